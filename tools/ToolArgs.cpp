@@ -1,0 +1,54 @@
+#include "ToolArgs.h"
+
+#include "Cp1251.h"
+
+namespace dorvanel::tool {
+
+std::vector<std::vector<std::string>> ToolArgs::TakeOptionN(const std::string& name,
+                                                            std::size_t n) {
+  std::vector<std::vector<std::string>> found;
+  for (std::size_t i = 0; i < words_.size();) {
+    if (words_[i] != name) {
+      ++i;
+      continue;
+    }
+    if (i + n >= words_.size()) throw ToolError(name + " needs " + std::to_string(n) + " value(s)");
+    found.emplace_back(words_.begin() + static_cast<long>(i) + 1,
+                       words_.begin() + static_cast<long>(i + n) + 1);
+    words_.erase(words_.begin() + static_cast<long>(i),
+                 words_.begin() + static_cast<long>(i + n) + 1);
+  }
+  return found;
+}
+
+std::optional<std::string> ToolArgs::TakeOption(const std::string& name) {
+  auto all = TakeOptionN(name, 1);
+  if (all.empty()) return std::nullopt;
+  return all.back().front();
+}
+
+bool ToolArgs::TakeFlag(const std::string& name) {
+  return !TakeOptionN(name, 0).empty();
+}
+
+std::string ToolArgs::TakePositional(const std::string& what) {
+  for (auto it = words_.begin(); it != words_.end(); ++it) {
+    if (it->size() > 2 && it->starts_with("--")) continue;
+    std::string word = *it;
+    words_.erase(it);
+    return word;
+  }
+  throw ToolError("missing " + what);
+}
+
+void ToolArgs::Finish() const {
+  if (!words_.empty()) throw ToolError("unexpected argument: " + words_.front());
+}
+
+std::string FromUtf8(const std::string& utf8, const std::string& what) {
+  auto text = Utf8ToCp1251(utf8);
+  if (!text) throw ToolError(what + " is not UTF-8 text that Windows-1251 can hold");
+  return *text;
+}
+
+}  // namespace dorvanel::tool

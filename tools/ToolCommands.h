@@ -1,0 +1,11 @@
+#pragma once
+// One function per top-level command of dorvanel-tool; each takes its own
+// options and positionals and returns the exit code.
+
+#include "ToolArgs.h"
+
+namespace dorvanel::tool {
+
+int RunTypes(ToolArgs& args);
+
+}  // namespace dorvanel::tool
