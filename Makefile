@@ -18,6 +18,14 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Every libFuzzer target for FUZZ_SECONDS each, with ASan and UBSan.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@tools/install-deps.sh clang libclang-rt-14-dev
+	@CXX=clang++ cmake -S . -B build-fuzz -G Ninja -Wno-dev -DDORVANEL_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+	@tests/fuzz/run.sh build-fuzz/fuzz $(FUZZ_SECONDS)
+
 # Speed and memory measurements; not tests, never run by CI.
 bench:
 	@tools/install-deps.sh libbenchmark-dev sqlite3 libsqlite3-dev lua5.4

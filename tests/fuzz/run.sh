@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs every fuzz_* executable in DIR for SECONDS, in parallel; a crash fails.
+set -uo pipefail
+dir=$1 seconds=$2
+status=0 pids=()
+for f in "$dir"/fuzz_*; do
+  name=$(basename "$f")
+  mkdir -p "$dir/corpus/$name" "$dir/crashes"
+  "$f" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$dir/crashes/$name-" \
+       "$dir/corpus/$name" >"$dir/$name.log" 2>&1 &
+  pids+=("$!:$name")
+done
+for p in "${pids[@]}"; do
+  if wait "${p%%:*}"; then echo "clean: ${p#*:}"; else echo "FAILED: ${p#*:} (see $dir/${p#*:}.log)"; status=1; fi
+done
+exit $status
