@@ -21,6 +21,17 @@ struct DataRec {
 
 using DataArray = std::vector<DataRec>;
 
+// A field of the store, for reading without copies; valid until the store changes.
+struct FieldRef {
+  unsigned char TypeCode;
+  std::string_view Value;
+  std::string_view Folded;
+};
+
+// The fields of one row in order, for reading; valid until the store changes.
+// Supports size(), operator[] and range-for over FieldRef.
+class RowRef;
+
 class TTelBase {
  public:
   TTelBase();  // loads the catalogue; throws as ListVar does
@@ -31,14 +42,14 @@ class TTelBase {
   void SetMergeLetters(bool merge) { mergeLetters_ = merge; }
   const ListVar& Types() const { return *types_; }
 
-  int RowCount() const { return static_cast<int>(rows_.size()); }
+  int RowCount() const;
   void SetRowCount(int count);
   int AddRow();
   void AddField(int row, unsigned char code, std::string_view value);
   void ClearRow(int row);
   void DeleteRow(int row);  // ignores an index out of range
   int FieldCount(int row) const;
-  const DataArray& Row(int row) const { return rows_[row]; }
+  RowRef Row(int row) const;  // editing callers copy, ClearRow, then AddField
 
   std::string FieldValues(int row, unsigned char code, bool folded) const;
   int CountFields(int row, unsigned char code) const;
@@ -55,7 +66,8 @@ class TTelBase {
 
  private:
   std::unique_ptr<ListVar> types_;
-  std::vector<DataArray> rows_;
+  // Representation of the rows: compact, because a store holds every field
+  // of the database (memory at most 3x the stored stream).
   bool loaded_ = false;
   bool mergeLetters_ = false;
 };
