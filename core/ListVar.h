@@ -20,6 +20,12 @@ struct TypeEntry {
 // One LV record is 74 bytes: code, length + 50 bytes of long name,
 // length + 20 bytes of short name, group.
 inline constexpr std::size_t kTypeRecordSize = 74;
+inline constexpr std::size_t kTypeNameSize = 50;
+inline constexpr std::size_t kTypeShortNameSize = 20;
+
+// The LV record of an entry (padded with zero bytes); names longer than their
+// room are cut.
+std::string EncodeTypeRecord(const TypeEntry& entry);
 
 class ListVar {
  public:

@@ -253,7 +253,7 @@ void TTelBase::LoadFromStream(std::string& stream) {
       arena.resize(arena.size() + length);
       char* folded = arena.data() + slot.offset + length;
       FoldBytes(code + 1, length, folded, mergeLetters_);
-      if (std::memcmp(folded, code + 1, length) == 0) {
+      if (length == 0 || std::memcmp(folded, code + 1, length) == 0) {
         slot.foldedIsValue = true;
         arena.resize(slot.offset + length);
       }
