@@ -1,6 +1,8 @@
 #include "DataItemDelegate.h"
 
+#include "BaseParams.h"
 #include "ColorValue.h"
+#include "DataColor.h"
 #include "QtText.h"
 #include "RowIndexModel.h"
 #include "TelBase.h"
@@ -29,9 +31,8 @@ int WriteAt(QPainter& painter, int x, const QRect& rect, const QString& text) {
 
 }  // namespace
 
-TDataItemDelegate::TDataItemDelegate(const TRowIndexModel& model, const TListDisplay& display,
-                                     QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), display_(display) {}
+TDataItemDelegate::TDataItemDelegate(const TRowIndexModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model) {}
 
 QSize TDataItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
   return {1, itemHeight_};
@@ -46,15 +47,17 @@ void TDataItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   int row = model_.RowAt(index.row());
   const TTelBase* base = CurrentBase.get();
   if (base && row >= 0 && row < base->RowCount()) {
+    static const TDataColor kDefaultColors;
+    const TDataColor& typeColors = BaseParams.TypeColors ? *BaseParams.TypeColors : kDefaultColors;
     QFont valueFont = option.font;
     QFont nameFont = valueFont;
-    if (display_.SmallCaptions) nameFont.setPointSizeF(valueFont.pointSizeF() - 2);
+    if (BaseParams.SmallCaptions) nameFont.setPointSizeF(valueFont.pointSizeF() - 2);
     int spaceWidth = QFontMetrics(valueFont).horizontalAdvance(u' ');
     int x = rect.left();
-    for (const DataRec& field : base->FieldsOfTypes(row, display_.VisibleTypes)) {
+    for (const DataRec& field : base->FieldsOfTypes(row, BaseParams.VisibleTypes)) {
       if (x > rect.right()) break;  // the rest is outside the item
-      TArColor colors = display_.TypeColors.ColorOfType(field.TypeCode);
-      if (display_.ShowTypeNames) {
+      TArColor colors = typeColors.ColorOfType(field.TypeCode);
+      if (showTypeNames_) {
         painter->setFont(nameFont);
         painter->setPen(selected ? QColor(Qt::white) : ResolveColor(colors.NameColor));
         x = WriteAt(*painter, x, rect, ToQString(base->Types().ShortNameOf(field.TypeCode)));

@@ -2,9 +2,8 @@
 // Paints one item of the results list: the row's visible fields side by
 // side, each value after its short type name, in the colours of its type.
 // Only items the view asks for are painted, so no text exists for rows
-// that are not on screen.
-
-#include "ListDisplay.h"
+// that are not on screen. Which types show, and in which colours, are the
+// base parameters of the open configuration.
 
 #include <QStyledItemDelegate>
 
@@ -16,7 +15,10 @@ class TDataItemDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
-  TDataItemDelegate(const TRowIndexModel& model, const TListDisplay& display, QObject* parent);
+  TDataItemDelegate(const TRowIndexModel& model, QObject* parent);
+
+  void SetShowTypeNames(bool on) { showTypeNames_ = on; }
+  bool ShowTypeNames() const { return showTypeNames_; }
 
   void SetItemHeight(int height) { itemHeight_ = height; }
   int ItemHeight() const { return itemHeight_; }
@@ -27,7 +29,7 @@ class TDataItemDelegate : public QStyledItemDelegate {
 
  private:
   const TRowIndexModel& model_;
-  const TListDisplay& display_;
+  bool showTypeNames_ = true;
   int itemHeight_ = 16;
 };
 
