@@ -280,6 +280,7 @@ TEST_F(BinProgTest, InvalidCodesAndOperandsFailOnlyWhenExecuted) {
   }
   const TInstruction bad[] = {I(opMOVE, kVarCount, 0), I(opJUMP, 5), I(opLOADCONST, 0, 3),
                               I(opCALLHOST, 0, 9999), I(opNEWARRAY, 0, -1), I(opGETDYN, 0, 0)};
+  image.Labels.clear();
   for (const TInstruction& in : bad) {
     image.Code = {in};
     EXPECT_EQ(runError(image), "Invalid operand") << OpcodeInfo(in.Op).Mnemonic;
