@@ -130,7 +130,7 @@ TEST_F(HostFunctionsTest, WindowServices) {
 
 TEST_F(HostFunctionsTest, RunScriptSharesTheRunResult) {
   EXPECT_EQ(Eval("RUNSCRIPT('begin Result := 5 end.') + 1"), "Integer 6");
-  EXPECT_EQ(Run("begin RUNSCRIPT('begin Result := "inner" end.') end."), "String inner");
+  EXPECT_EQ(Run("begin RUNSCRIPT('begin Result := \"inner\" end.') end."), "String inner");
   EXPECT_NE(Eval("RUNSCRIPT('begin Result := 1 div 0 end.')").find("Division by zero"), std::string::npos);
 }
 
