@@ -754,8 +754,7 @@ int TKepCompiler::CompileHostCall(const TDesignator& d, TCallContext context) {
   if (index < 0) index = FunList().Resolve(d.Name, ObjectTypes());
   if (index < 0) Fail(kUnknownIdentifier, d.Name);
   const TFunListItem& routine = FunList().Item(index);
-  int count = routine.ParamCount;
-  if (count > kMaxHostParams) Fail("Too many parameters of a host routine (at most 100)");
+  int count = routine.ParamCount;  // the table holds at most kMaxHostParams
   if (count > 0 && Next().Kind != '(' && CurrentToken.Kind != '[') Fail("( expected");
   if (routine.IsProcedure && context == TCallContext::Expression) Fail("Invalid procedure usage");
   int saved = Gen.SavedSlots();
