@@ -24,6 +24,9 @@ constexpr std::string_view kUnknownIdentifier =
 // the elements of one array constructor.
 constexpr int kMaxScriptParams = 101;
 constexpr std::size_t kMaxArrayLiteral = 200;
+// Nested factors, statements and routines together; deeper text would
+// exhaust the stack of this recursive parser.
+constexpr int kMaxNesting = 200;
 
 bool IsCloseBracket(int kind) { return kind == ')' || kind == ']'; }
 
@@ -31,6 +34,20 @@ bool IsCloseBracket(int kind) { return kind == ')' || kind == ']'; }
 
 TKepCompiler::TKepCompiler(std::string_view source, std::function<void()> pump)
     : Lexer(source, std::move(pump)), Gen(Lexer) {}
+
+// Counts one level of nesting while a recursive grammar function runs.
+class TKepCompiler::TNesting {
+ public:
+  explicit TNesting(TKepCompiler& compiler) : Depth(compiler.Depth) {
+    if (++Depth > kMaxNesting) compiler.Fail("Nesting too deep (at most 200 levels)");
+  }
+  ~TNesting() { --Depth; }
+  TNesting(const TNesting&) = delete;
+  TNesting& operator=(const TNesting&) = delete;
+
+ private:
+  int& Depth;
+};
 
 // ---------------------------------------------------------------- tokens
 
@@ -310,6 +327,7 @@ void TKepCompiler::ParseParameterGroup(TIdentListItem* routine, const std::strin
 
 // routine ::= header (FORWARD ';' | declarations compound ';')
 void TKepCompiler::ParseRoutineBody(const std::string& fullName) {
+  TNesting nesting(*this);
   if (Accept(rwForward)) {
     Expect(';', "Operator delimeter expected");
     return;
@@ -347,6 +365,7 @@ void TKepCompiler::ParseStatementSeq() {
 
 // statement ::= identstatement | GOTO ident | compound | if | while | repeat | for
 void TKepCompiler::ParseStatement() {
+  TNesting nesting(*this);
   switch (PeekKind()) {
     case tkIdentifier: ParseIdentStatement(); break;
     case rwGoto: ParseGoto(); break;
@@ -568,6 +587,7 @@ int TKepCompiler::ParseProduct() {
 //          | TRUE | FALSE | NIL | '(' relation ')' | ('+' | '-' | NOT) factor
 //          | '[' elements ']' | designator [ arguments ]
 int TKepCompiler::ParseFactor() {
+  TNesting nesting(*this);
   switch (Next().Kind) {
     case tkNumber: return ParseNumber();
     case '$': return ParseHex();
