@@ -11,6 +11,7 @@
 
 
 #include <charconv>
+#include <optional>
 
 namespace dorvanel {
 namespace {
@@ -29,6 +30,29 @@ constexpr std::size_t kMaxArrayLiteral = 200;
 constexpr int kMaxNesting = 200;
 
 bool IsCloseBracket(int kind) { return kind == ')' || kind == ']'; }
+
+std::optional<TOpcode> SumOperator(int kind) {
+  switch (kind) {
+    case '+': return opADD;
+    case '-': return opSUB;
+    case rwOr: return opOR;
+    case rwXor: return opXOR;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<TOpcode> ProductOperator(int kind) {
+  switch (kind) {
+    case '*': return opMUL;
+    case '/': return opDIVIDE;
+    case rwAnd: return opAND;
+    case rwShl: return opSHL;
+    case rwShr: return opSHR;
+    case rwDiv: return opINTDIV;
+    case rwMod: return opMOD;
+    default: return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -549,38 +573,21 @@ int TKepCompiler::ParseRelation() {
 // sum ::= product { ('+' | '-' | OR | XOR) product }
 int TKepCompiler::ParseSum() {
   int left = ParseProduct();
-  for (;;) {
-    TOpcode op;
-    switch (PeekKind()) {
-      case '+': op = opADD; break;
-      case '-': op = opSUB; break;
-      case rwOr: op = opOR; break;
-      case rwXor: op = opXOR; break;
-      default: return left;
-    }
+  while (std::optional<TOpcode> op = SumOperator(PeekKind())) {
     Next();
-    Gen.Emit(op, left, ParseProduct());
+    Gen.Emit(*op, left, ParseProduct());
   }
+  return left;
 }
 
 // product ::= factor { ('*' | '/' | AND | SHL | SHR | DIV | MOD) factor }
 int TKepCompiler::ParseProduct() {
   int left = ParseFactor();
-  for (;;) {
-    TOpcode op;
-    switch (PeekKind()) {
-      case '*': op = opMUL; break;
-      case '/': op = opDIVIDE; break;
-      case rwAnd: op = opAND; break;
-      case rwShl: op = opSHL; break;
-      case rwShr: op = opSHR; break;
-      case rwDiv: op = opINTDIV; break;
-      case rwMod: op = opMOD; break;
-      default: return left;
-    }
+  while (std::optional<TOpcode> op = ProductOperator(PeekKind())) {
     Next();
-    Gen.Emit(op, left, ParseFactor());
+    Gen.Emit(*op, left, ParseFactor());
   }
+  return left;
 }
 
 // factor ::= number | '$' number | hexliteral | '#' number | strings | namedconst

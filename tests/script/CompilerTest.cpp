@@ -2,6 +2,7 @@
 // compiles to (slots, temporaries, labels, operand words) and every error text.
 #include "Compiler.h"
 
+#include "ErrorText.h"
 #include "ScriptEngine.h"
 #include "ScriptErrors.h"
 
@@ -72,9 +73,7 @@ class CompilerTest : public ::testing::Test {
     try {
       Compile(script);
     } catch (const ECompilerError& e) {
-      std::string message = e.what();
-      auto at = message.find("\r\n");
-      return message.substr(at + 2, message.size() - at - 3);
+      return ErrorText(e);
     }
     return "compiled";
   }
@@ -113,14 +112,12 @@ TEST_F(CompilerTest, FirstProgramStreamByteForByte) {
 }
 
 TEST_F(CompilerTest, ErrorsCarryTheFrameWithTheLine) {
+  // The frame's bytes are checked with the lexer's errors.
   try {
     Compile("begin\r\n  x := 1\r\nend.");
     FAIL();
   } catch (const ECompilerError& e) {
-    EXPECT_STREQ(e.what(),
-                 "\xD1\xEA\xF0\xE8\xEF\xF2\n"
-                 "\xD1\xE8\xED\xF2\xE0\xEA\xF1\xE8\xF7\xE5\xF1\xEA\xE0\xFF \xEE\xF8\xE8\xE1\xEA\xE0 \xE2 (2): "
-                 "\r\nVariable <X> not defined.");
+    EXPECT_EQ(e.what(), CompileErrorMessage(2, "Variable <X> not defined"));
   }
 }
 

@@ -3,6 +3,7 @@
 // its locals and temporaries), and the errors a user sees.
 #include "KepComp.h"
 
+#include "ErrorText.h"
 #include "ScriptEngine.h"
 #include "ScriptErrors.h"
 
@@ -43,12 +44,8 @@ class ScriptRunTest : public ::testing::Test {
   std::string RunAgain() {
     try {
       return Describe(component->RunForResult());
-    } catch (const ECompilerError& e) {
-      std::string message = e.what();
-      auto at = message.find("\r\n");
-      return at == std::string::npos ? message : message.substr(at + 2, message.size() - at - 3);
     } catch (const std::exception& e) {
-      return e.what();
+      return ErrorText(e);
     }
   }
 
