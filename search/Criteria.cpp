@@ -51,13 +51,19 @@ std::size_t NextLineStart(std::string_view text, std::size_t pos) {
   return pos == text.size() ? std::string_view::npos : pos + 1;
 }
 
+// Words are short: a plain loop beats a call to memcmp.
+bool SameBytes(const char* p, std::string_view word) {
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if (p[k] != word[k]) return false;
+  return true;
+}
+
 // `word` (non-empty, without line breaks) begins some line of `text`: it stands
 // at the start or right after a CR or LF. The place between the CR and the LF
 // of a CR LF counts too, harmlessly, since no word begins with LF.
 bool StartsALine(std::string_view text, std::string_view word) {
   for (std::size_t pos = 0; pos != std::string_view::npos; pos = NextLineStart(text, pos)) {
-    if (text.size() - pos >= word.size() && text[pos] == word[0] &&
-        std::memcmp(text.data() + pos, word.data(), word.size()) == 0)
+    if (text.size() - pos >= word.size() && SameBytes(text.data() + pos, word))
       return true;
   }
   return false;
@@ -77,10 +83,10 @@ bool InText(std::string_view text, std::string_view word) {
   for (; i + 8 <= starts; i += 8) {
     const std::uint64_t t = (Load<std::uint64_t>(p + i) ^ first) | (Load<std::uint64_t>(p + i + tail) ^ last);
     for (std::uint64_t hits = (t - kOnes) & ~t & kHighBits; hits != 0; hits &= hits - 1)
-      if (std::memcmp(p + i + (std::countr_zero(hits) >> 3), word.data(), m) == 0) return true;
+      if (SameBytes(p + i + (std::countr_zero(hits) >> 3), word)) return true;
   }
   for (; i < starts; ++i)
-    if (p[i] == word.front() && std::memcmp(p + i, word.data(), m) == 0) return true;
+    if (p[i] == word.front() && p[i + tail] == word.back() && SameBytes(p + i, word)) return true;
   return false;
 }
 
