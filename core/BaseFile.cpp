@@ -69,7 +69,7 @@ class Splash {
   bool shown_ = false;
 };
 
-std::string ReadRows() {
+std::string ExtractRows() {
   std::string rows;
   try {
     WithArchive([&](TArchive& zip) {
@@ -94,6 +94,12 @@ TArchive& BaseArchive() {
   return archive;
 }
 
+void ReadRows(TTelBase& store) {
+  store.SetMergeLetters(BaseParams.Noc);
+  std::string rows = ExtractRows();
+  store.LoadFromStream(rows);
+}
+
 void OpenBase(const std::string& path) {
   if (!FileExists(path)) return;
   BaseArchive().SetFileName(path);
@@ -108,10 +114,8 @@ void OpenBase(const std::string& path) {
   }
   CurrentBase.reset();
   CurrentBase = std::make_unique<TTelBase>();
-  CurrentBase->SetMergeLetters(BaseParams.Noc);
   BaseParams.VisibleTypes = CurrentBase->Types().AllCodes();
-  std::string rows = ReadRows();
-  CurrentBase->LoadFromStream(rows);
+  ReadRows(*CurrentBase);
   BaseHooks().ReserveResults(CurrentBase->RowCount());
   BaseHooks().LoadConfiguration();
   SaveBaseParams();

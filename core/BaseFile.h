@@ -34,6 +34,11 @@ TArchive& BaseArchive();
 //    searched or saved.
 void OpenBase(const std::string& path);
 
+// The part of OpenBase that only reads: the rows of BaseArchive's file into
+// a new store, folded by BaseParams.Noc. Throws as OpenBase does.
+class TTelBase;
+void ReadRows(TTelBase& store);
+
 // Makes an empty archive at `path` when no file is there (an existing file
 // stays as it is), then OpenBase(path).
 void CreateBase(const std::string& path);

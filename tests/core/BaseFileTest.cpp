@@ -42,6 +42,7 @@ class BaseFileTest : public ::testing::Test {
     SetBaseHooks(&hooks);
   }
   ~BaseFileTest() override {
+    SetExeFolder(savedExeFolder);
     CurrentBase.reset();
     BaseParams = TBaseParams{};
     LastBase.clear();
@@ -96,6 +97,7 @@ class BaseFileTest : public ::testing::Test {
     return rows;
   }
 
+  const std::string savedExeFolder = ExeFolder();
   TempFolder dir;
   RecordingHooks hooks;
   const std::string db = dir.Path("db.alz");

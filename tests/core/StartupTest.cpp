@@ -18,8 +18,12 @@ class StartupTest : public ::testing::Test {
     SetExeFolder(dir.Folder());
     OpenProgramSettings();
   }
-  ~StartupTest() override { LastBase.clear(); }
+  ~StartupTest() override {
+    SetExeFolder(savedExeFolder);
+    LastBase.clear();
+  }
 
+  const std::string savedExeFolder = ExeFolder();
   TempFolder dir;
   const std::string ini = dir.Path("KVELT.ini");
 };
