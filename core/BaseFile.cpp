@@ -168,6 +168,20 @@ void SaveBaseParams() {
   });
 }
 
+bool ReadEntry(std::string_view name, std::string& content) {
+  bool found = false;
+  WithArchive([&](TArchive& zip) { found = zip.Extract(name, content); });
+  return found;
+}
+
+void WriteEntry(std::string_view name, std::string_view content) {
+  WithArchive([&](TArchive& zip) { zip.Add(name, content); });
+}
+
+void DeleteEntry(std::string_view name) {
+  WithArchive([&](TArchive& zip) { zip.Delete(name); });
+}
+
 void ListArchiveEntries(std::string_view mask, std::vector<std::string>& list) {
   list.clear();
   WithArchive([&](TArchive& zip) { list = zip.Find(mask); });

@@ -62,6 +62,13 @@ void SaveBaseParams();
 // letter case; "\" stands for "/"), in archive order.
 void ListArchiveEntries(std::string_view mask, std::vector<std::string>& list);
 
+// One entry of the database file, the archive opened and closed around the
+// operation: the window configurations and the splash picture go this way.
+// ReadEntry is false when there is no such entry.
+bool ReadEntry(std::string_view name, std::string& content);
+void WriteEntry(std::string_view name, std::string_view content);
+void DeleteEntry(std::string_view name);
+
 // The entry names the program uses.
 inline constexpr const char* kBaseEntry = "Base";
 inline constexpr const char* kParamEntry = "PARAM";

@@ -7,5 +7,11 @@
 namespace dorvanel::tool {
 
 int RunTypes(ToolArgs& args);
+// ToolDatabase.cpp
+int RunLoad(ToolArgs& args);
+int RunDump(ToolArgs& args);
+int RunParams(ToolArgs& args);
+int RunEntries(ToolArgs& args);
+int RunConfig(ToolArgs& args);
 
 }  // namespace dorvanel::tool

@@ -20,6 +20,11 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"types", "types list [--lv PATH] | types make TSV LV", RunTypes},
+    {"load", "load BASE.alz  (rows in dump format from stdin)", RunLoad},
+    {"dump", "dump BASE.alz", RunDump},
+    {"params", "params BASE.alz", RunParams},
+    {"entries", "entries BASE.alz", RunEntries},
+    {"config", "config get BASE.alz NAME | config put BASE.alz NAME FILE", RunConfig},
 };
 
 int Usage() {
