@@ -6,7 +6,8 @@
 #include "ProgramIcon.h"
 #include "Startup.h"
 #include "TelBase.h"
-#include "TempFolder.h"
+#include "../TempFolder.h"
+#include "FileSizeLimit.h"
 #include "TestCatalog.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ class BaseFileTest : public ::testing::Test {
   }
 
   const std::string savedExeFolder = ExeFolder();
-  TempFolder dir;
+  TempFolder dir{"dorvanel-db-"};
   RecordingHooks hooks;
   const std::string db = dir.Path("db.alz");
 };

@@ -1,7 +1,7 @@
 #include "Startup.h"
 
 #include "ExeFolder.h"
-#include "TempFolder.h"
+#include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ class StartupTest : public ::testing::Test {
   }
 
   const std::string savedExeFolder = ExeFolder();
-  TempFolder dir;
+  TempFolder dir{"dorvanel-db-"};
   const std::string ini = dir.Path("KVELT.ini");
 };
 

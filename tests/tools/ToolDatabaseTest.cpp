@@ -4,7 +4,7 @@
 
 #include "Archive.h"
 #include "Startup.h"
-#include "TempFolder.h"
+#include "../TempFolder.h"
 #include "TestCatalog.h"
 
 #include <gtest/gtest.h>
@@ -40,9 +40,9 @@ const std::string kDump =
     "\xD0\xAF" "line 1\\r\\nline 2\\ttab \\\\ back\t\\\t,\n"  // Я code, a \ code, an empty value
     "A\xE2\x84\x96 5\n";                                       // A№ 5
 
-class ToolTest : public ::testing::Test {
+class DatabaseToolTest : public ::testing::Test {
  protected:
-  ToolTest() {
+  DatabaseToolTest() {
     std::filesystem::copy_file(DORVANEL_TOOL, dir.Path("dorvanel-tool"));
     WriteFile(dir.Path("LV"), TypeRecord('A', "Name", "n", '1') + TypeRecord(',', "E-mail", "@", '1') +
                                   TypeRecord('\xDF', "Note", "t", '2') + TypeRecord('\\', "Odd", "o", '1'));
@@ -72,13 +72,13 @@ class ToolTest : public ::testing::Test {
     ASSERT_EQ(r.status, 0) << r.err;
   }
 
-  TempFolder dir;
+  TempFolder dir{"dorvanel-db-"};
   const std::string db = dir.Path("base.alz");
 };
 
 }  // namespace
 
-TEST_F(ToolTest, DumpGivesBackTheRowsThatWereLoaded) {
+TEST_F(DatabaseToolTest, DumpGivesBackTheRowsThatWereLoaded) {
   Load(kDump);
   Result dump = Tool({"dump", db});
   EXPECT_EQ(dump.status, 0) << dump.err;
@@ -92,7 +92,7 @@ TEST_F(ToolTest, DumpGivesBackTheRowsThatWereLoaded) {
   EXPECT_EQ(Tool({"dump", db}).out, "");
 }
 
-TEST_F(ToolTest, BadInputIsRefusedWithItsLineAndWritesNothing) {
+TEST_F(DatabaseToolTest, BadInputIsRefusedWithItsLineAndWritesNothing) {
   struct Case {
     const char* what;
     std::string line2;
@@ -122,7 +122,7 @@ TEST_F(ToolTest, BadInputIsRefusedWithItsLineAndWritesNothing) {
   }
 }
 
-TEST_F(ToolTest, ShowsTheParametersAndTheEntries) {
+TEST_F(DatabaseToolTest, ShowsTheParametersAndTheEntries) {
   Load("A1\n");
   Result params = Tool({"params", db});
   EXPECT_EQ(params.status, 0);
@@ -133,7 +133,7 @@ TEST_F(ToolTest, ShowsTheParametersAndTheEntries) {
   EXPECT_EQ(Tool({"entries", db}).out, "ICON\nPARAM\nBase\n");
 }
 
-TEST_F(ToolTest, WindowConfigurationsGoInAndOutAsUtf8Lines) {
+TEST_F(DatabaseToolTest, WindowConfigurationsGoInAndOutAsUtf8Lines) {
   Load("");
   const std::string name = "\xD0\x9C\xD0\xBE\xD1\x8F";  // Моя
   WriteFile(dir.Path("config.ini"), "[\xD0\x9E\xD0\xBA\xD0\xBD\xD0\xBE]\nx=1\n\n");  // [Окно]
@@ -150,7 +150,7 @@ TEST_F(ToolTest, WindowConfigurationsGoInAndOutAsUtf8Lines) {
   EXPECT_NE(missing.err.find("no window configuration none"), std::string::npos);
 }
 
-TEST_F(ToolTest, FilesThatAreNoDatabaseAreClearErrors) {
+TEST_F(DatabaseToolTest, FilesThatAreNoDatabaseAreClearErrors) {
   WriteFile(dir.Path("text.alz"), "just text\n");
   const std::string noDb = dir.Path("none.alz"), text = dir.Path("text.alz");
   const std::vector<std::string> commands[] = {
@@ -167,7 +167,7 @@ TEST_F(ToolTest, FilesThatAreNoDatabaseAreClearErrors) {
   EXPECT_FALSE(std::filesystem::exists(noDb));
 }
 
-TEST_F(ToolTest, RowsUnderAnotherArchivePasswordCannotBeRead) {
+TEST_F(DatabaseToolTest, RowsUnderAnotherArchivePasswordCannotBeRead) {
   WriteFile(dir.Path("KVELT.ini"), "[\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB]\r\nArchivePassword=777\r\n");
   Load("A1\n");
   EXPECT_EQ(Entry("Base", "777"), "\xE0\xBE\xCE\xFF");
@@ -177,7 +177,7 @@ TEST_F(ToolTest, RowsUnderAnotherArchivePasswordCannotBeRead) {
   EXPECT_NE(dump.err.find("cannot be decrypted"), std::string::npos) << dump.err;
 }
 
-TEST_F(ToolTest, OtherZipToolsReadTheDatabase) {
+TEST_F(DatabaseToolTest, OtherZipToolsReadTheDatabase) {
   Load(kDump);
   if (Installed("unzip")) {
     const std::string cd = "cd " + Quote(dir.Folder()) + " && ";
