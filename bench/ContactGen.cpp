@@ -3,6 +3,7 @@
 #include "Cp1251.h"
 
 #include <array>
+#include <cstdio>
 
 namespace dorvanel::bench {
 namespace {
@@ -93,6 +94,12 @@ std::string ContactGen::Phone() {
   return "+7 (" + Digits(3) + ") " + Digits(3) + "-" + Digits(2) + "-" + Digits(2);
 }
 
+std::string ContactGen::Date() {
+  char date[16];
+  std::snprintf(date, sizeof date, "%02zu.%02zu.%zu", 1 + Below(28), 1 + Below(12), 1940 + Below(65));
+  return date;
+}
+
 ContactRow ContactGen::Next() {
   ContactRow row;
   const bool woman = Chance(45);
@@ -113,7 +120,7 @@ ContactRow ContactGen::Next() {
   if (Chance(20)) row.emplace_back(kCity, Pick(Cities()));
   if (Chance(10))
     row.emplace_back(kAddress, Pick(Streets()) + ", " + Digits(2) + ", \xEA\xE2. " + Digits(3));
-  if (Chance(5)) row.emplace_back(kBirthday, Digits(1) + "1." + "0" + Digits(1) + ".19" + Digits(2));
+  if (Chance(5)) row.emplace_back(kBirthday, Date());
   if (Chance(4)) row.emplace_back(kNote, Pick(Notes()) + "\r\n" + Pick(Notes()));
   return row;
 }

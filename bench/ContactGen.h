@@ -32,6 +32,7 @@ class ContactGen {
   bool Chance(int percent) { return Below(100) < static_cast<std::size_t>(percent); }
   std::string Digits(int count);
   std::string Phone();
+  std::string Date();
 
   std::uint64_t state_;
 };

@@ -2,7 +2,7 @@
 // The field-type catalogue: what each one-byte type code means. One table per
 // process, loaded from the file LV next to the executable; every ListVar object
 // is a view of that same table. The row store makes one when a database opens
-// (reloading the file) and its destruction empties the table.
+// (reloading the file); when the last view goes, the table is emptied.
 
 #include <cstdint>
 #include <string>
@@ -30,7 +30,7 @@ std::string EncodeTypeRecord(const TypeEntry& entry);
 class ListVar {
  public:
   // Loads CatalogPath(); on failure shows the message box through the user
-  // message interface and throws EInOutError.
+  // message sink (UserMessages.h) and throws EInOutError.
   ListVar();
   ~ListVar();
   ListVar(const ListVar&) = delete;

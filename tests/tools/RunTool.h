@@ -2,6 +2,8 @@
 // Runs the built dorvanel-tool (its path is DORVANEL_TOOL) and collects what
 // it printed; every test gets a temporary folder of its own.
 
+#include "../TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,6 @@
 #include <iterator>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace dorvanel::test {
@@ -20,37 +21,20 @@ struct ToolRun {
   std::string out, err;
 };
 
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class ToolTest : public ::testing::Test {
  protected:
-  ToolTest()
-      : folder_(std::filesystem::temp_directory_path() /
-                ("dorvanel-tool-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    std::filesystem::create_directories(folder_);
-  }
-  ~ToolTest() override { std::filesystem::remove_all(folder_); }
-
   // Arguments are single-quoted for the shell, so none may hold a quote.
   ToolRun Run(const std::vector<std::string>& args) {
     std::string command = "'" DORVANEL_TOOL "'";
     for (const std::string& a : args) command += " '" + a + "'";
-    command += " >'" + (folder_ / "out").string() + "' 2>'" + (folder_ / "err").string() + "'";
+    command += " >'" + Path("out") + "' 2>'" + Path("err") + "'";
     int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(folder_ / "out"), ReadFile(folder_ / "err")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(Path("out")), ReadFile(Path("err"))};
   }
 
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
 
-  std::filesystem::path folder_;
+  TempFolder folder_{"dorvanel-tool-"};
 };
 
 }  // namespace dorvanel::test
