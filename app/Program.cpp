@@ -6,7 +6,6 @@
 #include "HostFunctions.h"
 #include "KepComp.h"
 #include "MainForm.h"
-#include "ProgramIcon.h"
 #include "ScriptEngine.h"
 #include "ScriptHost.h"
 #include "Startup.h"
@@ -50,8 +49,6 @@ class ScriptEngineRun {
 }  // namespace
 
 void SetUpProgramState() {
-  DefaultIcon = BuiltInIcon();
-  AppIcon = DefaultIcon;
   if (!QDir::setCurrent(QString::fromLocal8Bit(ExeFolder())))
     throw EInOutError("cannot enter the program folder " + ExeFolder());
   OpenProgramSettings();

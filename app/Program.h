@@ -14,8 +14,9 @@ class TDialogs;
 // command-line arguments after the program's name. Returns the exit code.
 int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments);
 
-// Step 1 alone: ExeFolder as the current folder, the default icon and the
-// settings file. Throws EInOutError when the folder cannot be entered.
+// Step 1 alone: ExeFolder as the current folder and the settings file (the
+// default icon is the built-in one from the start). Throws EInOutError when
+// the folder cannot be entered.
 void SetUpProgramState();
 
 }  // namespace dorvanel

@@ -9,6 +9,8 @@
 #include "Startup.h"
 #include "TelBase.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -163,6 +165,30 @@ TEST_F(MainFormTest, DamagedFileShowsTheErrorAndTheWindowStaysUsable) {
   OpenThroughMenu(MakeDatabase("a.alz", kRows));
   SearchAll();
   EXPECT_EQ(Status(0), U("Найдено 3"));
+}
+
+TEST_F(MainFormTest, SplashPictureThatIsNoBitmapIsReportedAndTheDatabaseStillOpens) {
+  OpenThroughMenu(MakeDatabase("a.alz", kRows, "GIF89a, not a bitmap"));
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0], U("Ошибка загрузки картинки!\nПоддерживаемые форматы - bmp"));
+  ASSERT_TRUE(CurrentBase);
+  EXPECT_TRUE(CurrentBase->Loaded());
+}
+
+TEST_F(MainFormTest, SplashBitmapIsAcceptedAndClosedOnceTheDatabaseIsOpen) {
+  QImage image(8, 6, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray bmp;
+  QBuffer buffer(&bmp);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "BMP");
+  QSize shown;
+  OpenThroughMenu(MakeDatabase("a.alz", kRows, bmp.toStdString()));
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowType() == Qt::SplashScreen) shown = top->size();
+  EXPECT_FALSE(shown.isValid());
+  EXPECT_TRUE(CurrentBase->Loaded());
 }
 
 TEST_F(MainFormTest, DefaultDoubleClickScriptShowsTheOneSelectedRow) {

@@ -69,7 +69,8 @@ WindowTest::~WindowTest() {
   std::filesystem::remove_all(folder_);
 }
 
-std::string WindowTest::MakeDatabase(const std::string& name, const std::vector<Fields>& rows) {
+std::string WindowTest::MakeDatabase(const std::string& name, const std::vector<Fields>& rows,
+                                     const std::string& picture) {
   std::string path = (folder_ / name).string();
   TTelBase store;
   for (const Fields& fields : rows) {
@@ -82,6 +83,7 @@ std::string WindowTest::MakeDatabase(const std::string& name, const std::vector<
   archive.SetPassword(ArchivePassword());
   archive.Add(kBaseEntry, store.SaveToStream());
   archive.ClearPassword();
+  if (!picture.empty()) archive.Add(kPictureEntry, picture);
   archive.Close();
   return path;
 }

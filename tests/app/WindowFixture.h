@@ -58,8 +58,10 @@ class WindowTest : public ::testing::Test {
   WindowTest();
   ~WindowTest() override;
 
-  // A database file in the test's folder holding `rows`.
-  std::string MakeDatabase(const std::string& name, const std::vector<Fields>& rows);
+  // A database file in the test's folder holding `rows` (and a splash
+  // picture when `picture` is not empty).
+  std::string MakeDatabase(const std::string& name, const std::vector<Fields>& rows,
+                           const std::string& picture = "");
   // Opens `path` through "Открыть...".
   void OpenThroughMenu(const std::string& path);
   void Trigger(const char* command);
