@@ -34,19 +34,23 @@ class WindowHooks {
 
 class ScriptEngineRun {
  public:
-  ScriptEngineRun() {
-    StartScriptEngine();
-    StartHostFunctions();
-    // The lexer lets the window breathe while a long script compiles.
-    GlobalKepComp()->OnProcessMessages = [] { QCoreApplication::processEvents(); };
-  }
-  ~ScriptEngineRun() {
-    StopHostFunctions();
-    StopScriptEngine();
-  }
+  ScriptEngineRun() { StartScripts(); }
+  ~ScriptEngineRun() { StopScripts(); }
 };
 
 }  // namespace
+
+void StartScripts() {
+  StartScriptEngine();
+  StartHostFunctions();
+  // The lexer lets the window breathe while a long script compiles.
+  GlobalKepComp()->OnProcessMessages = [] { QCoreApplication::processEvents(); };
+}
+
+void StopScripts() {
+  StopHostFunctions();
+  StopScriptEngine();
+}
 
 void SetUpProgramState() {
   if (!QDir::setCurrent(QString::fromLocal8Bit(ExeFolder())))

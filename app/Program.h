@@ -14,6 +14,11 @@ class TDialogs;
 // command-line arguments after the program's name. Returns the exit code.
 int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments);
 
+// The script engine, the global component with the host functions, and the
+// lexer's pause for pending window messages; StopScripts ends them.
+void StartScripts();
+void StopScripts();
+
 // Step 1 alone: ExeFolder as the current folder and the settings file (the
 // default icon is the built-in one from the start). Throws EInOutError when
 // the folder cannot be entered.

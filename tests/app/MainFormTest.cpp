@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QClipboard>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
@@ -42,6 +43,24 @@ class OneLinePanel : public TPanelArea {
     return {{FromQString(edit->text()), "\"", kStartsWith}};
   }
   QLineEdit* edit;
+};
+
+// An input-output field of the work phone, as the window sees it.
+class PhoneField : public TOutputField {
+ public:
+  std::string Mask() const override { return "1"; }
+  void ShowRow(const std::string& shownText, int shownRow) override {
+    text = shownText;
+    row = shownRow;
+  }
+  std::string text;
+  int row = -1;
+};
+
+class FieldsPanel : public OneLinePanel {
+ public:
+  std::vector<TOutputField*> OutputFields() const override { return {const_cast<PhoneField*>(&phone)}; }
+  PhoneField phone;
 };
 
 class MainFormTest : public WindowTest {
@@ -261,6 +280,73 @@ TEST_F(MainFormTest, SaveWritesTheRowsIntoTheFile) {
   Trigger("N5");
   OpenThroughMenu(path);
   EXPECT_EQ(CurrentBase->RowCount(), 4);
+}
+
+}  // namespace
+}  // namespace dorvanel::test
+
+namespace dorvanel::test {
+namespace {
+
+TEST_F(MainFormTest, ClickedRowFillsTheOutputFieldsAndLeavesInputLines) {
+  auto* panel = new FieldsPanel;
+  form_->SetPanel(panel);
+  OpenThroughMenu(MakeDatabase("a.alz", kRows));
+  SearchAll();
+  panel->edit->setText("x");
+  TDataListBox* list = form_->lb1();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+  EXPECT_EQ(panel->phone.text, "11-22\r\n33-44\r\n");
+  EXPECT_EQ(panel->phone.row, 0);
+  EXPECT_EQ(panel->edit->text(), "x");
+}
+
+TEST_F(MainFormTest, FindButtonSearchesAndDesignModeStopsSearching) {
+  OpenThroughMenu(MakeDatabase("a.alz", kRows));
+  QWidget* find = form_->Bar(1)->widgetForAction(form_->Command("Finds"));
+  QTest::mouseClick(find, Qt::LeftButton);
+  EXPECT_EQ(Status(0), U("Найдено 3"));
+  form_->lb1()->Clear();
+  Trigger("nOpt");  // Режим конструктора
+  EXPECT_TRUE(form_->Scins1()->EditMode());
+  QTest::mouseClick(find, Qt::LeftButton);
+  EXPECT_EQ(form_->lb1()->ItemCount(), 0);
+  Trigger("nOpt");
+  QTest::mouseClick(find, Qt::LeftButton);
+  EXPECT_EQ(form_->lb1()->ItemCount(), 3);
+}
+
+// Scripts reach the window through the host functions: selection, clipboard,
+// message box, file-open dialog and the database's path.
+TEST_F(MainFormTest, ScriptsUseTheWindowsHostFunctions) {
+  std::string path = MakeDatabase("a.alz", kRows);
+  OpenThroughMenu(path);
+  SearchAll();
+  form_->lb1()->setCurrentIndex(form_->lb1()->model()->index(2, 0));
+  dialogs_.files.push_back("/chosen/file.txt");
+  form_->lb1()->SetDubleClickScript(
+      "var r:integer; begin r := CurrentRow; CopyToClipboard(StringAll(r, '', '='));"
+      " ShowMessage(OpenDialog('Text|*.txt', '')); ShowMessage(PathThisBase); end.");
+  form_->lb1()->RunDoubleClickScript();
+  EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("; ").toStdString();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(),
+            U("Фамилия=Ивлев\r\nОрганизация=Лесная поляна\r\nПримечание=два\r\nрядка\r\n"));
+  EXPECT_EQ(dialogs_.messages, QStringList({"/chosen/file.txt", QString::fromStdString(path)}));
+}
+
+TEST_F(MainFormTest, MenuBarButtonPaintsSkyBlueWhenHot) {
+  QWidget* file = form_->Bar(0)->findChildren<QToolButton*>().front();
+  auto hasSkyBlue = [&] {
+    QImage image = file->grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) == QColor(166, 202, 240)) return true;
+    return false;
+  };
+  EXPECT_FALSE(hasSkyBlue());
+  QTest::mouseMove(file);
+  QTRY_VERIFY(file->underMouse());
+  EXPECT_TRUE(hasSkyBlue());
 }
 
 }  // namespace

@@ -4,10 +4,7 @@
 #include "BaseParams.h"
 #include "Cp1251.h"
 #include "ExeFolder.h"
-#include "HostFunctions.h"
-#include "KepComp.h"
 #include "Program.h"
-#include "ScriptEngine.h"
 #include "ScriptHost.h"
 #include "Startup.h"
 #include "TelBase.h"
@@ -47,8 +44,7 @@ WindowTest::WindowTest()
   SetUpProgramState();
   BaseParams = TBaseParams{};
   LastBase.clear();
-  StartScriptEngine();
-  StartHostFunctions();
+  StartScripts();
   form_ = std::make_unique<TMainForm>(dialogs_);
   SetBaseHooks(form_.get());
   SetUserMessages(form_.get());
@@ -63,8 +59,7 @@ WindowTest::~WindowTest() {
   SetUserMessages(nullptr);
   SetBaseHooks(nullptr);
   form_.reset();
-  StopHostFunctions();
-  StopScriptEngine();
+  StopScripts();
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   std::filesystem::remove_all(folder_);
 }
