@@ -10,6 +10,7 @@
 namespace dorvanel {
 
 class TRowIndexModel;
+class TTelBase;
 
 class TDataItemDelegate : public QStyledItemDelegate {
   Q_OBJECT
@@ -28,6 +29,9 @@ class TDataItemDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
+  void PaintFields(QPainter& painter, const QStyleOptionViewItem& option, const TTelBase& base,
+                   int row) const;
+
   const TRowIndexModel& model_;
   bool showTypeNames_ = true;
   int itemHeight_ = 16;
