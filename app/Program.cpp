@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QDir>
 
+#include <filesystem>
+
 namespace dorvanel {
 namespace {
 
@@ -38,6 +40,18 @@ class ScriptEngineRun {
   ~ScriptEngineRun() { StopScripts(); }
 };
 
+// Arguments name files relative to the folder the program was started in;
+// they must still name them after the program has entered its own folder.
+std::vector<std::string> AbsolutePaths(const std::vector<std::string>& arguments) {
+  std::vector<std::string> paths;
+  for (const std::string& argument : arguments) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(argument, error);
+    paths.push_back(error ? argument : path.string());
+  }
+  return paths;
+}
+
 }  // namespace
 
 void StartScripts() {
@@ -59,6 +73,7 @@ void SetUpProgramState() {
 }
 
 int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments) {
+  std::vector<std::string> paths = AbsolutePaths(arguments);
   SetUpProgramState();
   ScriptEngineRun engine;
   QApplication::setApplicationDisplayName("Dorvanel");
@@ -66,7 +81,7 @@ int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments) {
   WindowHooks hooks(form);
   form.ApplyIcon();
   form.show();
-  form.Startup(arguments);
+  form.Startup(paths);
   return QApplication::exec();
 }
 
