@@ -282,12 +282,6 @@ TEST_F(MainFormTest, SaveWritesTheRowsIntoTheFile) {
   EXPECT_EQ(CurrentBase->RowCount(), 4);
 }
 
-}  // namespace
-}  // namespace dorvanel::test
-
-namespace dorvanel::test {
-namespace {
-
 TEST_F(MainFormTest, ClickedRowFillsTheOutputFieldsAndLeavesInputLines) {
   auto* panel = new FieldsPanel;
   form_->SetPanel(panel);
@@ -347,6 +341,36 @@ TEST_F(MainFormTest, MenuBarButtonPaintsSkyBlueWhenHot) {
   QTest::mouseMove(file);
   QTRY_VERIFY(file->underMouse());
   EXPECT_TRUE(hasSkyBlue());
+}
+
+TEST_F(MainFormTest, StartupOpensTheOneArgumentOrElseTheRememberedDatabase) {
+  std::string a = MakeDatabase("a.alz", kRows), b = MakeDatabase("b.alz", {kRows[0]});
+  LastBase = a;
+  RememberLastBase();
+  struct Case {
+    std::vector<std::string> arguments;
+    int rows;
+    std::string remembered;
+  } cases[] = {
+      {{}, 3, a},
+      {{b}, 1, b},
+      {{(folder_ / "missing.alz").string()}, 1, b},
+      {{a, a}, 1, b},  // two arguments are ignored
+  };
+  for (const Case& c : cases) {
+    CloseBase();
+    form_->Startup(c.arguments);
+    ASSERT_TRUE(CurrentBase);
+    EXPECT_EQ(CurrentBase->RowCount(), c.rows);
+    LoadLastBase();
+    EXPECT_EQ(LastBase, c.remembered);
+  }
+  std::filesystem::remove(b);
+  CloseBase();
+  form_->Startup({});
+  EXPECT_EQ(CurrentBase, nullptr);
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+  EXPECT_TRUE(dialogs_.errors.isEmpty());
 }
 
 }  // namespace
