@@ -166,6 +166,19 @@ void TMainForm::BuildCommands() {
       {"N12", "Печать всё ", "", nullptr},
       {"N13", "Печать выделеные", "", nullptr},
       {"nSO", "Настройка...", "Настроика выводимой информации.", nullptr},
+      // Design mode: the panel's pop-up, the bars' and the status bar's
+      {"nAddEdit", "Строку ввода", "Добавляет новую строку ввода.", nullptr},
+      {"nAddMemo", "Поле ввода-вывода", "Добавление поля для просмотра и изменения данных.", nullptr},
+      {"nAddLabel", "Надпись", "", nullptr},
+      {"nAlRight", "Справа", "", nullptr},
+      {"nAlTop", "Сверху", "", nullptr},
+      {"nAlBottom", "Снизу", "", nullptr},
+      {"nAlLeft", "Слева", "", nullptr},
+      {"nPanel3D", "3D", "", nullptr},
+      {"nPanelColor", "Цвет фона...", "", nullptr},
+      {"nMenuFontColor", "Цвет шрифта...", "", nullptr},
+      {"nBarColor", "Цвет фона...", "", nullptr},
+      {"nStatusColor", "Цвет фона...", "", nullptr},
   };
   for (const Row& row : kCommands) AddCommand(row.name, row.caption, row.hint, row.handler);
   SetIcons();
@@ -233,6 +246,16 @@ void TMainForm::BuildMenus() {
   bold.setBold(true);
   Command("nDubleClick")->setFont(bold);  // the default item
   connect(forLB_, &QMenu::aboutToShow, this, [this] { ForLBPopup(); });
+
+  scinsMenu_ = new QMenu(this);
+  add(scinsMenu_->addMenu(U("Добавить")), {"nAddEdit", "nAddMemo", "nAddLabel"});
+  scinsMenu_->addSeparator();
+  add(scinsMenu_->addMenu(U("Настройка")),
+      {"nAlRight", "nAlTop", "nAlBottom", "nAlLeft", "", "nPanel3D", "", "nPanelColor"});
+  barMenu_ = new QMenu(this);
+  add(barMenu_->addMenu(U("Настройка")), {"nMenuFontColor", "nBarColor"});
+  statusMenu_ = new QMenu(this);
+  add(statusMenu_->addMenu(U("Настройка")), {"nStatusColor"});
 }
 
 void TMainForm::BuildBars() {
@@ -259,6 +282,9 @@ void TMainForm::BuildBars() {
   bars_[2]->setToolButtonStyle(Qt::ToolButtonIconOnly);
   for (const char* name : {"tbFone", "tbFax", "tbEmail", "tbWeb"}) bars_[2]->addAction(Command(name));
 
+  DesignMenu(cb1_, barMenu_);
+  DesignMenu(bars_[0], barMenu_);
+  for (QToolBar* bar : {bars_[1], bars_[2]}) bar->setContextMenuPolicy(Qt::PreventContextMenu);
   cb1_->AddBar(bars_[0], {0, 0});
   cb1_->AddBar(bars_[1], {0, 28});
   cb1_->AddBar(bars_[2], {179, 28});
@@ -299,12 +325,23 @@ void TMainForm::BuildLayout() {
     status->addWidget(statusPanels_[i]);
   }
   setStatusBar(status);
+  DesignMenu(status, statusMenu_);
+}
+
+// The design-mode pop-up of a part of the window: only on a right-button
+// press while design mode is on, at the pointer.
+void TMainForm::DesignMenu(QWidget* part, QMenu* menu) {
+  part->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(part, &QWidget::customContextMenuRequested, this, [this, part, menu](const QPoint& pos) {
+    if (scins1_->EditMode()) menu->popup(part->mapToGlobal(pos));
+  });
 }
 
 void TMainForm::SetPanel(TPanelArea* panel) {
   if (scins1_) scins1_->deleteLater();
   scins1_ = panel;
   scins1_->setObjectName("Scins1");
+  DesignMenu(scins1_, scinsMenu_);
   spil_->addWidget(scins1_);
   spil_->setStretchFactor(1, 0);
   spil_->setSizes({std::max(20, height() - 112), 112});

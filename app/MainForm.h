@@ -50,6 +50,7 @@ class TMainForm : public QMainWindow,
   QToolBar* Bar(int index) const { return bars_[index]; }
   QMenu* Menu(int index) const { return menus_[index]; }  // Файл, Вид, Сервис, Помощь
   QMenu* ForLB() const { return forLB_; }
+  QMenu* ScinsMenu() const { return scinsMenu_; }
   QAction* Command(const char* name) const;
 
   // Replaces the panel (the configuration panel's own class, or a test's).
@@ -94,6 +95,7 @@ class TMainForm : public QMainWindow,
   void BuildMenus();
   void BuildBars();
   void BuildLayout();
+  void DesignMenu(QWidget* part, QMenu* menu);
   QAction* AddCommand(const char* name, const char* caption, const char* hint,
                       void (TMainForm::*handler)());
   void KeyReleased(int key);
@@ -130,6 +132,9 @@ class TMainForm : public QMainWindow,
   QMenu* menus_[4] = {};
   QMenu* forLB_ = nullptr;
   QMenu* konfig_ = nullptr;
+  QMenu* scinsMenu_ = nullptr;
+  QMenu* barMenu_ = nullptr;
+  QMenu* statusMenu_ = nullptr;
   TDataListBox* lb1_ = nullptr;
   QSplitter* spil_ = nullptr;
   TPanelArea* scins1_ = nullptr;

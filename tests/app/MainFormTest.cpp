@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
@@ -371,6 +372,20 @@ TEST_F(MainFormTest, StartupOpensTheOneArgumentOrElseTheRememberedDatabase) {
   EXPECT_EQ(CurrentBase, nullptr);
   EXPECT_TRUE(dialogs_.messages.isEmpty());
   EXPECT_TRUE(dialogs_.errors.isEmpty());
+}
+
+TEST_F(MainFormTest, PanelMenuOpensOnlyInDesignMode) {
+  auto rightClick = [&] {
+    QPoint at(5, 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, form_->Scins1()->mapToGlobal(at));
+    QApplication::sendEvent(form_->Scins1(), &event);
+    bool shown = form_->ScinsMenu()->isVisible();
+    form_->ScinsMenu()->close();
+    return shown;
+  };
+  EXPECT_FALSE(rightClick());
+  form_->Scins1()->SetEditMode(true);
+  EXPECT_TRUE(rightClick());
 }
 
 }  // namespace
