@@ -88,6 +88,9 @@ TEST_F(DatabaseToolTest, DumpGivesBackTheRowsThatWereLoaded) {
 
   Load("A1\nA2");  // replaces the rows; the last line needs no LF
   EXPECT_EQ(Tool({"dump", db}).out, "A1\nA2\n");
+  for (const auto& args : {std::vector<std::string>{"--lv", dir.Path("LV"), "dump", db},
+                           std::vector<std::string>{"dump", db, "--lv", dir.Path("LV")}})
+    EXPECT_EQ(Tool(args).out, "A1\nA2\n");
   Load("");
   EXPECT_EQ(Tool({"dump", db}).out, "");
 }
