@@ -180,6 +180,8 @@ TEST_F(ArchiveTest, AFailedWriteKeepsTheFormerFileAndReportsIt) {
   }
   EXPECT_FALSE(zip.IsOpen());
   EXPECT_EQ(ReadFile(zip.FileName()), before);
+  const auto files = std::distance(std::filesystem::directory_iterator(dir.Path("")), {});
+  EXPECT_EQ(files, 1);  // no temporary file left behind
   EXPECT_EQ(Extracted("Base"), "old rows");
 }
 

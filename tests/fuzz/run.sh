@@ -4,6 +4,7 @@ set -uo pipefail
 dir=$1 seconds=$2
 status=0 pids=()
 for f in "$dir"/fuzz_*; do
+  [[ -f $f && -x $f ]] || continue  # the logs of an earlier run lie here too
   name=$(basename "$f")
   mkdir -p "$dir/corpus/$name" "$dir/crashes"
   # Checked-in seed inputs (tests/fuzz/seeds/NAME), read but never written.
