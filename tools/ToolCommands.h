@@ -7,6 +7,9 @@
 namespace dorvanel::tool {
 
 int RunTypes(ToolArgs& args);
+int RunScript(ToolArgs& args);
+int CompileScript(ToolArgs& args);
+int DisasmScript(ToolArgs& args);
 // ToolDatabase.cpp
 int RunLoad(ToolArgs& args);
 int RunDump(ToolArgs& args);

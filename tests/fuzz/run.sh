@@ -7,11 +7,10 @@ for f in "$dir"/fuzz_*; do
   [[ -f $f && -x $f ]] || continue  # the logs of an earlier run lie here too
   name=$(basename "$f")
   mkdir -p "$dir/corpus/$name" "$dir/crashes"
-  # Checked-in seed inputs (tests/fuzz/seeds/NAME), read but never written.
-  seeds=("$(dirname "$0")/seeds/${name#fuzz_}")
-  [ -d "${seeds[0]}" ] || seeds=()
+  seeds=$(dirname "$0")/seeds/${name#fuzz_}  # optional starting inputs, read only
+  [ -d "$seeds" ] || seeds=
   "$f" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$dir/crashes/$name-" \
-       "$dir/corpus/$name" "${seeds[@]}" >"$dir/$name.log" 2>&1 &
+       "$dir/corpus/$name" $seeds >"$dir/$name.log" 2>&1 &
   pids+=("$!:$name")
 done
 for p in "${pids[@]}"; do
