@@ -26,8 +26,9 @@ namespace {
 
 using Row = std::vector<std::pair<unsigned char, std::string>>;
 
-// Type codes the dump cannot hold (the separators of its lines and fields)
-// or the stored rows cannot (their terminator and field separator).
+// Type codes the dump cannot hold (its line and field separators, and CR,
+// which line-end conversions change) or the stored rows cannot (their
+// terminator and field separator).
 bool CodeFits(unsigned char code) {
   return code != 0x00 && code != '\t' && code != '\n' && code != '\r' && code != 0x1F;
 }
