@@ -7,6 +7,7 @@
 #include "TelBase.h"
 #include "core/TestCatalog.h"
 
+#include <QHelpEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -161,6 +162,19 @@ TEST_F(DataListBoxTest, HoveringShowsAChangedHintAtOnceAndSendsItsLongPart) {
   EXPECT_EQ(list_.CurrentHint(), "");
   EXPECT_EQ(tips.tips.filter("Alpha").size(), 1);
   EXPECT_EQ(tips.tips.back(), "own");
+}
+
+TEST_F(DataListBoxTest, WithoutHintConstTheHintWaitsForTheToolTipPause) {
+  BaseParams.HintConst = false;
+  ShowRows({0});
+  QPoint at = list_.visualRect(list_.model()->index(0, 0)).center();
+  QTest::mouseMove(list_.viewport(), at);
+  EXPECT_EQ(list_.CurrentHint(), "Alpha-alpha\nBeta-beta");
+  EXPECT_FALSE(QToolTip::isVisible());
+  QHelpEvent pause(QEvent::ToolTip, at, list_.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list_.viewport(), &pause);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), list_.CurrentHint());
 }
 
 TEST_F(DataListBoxTest, DoubleClickAsksForTheScript) {
