@@ -399,9 +399,8 @@ TMemIni ReadConfiguration(const std::string& name) {
 
 }  // namespace
 
-// The results list's part of a window configuration and the caption; the
-// window's size, bars, colours and panel controls are read by the
-// configuration panel's own loading.
+// The results list's part of a window configuration, and the caption. The
+// window's size, bars, colours and the panel's controls are not applied here.
 void TMainForm::LoadConfiguration() {
   TMemIni config = ReadConfiguration(BaseParams.ConfigName);
   ApplyListSettings(config);
