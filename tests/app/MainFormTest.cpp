@@ -188,6 +188,22 @@ TEST_F(MainFormTest, DamagedFileShowsTheErrorAndTheWindowStaysUsable) {
   EXPECT_EQ(Status(0), U("Найдено 3"));
 }
 
+TEST_F(MainFormTest, MissingCatalogueIsReportedAndNothingIsOpen) {
+  std::string path = MakeDatabase("a.alz", kRows);
+  std::filesystem::remove(folder_ / "LV");
+  OpenThroughMenu(path);
+  EXPECT_EQ(dialogs_.messages.size(), 1);  // the catalogue's own message
+  EXPECT_EQ(dialogs_.errors.size(), 1);
+  EXPECT_EQ(CurrentBase, nullptr);
+  PopUp(form_->Menu(0));
+  EXPECT_FALSE(form_->Command("nSave")->isEnabled());
+}
+
+TEST_F(MainFormTest, ExitClosesTheWindow) {
+  Trigger("N4");
+  EXPECT_FALSE(form_->isVisible());
+}
+
 TEST_F(MainFormTest, SplashPictureThatIsNoBitmapIsReportedAndTheDatabaseStillOpens) {
   OpenThroughMenu(MakeDatabase("a.alz", kRows, "GIF89a, not a bitmap"));
   ASSERT_EQ(dialogs_.messages.size(), 1);
