@@ -126,6 +126,16 @@ void Arith(TVariant& a, const TVariant& b, IntOp intOp, TVariant (*general)(cons
   a = general(a, b);
 }
 
+// INTDIV and MOD: Integers in place with a 32-bit division, else the variant
+// rules (which also take the divisors 0 and -1: the smallest Integer divided
+// by -1 leaves the Integer range).
+template <typename IntOp>
+void Divide(TVariant& a, const TVariant& b, IntOp intOp, TVariant (*general)(const TVariant&, const TVariant&)) {
+  if (BothIntegers(a, b) && b.IntValue() != 0 && b.IntValue() != -1)
+    return a.AssignInteger(intOp(static_cast<std::int32_t>(a.IntValue()), static_cast<std::int32_t>(b.IntValue())));
+  a = general(a, b);
+}
+
 template <typename Test>
 void Compare(TVariant& a, const TVariant& b, Test test) {
   if (BothIntegers(a, b)) {
@@ -140,6 +150,10 @@ void Step(TVariant& a, int delta) {
   if (a.Kind() == TVarKind::Integer && FitsInteger(a.IntValue() + delta))
     return a.AssignInteger(static_cast<std::int32_t>(a.IntValue() + delta));
   a = delta > 0 ? VarAdd(a, TVariant::Byte(1)) : VarSub(a, TVariant::Byte(1));
+}
+
+bool Same(const TVariant& a, const TVariant& b) {
+  return BothIntegers(a, b) ? a.IntValue() == b.IntValue() : VarSame(a, b);
 }
 
 bool IsFalse(const TVariant& v) {
@@ -256,7 +270,7 @@ std::int32_t TBinProg::Check(std::size_t pc) const {
   return in.Op;
 }
 
-void TBinProg::CallHost(const TExec& in, std::size_t& pc) {
+std::size_t TBinProg::CallHost(const TExec& in, std::size_t pc) {
   const TFunListItem& routine = *hosts_[pc - 1];
   const int n = routine.ParamCount;
   std::int32_t slots[kMaxHostParams];
@@ -271,6 +285,7 @@ void TBinProg::CallHost(const TExec& in, std::size_t& pc) {
   vars_[in.A] = std::move(result);
   for (int k = 0; k < n; ++k)
     if (routine.Kinds[k] == pkVar) vars_[slots[k]] = args_[k];
+  return pc;
 }
 
 namespace {
@@ -290,18 +305,23 @@ void TBinProg::PutElem(const TExec& in, const TExec& word) {
   vars_[word.A].SetElement(static_cast<std::size_t>(in.A), value);
 }
 
-void TBinProg::Call(const TExec& in, std::size_t& pc) {
+std::size_t TBinProg::Call(const TExec& in, std::size_t pc) {
   if (depth_ == kReturnStackSize)
     throw ECompilerError("Stack overflow: script routines nested more than 1001 deep");
   returnStack_[depth_++] = static_cast<std::int32_t>(pc);
-  pc = static_cast<std::size_t>(labels_[in.A]);
+  return static_cast<std::size_t>(labels_[in.A]);
 }
 
 void TBinProg::Run() {
-  std::size_t pc = 0;
+  // Locals, not members: stores into slots may alias anything (the kind is a
+  // byte), and the tables must not be reloaded after each of them.
+  const TExec* const code = code_.data();
+  const std::int32_t* const labels = labels_.data();
+  const TVariant* const constants = constants_.data();
   TVariant* const v = vars_.data();
+  std::size_t pc = 0;
   for (;;) {
-    const TExec& in = code_[pc++];
+    const TExec& in = code[pc++];
     switch (in.Exec) {
       case opADD:
         if (v[in.A].Kind() == TVarKind::String && v[in.B].Kind() == TVarKind::String) {
@@ -312,8 +332,8 @@ void TBinProg::Run() {
         break;
       case opSUB: Arith(v[in.A], v[in.B], [](std::int64_t x, std::int64_t y) { return x - y; }, VarSub); break;
       case opMUL: Arith(v[in.A], v[in.B], [](std::int64_t x, std::int64_t y) { return x * y; }, VarMul); break;
-      case opINTDIV: v[in.A] = VarIntDiv(v[in.A], v[in.B]); break;
-      case opMOD: v[in.A] = VarMod(v[in.A], v[in.B]); break;
+      case opINTDIV: Divide(v[in.A], v[in.B], [](std::int32_t x, std::int32_t y) { return x / y; }, VarIntDiv); break;
+      case opMOD: Divide(v[in.A], v[in.B], [](std::int32_t x, std::int32_t y) { return x % y; }, VarMod); break;
       case opDIVIDE: v[in.A] = VarDivide(v[in.A], v[in.B]); break;
       case opSHL: v[in.A] = VarShl(v[in.A], v[in.B]); break;
       case opSHR: v[in.A] = VarShr(v[in.A], v[in.B]); break;
@@ -325,30 +345,30 @@ void TBinProg::Run() {
       case opLE: Compare(v[in.A], v[in.B], [](TOrder o) { return o == TOrder::Less || o == TOrder::Equal; }); break;
       case opGT: Compare(v[in.A], v[in.B], [](TOrder o) { return o == TOrder::Greater; }); break;
       case opLT: Compare(v[in.A], v[in.B], [](TOrder o) { return o == TOrder::Less; }); break;
-      case opEQ: v[in.A].AssignBoolean(VarSame(v[in.A], v[in.B])); break;
-      case opNE: v[in.A].AssignBoolean(!VarSame(v[in.A], v[in.B])); break;
+      case opEQ: v[in.A].AssignBoolean(Same(v[in.A], v[in.B])); break;
+      case opNE: v[in.A].AssignBoolean(!Same(v[in.A], v[in.B])); break;
       case opNEG: v[in.A] = VarNeg(v[in.A]); break;
-      case opJUMP: pc = static_cast<std::size_t>(labels_[in.A]); break;
+      case opJUMP: pc = static_cast<std::size_t>(labels[in.A]); break;
       case opJUMPFALSE:
-        if (IsFalse(v[in.A])) pc = static_cast<std::size_t>(labels_[in.B]);
+        if (IsFalse(v[in.A])) pc = static_cast<std::size_t>(labels[in.B]);
         break;
-      case opLOADCONST: v[in.A] = constants_[in.B]; break;
+      case opLOADCONST: v[in.A] = constants[in.B]; break;
       case opSTOP: return;
       case opINC: Step(v[in.A], 1); break;
       case opDEC: Step(v[in.A], -1); break;
-      case opCALLHOST: CallHost(in, pc); break;
+      case opCALLHOST: pc = CallHost(in, pc); break;
       case opSETOBJECT: currentObject_ = in.A; break;
-      case opGETDYN: GetDyn(in, code_[pc++]); break;
-      case opSETDYN: SetDyn(in, code_[pc++]); break;
+      case opGETDYN: GetDyn(in, code[pc++]); break;
+      case opSETDYN: SetDyn(in, code[pc++]); break;
       case opSETOBJECTVAR: currentObject_ = v[in.A].ToInteger(); break;
       case opMOVE: v[in.A] = v[in.B]; break;
-      case opCALL: Call(in, pc); break;
+      case opCALL: pc = Call(in, pc); break;
       case opRETURN:
         if (depth_ == 0) return;
         pc = static_cast<std::size_t>(returnStack_[--depth_]);
         break;
       case opNEWARRAY: v[in.A] = TVariant::Array(static_cast<std::size_t>(in.B) + 1); break;
-      case opPUTELEM: PutElem(in, code_[pc++]); break;
+      case opPUTELEM: PutElem(in, code[pc++]); break;
       case kExecBadOperand: throw ECompilerError("Invalid operand");
       default: throw ECompilerError("Invalid opcode");
     }

@@ -88,11 +88,11 @@ class TBinProg {
   void Bind();
   std::int32_t Check(std::size_t pc) const;
   bool OperandOk(TOperand kind, std::int32_t value) const;
-  void CallHost(const TExec& in, std::size_t& pc);
+  std::size_t CallHost(const TExec& in, std::size_t pc);  // gives the next pc
   void GetDyn(const TExec& in, const TExec& word);
   void SetDyn(const TExec& in, const TExec& word);
   void PutElem(const TExec& in, const TExec& word);
-  void Call(const TExec& in, std::size_t& pc);
+  std::size_t Call(const TExec& in, std::size_t pc);
 
   std::vector<TVariant> constants_;
   std::vector<std::int32_t> labels_;
