@@ -2,6 +2,7 @@
 
 #include "TextFold.h"
 
+#include <bit>
 #include <cstring>
 
 namespace dorvanel {
@@ -9,11 +10,52 @@ namespace {
 
 bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+constexpr std::uint64_t kHighBits = 0x80 * kOnes;
+
+// True when one of the eight bytes of `x` is below 0x0E, as CR and LF are.
+bool HasControlByte(std::uint64_t x) { return ((x - 0x0E * kOnes) & ~x & kHighBits) != 0; }
+
+template <class T>
+std::uint64_t Load(const char* p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// True when some byte of [p, p + n) is below 0x0E. Overlapping loads cover
+// the ends, so a short value costs one or two word tests and no byte loop.
+bool HasControlByte(const char* p, std::size_t n) {
+  if (n >= 8) {
+    const char* last = p + n - 8;
+    for (; p < last; p += 8)
+      if (HasControlByte(Load<std::uint64_t>(p))) return true;
+    return HasControlByte(Load<std::uint64_t>(last));
+  }
+  if (n >= 4) return HasControlByte(Load<std::uint32_t>(p) | Load<std::uint32_t>(p + n - 4) << 32);
+  if (n == 0) return false;
+  const auto byte = [](char c) { return static_cast<std::uint64_t>(static_cast<unsigned char>(c)); };
+  return HasControlByte(byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16 | 0x2020202020000000ULL);
+}
+
+// The position of the next CR or LF at or after `pos`, or the text's size.
+std::size_t FindBreak(std::string_view text, std::size_t pos) {
+  if (!HasControlByte(text.data() + pos, text.size() - pos)) return text.size();
+  while (pos < text.size() && !IsBreak(text[pos])) ++pos;
+  return pos;
+}
+
 // The position after the next CR or LF at or after `pos`, or npos.
 std::size_t NextLineStart(std::string_view text, std::size_t pos) {
-  for (; pos < text.size(); ++pos)
-    if (IsBreak(text[pos])) return pos + 1;
-  return std::string_view::npos;
+  pos = FindBreak(text, pos);
+  return pos == text.size() ? std::string_view::npos : pos + 1;
+}
+
+// Words are short: a plain loop beats a call to memcmp.
+bool SameBytes(const char* p, std::string_view word) {
+  for (std::size_t k = 0; k < word.size(); ++k)
+    if (p[k] != word[k]) return false;
+  return true;
 }
 
 // `word` (non-empty, without line breaks) begins some line of `text`: it stands
@@ -21,16 +63,31 @@ std::size_t NextLineStart(std::string_view text, std::size_t pos) {
 // of a CR LF counts too, harmlessly, since no word begins with LF.
 bool StartsALine(std::string_view text, std::string_view word) {
   for (std::size_t pos = 0; pos != std::string_view::npos; pos = NextLineStart(text, pos)) {
-    if (text.size() - pos >= word.size() && text[pos] == word[0] &&
-        std::memcmp(text.data() + pos, word.data(), word.size()) == 0)
+    if (text.size() - pos >= word.size() && SameBytes(text.data() + pos, word))
       return true;
   }
   return false;
 }
 
-// Any match of a word without line breaks lies within one line.
+// Any match of a word without line breaks lies within one line. Eight start
+// positions at a time: those whose first and last byte both fit the word's
+// (`Spread` marks them, now and then a false one) get a full comparison.
 bool InText(std::string_view text, std::string_view word) {
-  return ::memmem(text.data(), text.size(), word.data(), word.size()) != nullptr;
+  const std::size_t m = word.size(), n = text.size();
+  if (n < m) return false;
+  const char* p = text.data();
+  const std::size_t tail = m - 1, starts = n - tail;
+  const std::uint64_t first = kOnes * static_cast<unsigned char>(word.front());
+  const std::uint64_t last = kOnes * static_cast<unsigned char>(word.back());
+  std::size_t i = 0;
+  for (; i + 8 <= starts; i += 8) {
+    const std::uint64_t t = (Load<std::uint64_t>(p + i) ^ first) | (Load<std::uint64_t>(p + i + tail) ^ last);
+    for (std::uint64_t hits = (t - kOnes) & ~t & kHighBits; hits != 0; hits &= hits - 1)
+      if (SameBytes(p + i + (std::countr_zero(hits) >> 3), word)) return true;
+  }
+  for (; i < starts; ++i)
+    if (p[i] == word.front() && p[i + tail] == word.back() && SameBytes(p + i, word)) return true;
+  return false;
 }
 
 // Each line of a value on its own, split at CR LF, CR or LF; a value ending in
@@ -38,8 +95,7 @@ bool InText(std::string_view text, std::string_view word) {
 bool SomeLineMatches(std::string_view text, const TMask& mask) {
   std::size_t start = 0;
   for (;;) {
-    std::size_t end = start;
-    while (end < text.size() && !IsBreak(text[end])) ++end;
+    const std::size_t end = FindBreak(text, start);
     if (mask.Matches(text.substr(start, end - start))) return true;
     if (end == text.size()) return false;
     start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
@@ -55,19 +111,25 @@ MaskRec::MaskRec(std::string pattern, std::string searchTypes, std::uint8_t sear
   if (searchMode_ == kByMask) mask_.emplace(pattern_);
 }
 
-bool MaskRec::FieldPasses(std::string_view folded) const {
-  switch (searchMode_) {
-    case kStartsWith: return findable_ && StartsALine(folded, pattern_);
-    case kContains: return findable_ && InText(folded, pattern_);
-    default: return SomeLineMatches(folded, *mask_);
-  }
+template <class Test>
+bool MaskRec::AnyField(const RowRef& row, Test passes) const {
+  for (FieldRef field : row)
+    if (searched_[field.TypeCode] && passes(field.Folded)) return true;
+  return false;
 }
 
 bool MaskRec::RowPasses(const RowRef& row) const {
-  if (searchMode_ > kByMask) return true;
-  for (FieldRef field : row)
-    if (searched_[field.TypeCode] && FieldPasses(field.Folded)) return true;
-  return false;
+  const std::string_view p = pattern_;
+  switch (searchMode_) {
+    case kStartsWith:
+      return findable_ && AnyField(row, [p](std::string_view v) { return StartsALine(v, p); });
+    case kContains:
+      return findable_ && AnyField(row, [p](std::string_view v) { return InText(v, p); });
+    case kByMask:
+      return AnyField(row, [this](std::string_view v) { return SomeLineMatches(v, *mask_); });
+    default:
+      return true;
+  }
 }
 
 MaskList BuildCriteria(std::span<const InputLine> lines, bool noc) {

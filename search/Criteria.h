@@ -41,7 +41,9 @@ class MaskRec {
   bool RowPasses(const RowRef& row) const;
 
  private:
-  bool FieldPasses(std::string_view folded) const;
+  // Whether some field of a searched type passes `passes`, given its folded value.
+  template <class Test>
+  bool AnyField(const RowRef& row, Test passes) const;
 
   std::string pattern_;
   std::string searchTypes_;

@@ -10,5 +10,11 @@ int RunTypes(ToolArgs& args);
 int RunScript(ToolArgs& args);
 int CompileScript(ToolArgs& args);
 int DisasmScript(ToolArgs& args);
+// ToolDatabase.cpp
+int RunLoad(ToolArgs& args);
+int RunDump(ToolArgs& args);
+int RunParams(ToolArgs& args);
+int RunEntries(ToolArgs& args);
+int RunConfig(ToolArgs& args);
 
 }  // namespace dorvanel::tool

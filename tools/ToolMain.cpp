@@ -24,6 +24,11 @@ constexpr Command kCommands[] = {
     {"run", "run FILE [--base BASE.alz] [--row N]", RunScript},
     {"compile", "compile FILE", CompileScript},
     {"disasm", "disasm FILE", DisasmScript},
+    {"load", "load BASE.alz  (rows in dump format from stdin)", RunLoad},
+    {"dump", "dump BASE.alz", RunDump},
+    {"params", "params BASE.alz", RunParams},
+    {"entries", "entries BASE.alz", RunEntries},
+    {"config", "config get BASE.alz NAME | config put BASE.alz NAME FILE", RunConfig},
 };
 
 int Usage() {

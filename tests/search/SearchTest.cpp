@@ -26,12 +26,16 @@ class SearchTest : public CatalogTest {
   SearchTest() { WriteCatalog(SmallCatalog()); }
 
   void Load(std::initializer_list<Row> rows, bool noc = false) {
-    TTelBase staging;
-    for (const Row& row : rows) {
-      int r = staging.AddRow();
-      for (const auto& [code, value] : row) staging.AddField(r, static_cast<unsigned char>(code), value);
+    std::string stream;
+    {  // gone before the real store loads the catalogue, which its end empties
+      TTelBase staging;
+      for (const Row& row : rows) {
+        int r = staging.AddRow();
+        for (const auto& [code, value] : row) staging.AddField(r, static_cast<unsigned char>(code), value);
+      }
+      stream = staging.SaveToStream();
     }
-    std::string stream = staging.SaveToStream();
+    base_.reset();
     base_ = std::make_unique<TTelBase>();
     base_->SetMergeLetters(noc);
     base_->LoadFromStream(stream);
@@ -214,4 +218,23 @@ TEST_F(SearchTest, UnknownModePassesEveryRow) {
   EXPECT_EQ(SearchRows(base_.get(), list)->Rows, (Rows{0, 1}));
   list.emplace_back("", "A", kContains);  // an empty word never matches
   EXPECT_EQ(SearchRows(base_.get(), list)->Rows, Rows{});
+}
+
+// The scans work eight bytes at a time with overlapping ends: a break or a
+// word at any place of values of any length must be found, and a near miss not.
+TEST_F(SearchTest, BreaksAndWordsAreFoundAtEveryPlace) {
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t at = 0; at + 2 <= length; ++at) {
+      std::string broken(length, 'X'), word(length, 'X');
+      broken.replace(at, 2, "\nQ");   // a line starting with Q
+      word.replace(at, 2, "RS");
+      std::string nearMiss = word;
+      nearMiss[at + 1] = 'T';
+      Load({{{'A', broken}}, {{'A', word}}, {{'A', nearMiss}}});
+      const std::string where = "length " + std::to_string(length) + " at " + std::to_string(at);
+      EXPECT_EQ(Find({{"q", "A", kStartsWith}}), (Rows{0})) << where;
+      EXPECT_EQ(Find({{"rs", "A", kContains}}), (Rows{1})) << where;
+      EXPECT_EQ(Find({{"q*", "A", kByMask}}), (Rows{0})) << where;
+    }
+  }
 }

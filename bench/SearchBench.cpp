@@ -1,0 +1,149 @@
+// The search on every key press: 200,000 generated contacts, four typical
+// searches, each timed in the row store and, side by side, in an in-memory
+// SQLite table holding the same folded fields, searched with LIKE (GLOB for
+// the mask, which needs sets). Before timing, both must find the same rows.
+#include "SearchContacts.h"
+
+#include "Search.h"
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace dorvanel;
+using namespace dorvanel::bench;
+
+namespace {
+
+constexpr int kRows = 200000;
+
+const std::string kNameTypes = {kSurname, kFirstName, kPatronymic};
+
+std::string W(const char* utf8) { return Utf8ToCp1251(utf8).value(); }
+
+struct Scenario {
+  const char* name;
+  std::vector<InputLine> lines;
+  // The same search in SQL over f(row, code, v), v the folded value in UTF-8;
+  // ?1 and ?2 are bound to `params`.
+  const char* sql;
+  std::vector<std::string> params;
+};
+
+std::vector<Scenario> Scenarios() {
+  const std::string nameCodes = "(34, 42, 55)";  // '"', '*', '7'
+  return {
+      {"StartsWith", {{W("иван"), kNameTypes, kStartsWith}},
+       "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1", {"ИВАН%"}},
+      {"Contains", {{W("ван"), kNameTypes, kContains}},
+       "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1", {"%ВАН%"}},
+      {"Mask", {{W("[А-Г]*ова"), kNameTypes, kByMask}},
+       "SELECT row FROM f WHERE code IN (34, 42, 55) AND v GLOB ?1", {"[А-Г]*ОВА"}},
+      {"TwoLines", {{W("иван"), kNameTypes, kStartsWith}, {W("моск"), std::string(1, kCity), kStartsWith}},
+       "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1 "
+       "INTERSECT SELECT row FROM f WHERE code = 67 AND v LIKE ?2",
+       {"ИВАН%", "МОСК%"}},
+  };
+}
+
+TTelBase& Base() {
+  static std::unique_ptr<TTelBase> base = MakeContactBase(kRows);
+  return *base;
+}
+
+void Check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+    std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+    std::exit(1);
+  }
+}
+
+// One table of all fields, in row order, without an index: a full scan, like
+// the row store's.
+sqlite3* Sqlite() {
+  static sqlite3* db = [] {
+    sqlite3* d = nullptr;
+    Check(sqlite3_open(":memory:", &d), d);
+    Check(sqlite3_exec(d, "PRAGMA case_sensitive_like = ON; CREATE TABLE f(row INTEGER, code INTEGER, v TEXT);"
+                       "BEGIN;", nullptr, nullptr, nullptr), d);
+    sqlite3_stmt* insert = nullptr;
+    Check(sqlite3_prepare_v2(d, "INSERT INTO f VALUES (?1, ?2, ?3)", -1, &insert, nullptr), d);
+    const TTelBase& base = Base();
+    for (int r = 0; r < base.RowCount(); ++r) {
+      for (FieldRef field : base.Row(r)) {
+        const std::string v = Cp1251ToUtf8(field.Folded);
+        sqlite3_bind_int(insert, 1, r);
+        sqlite3_bind_int(insert, 2, field.TypeCode);
+        sqlite3_bind_text(insert, 3, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+        Check(sqlite3_step(insert), d);
+        sqlite3_reset(insert);
+      }
+    }
+    sqlite3_finalize(insert);
+    Check(sqlite3_exec(d, "COMMIT;", nullptr, nullptr, nullptr), d);
+    return d;
+  }();
+  return db;
+}
+
+// The distinct matching rows, ascending (fields come in row order, so the
+// repeats of a row are neighbours).
+std::vector<int> RunSql(sqlite3_stmt* query) {
+  std::vector<int> rows;
+  while (sqlite3_step(query) == SQLITE_ROW) {
+    const int r = sqlite3_column_int(query, 0);
+    if (rows.empty() || rows.back() != r) rows.push_back(r);
+  }
+  sqlite3_reset(query);
+  return rows;
+}
+
+std::vector<int> RunOurs(const Scenario& s) {
+  return SearchRows(&Base(), BuildCriteria(s.lines, false))->Rows;
+}
+
+void BM_RowStore(benchmark::State& state, const Scenario& s) {
+  std::size_t found = 0;
+  for (auto _ : state) {
+    std::vector<int> rows = RunOurs(s);
+    found = rows.size();
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.counters["found"] = static_cast<double>(found);
+}
+
+void BM_Sqlite(benchmark::State& state, const Scenario& s) {
+  sqlite3* db = Sqlite();
+  sqlite3_stmt* query = nullptr;
+  Check(sqlite3_prepare_v2(db, s.sql, -1, &query, nullptr), db);
+  for (int i = 0; i < static_cast<int>(s.params.size()); ++i)
+    sqlite3_bind_text(query, i + 1, s.params[i].c_str(), -1, SQLITE_TRANSIENT);
+  if (RunSql(query) != RunOurs(s)) {
+    state.SkipWithError("SQLite and the row store found different rows");
+  } else {
+    std::size_t found = 0;
+    for (auto _ : state) found = RunSql(query).size();
+    state.counters["found"] = static_cast<double>(found);
+  }
+  sqlite3_finalize(query);
+}
+
+// Registered at start-up so that each scenario appears once per engine.
+const bool kRegistered = [] {
+  static const std::vector<Scenario> scenarios = Scenarios();
+  for (const Scenario& s : scenarios) {
+    benchmark::RegisterBenchmark((std::string("Search/RowStore/") + s.name).c_str(), BM_RowStore, s)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("Search/Sqlite/") + s.name).c_str(), BM_Sqlite, s)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
