@@ -181,24 +181,27 @@ int RunScript(ToolArgs& args) {
   });
 }
 
-int CompileScript(ToolArgs& args) {
+namespace {
+
+// compile and disasm: the file's program stream, written out as `render` shows it.
+int WriteCompiled(ToolArgs& args, std::string (*render)(const std::string& stream)) {
   const std::string file = args.TakePositional("script file");
   args.Finish();
   TTerminalHost host(-1, {});
   TToolEngine engine(host);
-  std::string stream;
-  const int status = Guarded([&] { stream = LoadScript(file).Compile(); });
-  return status ? status : WriteAll(stream);
+  std::string out;
+  const int status = Guarded([&] { out = render(LoadScript(file).Compile()); });
+  return status ? status : WriteAll(out);
+}
+
+}  // namespace
+
+int CompileScript(ToolArgs& args) {
+  return WriteCompiled(args, [](const std::string& stream) { return stream; });
 }
 
 int DisasmScript(ToolArgs& args) {
-  const std::string file = args.TakePositional("script file");
-  args.Finish();
-  TTerminalHost host(-1, {});
-  TToolEngine engine(host);
-  std::string listing;
-  const int status = Guarded([&] { listing = Disassemble(ReadProgram(LoadScript(file).Compile())); });
-  return status ? status : WriteAll(Cp1251ToUtf8(listing));
+  return WriteCompiled(args, [](const std::string& stream) { return Cp1251ToUtf8(Disassemble(ReadProgram(stream))); });
 }
 
 }  // namespace dorvanel::tool
