@@ -122,7 +122,7 @@ class TKepCompiler {
   int CompileHostCall(const TDesignator& d, TCallContext context);
   std::vector<int> ParseHostArguments(const TFunListItem& routine);
   int ParseArrayArgument(bool bracketRequired);
-  void EmitObjectPrefix(const TObjectContext& context);
+  int EmitHostCall(const TObjectContext& context, int index, std::vector<int> args);
 
   TLexer Lexer;
   TCodeGen Gen;

@@ -31,6 +31,7 @@ class CompilerTest : public ::testing::Test {
     f.RegisterProcedure("Stat_Vet", Nothing, std::string(1, char(pkNone)), 0);
     f.RegisterFunction("TBase.M", Nothing, std::string(1, char(pkNone)), 0);
     f.RegisterProcedure("TBase.P_Set", Nothing, std::string(1, char(pkValue)), 0);
+    f.RegisterProcedure("TBase.Q_Set", Nothing, std::string(1, char(pkNone)), 0);
     f.RegisterFunction("TScreen.Width", Nothing, std::string(1, char(pkNone)), 0);
     Objects.Add("Screen", ScreenObject());
   }
@@ -184,6 +185,9 @@ TEST_F(CompilerTest, ConstructsCompileToTheirInstructions) {
        "type TDer = class(TBase) end; var d: TDer; x: Integer; begin x := d.M; d.P := 5 end.",
        "JUMP 0 0; SETOBJECTVAR 0 0; CALLHOST 2 " + Ix("TBase.M") + "; MOVE 1 2; LOADCONST 2 0; SETOBJECTVAR 0 0; CALLHOST 2 " +
            Ix("TBase.P_Set") + "; (2 0 0); STOP 0 0 | L: 1"},
+      {"a setter without parameters gets no operand word the machine would execute",
+       "type TDer = class(TBase) end; var d: TDer; begin d.Q := 5 end.",
+       "JUMP 0 0; LOADCONST 1 0; SETOBJECTVAR 0 0; CALLHOST 1 " + Ix("TBase.Q_Set") + "; STOP 0 0 | L: 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(Listing(c.script), c.listing) << c.what;
 }
