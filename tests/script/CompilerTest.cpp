@@ -330,10 +330,10 @@ TEST_F(CompilerTest, ScriptsThatCompile) {
 TEST_F(CompilerTest, StringConstantsFitTheStreamsLengthByte) {
   auto assign = [](std::size_t length) { return "var x: Integer; begin x := '" + std::string(length, 'a') + "' end."; };
   EXPECT_EQ(Error(assign(255)), "compiled");
-  EXPECT_EQ(Error(assign(256)), "String constant longer than 255 characters");
+  EXPECT_EQ(Error(assign(256)), "String constant longer than 255 bytes");
   // Joined parts count as one text.
   EXPECT_EQ(Error("var x: Integer; begin x := '" + std::string(200, 'a') + "''" + std::string(60, 'a') + "' end."),
-            "String constant longer than 255 characters");
+            "String constant longer than 255 bytes");
 }
 
 TEST_F(CompilerTest, ConstantsOfKindsTheStreamCannotHoldAreRefused) {
