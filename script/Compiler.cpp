@@ -541,8 +541,9 @@ void TKepCompiler::ParseAssignment(const TDesignator& target) {
 
 // ---------------------------------------------------------------- expressions
 
-// An expression whose temporaries are given back; its slot stays readable
-// until the next statement reuses it.
+// value ::= relation
+// Its temporaries are given back; the result slot stays readable until the
+// next expression reuses it.
 int TKepCompiler::ParseValue() {
   int saved = Gen.SavedSlots();
   int slot = ParseRelation();

@@ -143,6 +143,8 @@ TEST_F(ScriptRunTest, NamedParametersBecomeNamesOfLaterScripts) {
   EXPECT_EQ(Run("var x: Integer; begin x := A; Result := x end."), "Integer 7");
   Run("begin A := 8 end.");
   EXPECT_EQ(Run("begin Result := GetKepParam('a') end."), "Integer 8");
+  // A script variable of that name is written by assignments but not read.
+  EXPECT_EQ(Run("var a: Integer; begin a := 5; Result := a end."), "Integer 8");
 }
 
 TEST_F(ScriptRunTest, HostObjectsAreHandles) {
