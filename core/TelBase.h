@@ -4,6 +4,8 @@
 
 #include "ListVar.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,9 +30,46 @@ struct FieldRef {
   std::string_view Folded;
 };
 
+// How the store keeps one field: `length` bytes of value at `offset` in the
+// store's byte arena, followed by as many bytes of the folded form, unless
+// the folded form equals the value and is not stored twice.
+struct FieldSlot {
+  std::uint32_t offset = 0;
+  std::uint32_t length = 0;
+  unsigned char code = 0;
+  bool foldedIsValue = false;
+};
+
 // The fields of one row in order, for reading; valid until the store changes.
-// Supports size(), operator[] and range-for over FieldRef.
-class RowRef;
+class RowRef {
+ public:
+  class iterator {
+   public:
+    iterator(const FieldSlot* slot, const char* arena) : slot_(slot), arena_(arena) {}
+    FieldRef operator*() const;
+    iterator& operator++() { ++slot_; return *this; }
+    bool operator==(const iterator& other) const { return slot_ == other.slot_; }
+
+   private:
+    const FieldSlot* slot_;
+    const char* arena_;
+  };
+
+  RowRef(const FieldSlot* fields, std::size_t count, const char* arena)
+      : fields_(fields), count_(count), arena_(arena) {}
+  std::size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  FieldRef operator[](std::size_t i) const { return *iterator(fields_ + i, arena_); }
+  iterator begin() const { return {fields_, arena_}; }
+  iterator end() const { return {fields_ + count_, arena_}; }
+  // A copy to edit and write back with ClearRow and AddField.
+  DataArray Copy() const;
+
+ private:
+  const FieldSlot* fields_;
+  std::size_t count_;
+  const char* arena_;
+};
 
 class TTelBase {
  public:
@@ -50,6 +89,8 @@ class TTelBase {
   void DeleteRow(int row);  // ignores an index out of range
   int FieldCount(int row) const;
   RowRef Row(int row) const;  // editing callers copy, ClearRow, then AddField
+  // Changes one field's value where it stands; Folded := SysUpper(value).
+  void SetFieldValue(int row, int field, std::string_view value);
 
   std::string FieldValues(int row, unsigned char code, bool folded) const;
   int CountFields(int row, unsigned char code) const;
@@ -65,9 +106,31 @@ class TTelBase {
   void LoadFromStream(std::string& stream);
 
  private:
+  // A row is a range of slots in fields_. Ranges of non-empty rows never
+  // overlap; a row that grows and does not end the slot list moves to its
+  // end. Slots and arena bytes left behind are reclaimed by Compact.
+  struct RowSlot {
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+  };
+
+  RowSlot& At(int row) { return rows_[static_cast<std::size_t>(row)]; }
+  const RowSlot& At(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+  FieldSlot StoreInMemory(unsigned char code, std::string_view value);
+  void MoveToEnd(RowSlot& row);
+  void CompactIfWasteful();
+  void Compact();
+  std::size_t BytesOf(const RowSlot& row) const;
+  void Forget(const RowSlot& row);
+
   std::unique_ptr<ListVar> types_;
-  // Representation of the rows: compact, because a store holds every field
-  // of the database (memory at most 3x the stored stream).
+  // Kept compact, because a store holds every field of the database: one
+  // byte arena, small slots, rows as ranges of slots.
+  std::vector<char> arena_;
+  std::vector<FieldSlot> fields_;
+  std::vector<RowSlot> rows_;
+  std::size_t liveFields_ = 0;  // slots some row refers to
+  std::size_t liveBytes_ = 0;   // arena bytes some live slot refers to
   bool loaded_ = false;
   bool mergeLetters_ = false;
 };

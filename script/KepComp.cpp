@@ -86,15 +86,28 @@ void TKepComp::Prepare(std::string_view senderName, THostObject* sender) {
   sender_ = sender;
 }
 
-void TKepComp::Execute() {
+// The prepared runner with the objects of the next run.
+TKepRuner& TKepComp::BindObjects() {
   Refuse("a new run");
   if (!runner_) throw EScriptError("Compile before run");
-  TBusyScope busy(busy_);
   runner_->ClearObjects();
   runner_->AddObject("Screen", ScreenObject());
   runner_->AddObject("Application", ApplicationObject());
   if (sender_) runner_->AddObject(senderName_, *sender_);
-  runner_->Run();
+  return *runner_;
+}
+
+void TKepComp::Execute() {
+  TKepRuner& runner = BindObjects();
+  TBusyScope busy(busy_);
+  runner.Run();
+}
+
+const std::string& TKepComp::Compile() {
+  TKepRuner& runner = BindObjects();
+  TBusyScope busy(busy_);
+  runner.Compile();
+  return runner.ProgramStream();
 }
 
 TVariant TKepComp::RunForResult() {

@@ -5,7 +5,7 @@
 
 namespace dorvanel {
 
-void TKepRuner::Run() {
+void TKepRuner::Compile() {
   if (!program_) {
     TKepCompiler compiler(source_, [owner = owner_] {
       if (owner) owner->ProcessMessages();
@@ -15,6 +15,10 @@ void TKepRuner::Run() {
     programStream_ = compiler.Compile();
     program_ = std::make_unique<TBinProg>(programStream_);
   }
+}
+
+void TKepRuner::Run() {
+  Compile();
   program_->Run();
 }
 

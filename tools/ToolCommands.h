@@ -7,5 +7,8 @@
 namespace dorvanel::tool {
 
 int RunTypes(ToolArgs& args);
+int RunScript(ToolArgs& args);
+int CompileScript(ToolArgs& args);
+int DisasmScript(ToolArgs& args);
 
 }  // namespace dorvanel::tool

@@ -1,0 +1,347 @@
+#include "TelBase.h"
+
+#include "Cp1251.h"
+#include "TextFold.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace dorvanel {
+
+std::unique_ptr<TTelBase> CurrentBase;
+
+namespace {
+
+constexpr char kSeparator = 0x1F;
+constexpr char kTerminator = 0x00;
+constexpr std::size_t kSlotLimit = std::numeric_limits<std::uint32_t>::max();
+
+// Arena offsets and slot indexes are 32-bit.
+void CheckLimit(std::size_t wanted) {
+  if (wanted > kSlotLimit) throw std::length_error("the row store is full");
+}
+
+std::size_t SlotBytes(const FieldSlot& slot) {
+  return std::size_t{slot.length} * (slot.foldedIsValue ? 1 : 2);
+}
+
+bool InSet(std::string_view codes, unsigned char code) {
+  return codes.find(static_cast<char>(code)) != std::string_view::npos;
+}
+
+struct Counts {
+  std::size_t zeros = 0;
+  std::size_t separators = 0;
+};
+
+// Complements the buffer and counts terminators and separators of the plain form.
+Counts InvertAndCount(char* buffer, std::size_t size) {
+  auto bytes = reinterpret_cast<std::uint8_t*>(buffer);
+  std::size_t zeros = 0, separators = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint8_t b = static_cast<std::uint8_t>(~bytes[i]);
+    bytes[i] = b;
+    zeros += b == 0;
+    separators += b == kSeparator;
+  }
+  return {zeros, separators};
+}
+
+const char* Find(const char* from, const char* to, char byte) {
+  return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(to - from)));
+}
+
+// One field of a plain-form row: the code byte at `code`, the value up to `stop`.
+void AppendStoredField(const char* code, const char* stop, bool merge, std::vector<FieldSlot>& fields,
+                       std::vector<char>& arena) {
+  const std::size_t length = static_cast<std::size_t>(stop - code - 1);
+  FieldSlot slot{static_cast<std::uint32_t>(arena.size()), static_cast<std::uint32_t>(length),
+                 static_cast<unsigned char>(*code), false};
+  arena.insert(arena.end(), code + 1, stop);
+  arena.resize(arena.size() + length);
+  char* folded = arena.data() + slot.offset + length;
+  FoldBytes(code + 1, length, folded, merge);
+  if (length == 0 || std::memcmp(folded, code + 1, length) == 0) {
+    slot.foldedIsValue = true;
+    arena.resize(slot.offset + length);
+  }
+  fields.push_back(slot);
+}
+
+// The fields of the plain-form row [begin, term). Each separator starts a
+// field: its next byte is the code, the bytes up to the next separator or the
+// terminator the value. Bytes before the first separator are no field, and a
+// separator with no code byte after it gives none (a code 0x00 or 0x1F could
+// not be stored again).
+void ParseRow(const char* begin, const char* term, bool merge, std::vector<FieldSlot>& fields,
+              std::vector<char>& arena) {
+  for (const char* sep = Find(begin, term, kSeparator); sep;) {
+    const char* code = sep + 1;
+    sep = Find(code, term, kSeparator);
+    const char* stop = sep ? sep : term;
+    if (code != stop) AppendStoredField(code, stop, merge, fields, arena);
+  }
+}
+
+}  // namespace
+
+FieldRef RowRef::iterator::operator*() const {
+  std::string_view value(arena_ + slot_->offset, slot_->length);
+  std::string_view folded =
+      slot_->foldedIsValue ? value : std::string_view(value.data() + value.size(), value.size());
+  return {slot_->code, value, folded};
+}
+
+DataArray RowRef::Copy() const {
+  DataArray copy;
+  copy.reserve(count_);
+  for (FieldRef f : *this) copy.push_back({f.TypeCode, std::string(f.Value), std::string(f.Folded)});
+  return copy;
+}
+
+std::size_t InvertBuffer(char* buffer, std::size_t size) { return InvertAndCount(buffer, size).zeros; }
+
+TTelBase::TTelBase() : types_(std::make_unique<ListVar>()) {}
+
+TTelBase::~TTelBase() = default;
+
+int TTelBase::RowCount() const { return static_cast<int>(rows_.size()); }
+
+void TTelBase::SetRowCount(int count) {
+  const std::size_t wanted = static_cast<std::size_t>(std::max(count, 0));
+  for (std::size_t i = wanted; i < rows_.size(); ++i) Forget(rows_[i]);
+  rows_.resize(wanted, RowSlot{static_cast<std::uint32_t>(fields_.size()), 0});
+  CompactIfWasteful();
+}
+
+int TTelBase::AddRow() {
+  rows_.push_back({static_cast<std::uint32_t>(fields_.size()), 0});
+  return RowCount() - 1;
+}
+
+void TTelBase::AddField(int row, unsigned char code, std::string_view value) {
+  FieldSlot slot = StoreInMemory(code, value);
+  RowSlot& r = At(row);
+  MoveToEnd(r);
+  CheckLimit(fields_.size() + 1);
+  fields_.push_back(slot);
+  ++r.count;
+  ++liveFields_;
+  CompactIfWasteful();
+}
+
+void TTelBase::SetFieldValue(int row, int field, std::string_view value) {
+  FieldSlot& target = fields_[At(row).first + static_cast<std::size_t>(field)];
+  const FieldSlot slot = StoreInMemory(target.code, value);
+  liveBytes_ -= SlotBytes(target);
+  target = slot;
+  CompactIfWasteful();
+}
+
+void TTelBase::ClearRow(int row) {
+  Forget(At(row));
+  At(row).count = 0;
+  CompactIfWasteful();
+}
+
+void TTelBase::DeleteRow(int row) {
+  if (row < 0 || row >= RowCount()) return;
+  Forget(At(row));
+  rows_.erase(rows_.begin() + row);
+  CompactIfWasteful();
+}
+
+int TTelBase::FieldCount(int row) const { return static_cast<int>(At(row).count); }
+
+RowRef TTelBase::Row(int row) const {
+  const RowSlot& r = At(row);
+  return {fields_.data() + r.first, r.count, arena_.data()};
+}
+
+std::string TTelBase::FieldValues(int row, unsigned char code, bool folded) const {
+  std::string out;
+  for (FieldRef f : Row(row)) {
+    if (f.TypeCode != code) continue;
+    out += folded ? f.Folded : f.Value;
+    out += "\r\n";
+  }
+  return out;
+}
+
+int TTelBase::CountFields(int row, unsigned char code) const {
+  int count = 0;
+  for (FieldRef f : Row(row)) count += f.TypeCode == code;
+  return count;
+}
+
+std::string TTelBase::RowText(int row, bool longNames, std::string_view separator,
+                              std::string_view terminator) const {
+  std::string out;
+  for (FieldRef f : Row(row)) {
+    if (longNames) {
+      out += types_->NameOf(f.TypeCode);
+      out += separator;
+      out += f.Value;
+      out += terminator;
+    } else {
+      out += types_->ShortNameOf(f.TypeCode);
+      out += ' ';
+      out += f.Value;
+      out += ' ';
+    }
+  }
+  return out;
+}
+
+std::string TTelBase::RowTextOfTypes(int row, std::string_view codes, bool withNames) const {
+  std::string out;
+  for (FieldRef f : Row(row)) {
+    if (!InSet(codes, f.TypeCode)) continue;
+    if (withNames) out += types_->ShortNameOf(f.TypeCode) + ' ';
+    out += f.Value;
+    out += ' ';
+  }
+  return out;
+}
+
+void TTelBase::ValuesOfTypes(int row, std::string_view codes, std::vector<std::string>& list) const {
+  list.clear();
+  for (FieldRef f : Row(row))
+    if (InSet(codes, f.TypeCode)) list.emplace_back(f.Value);
+}
+
+DataArray TTelBase::FieldsOfTypes(int row, std::string_view codes) const {
+  DataArray out;
+  for (FieldRef f : Row(row))
+    if (InSet(codes, f.TypeCode)) out.push_back({f.TypeCode, std::string(f.Value), FoldText(f.Value, false)});
+  return out;
+}
+
+std::string TTelBase::TypeNamesInUse() const {
+  bool seen[256] = {};
+  std::string out;
+  for (int row = 0; row < RowCount(); ++row)
+    for (FieldRef f : Row(row)) {
+      if (seen[f.TypeCode]) continue;
+      seen[f.TypeCode] = true;
+      out += types_->NameOf(f.TypeCode) + "\r\n";
+    }
+  return out;
+}
+
+// Stored form: per field 0xE0, ~code, ~value bytes up to a zero byte; per row 0xFF.
+std::string TTelBase::SaveToStream() const {
+  std::size_t size = rows_.size();
+  for (int row = 0; row < RowCount(); ++row)
+    for (FieldRef f : Row(row)) size += 2 + f.Value.substr(0, f.Value.find(kTerminator)).size();
+  std::string stream(size, '\0');
+  std::size_t at = 0;
+  for (int row = 0; row < RowCount(); ++row) {
+    for (FieldRef f : Row(row)) {
+      stream[at++] = static_cast<char>(~kSeparator);
+      stream[at++] = static_cast<char>(~f.TypeCode);
+      for (char b : f.Value.substr(0, f.Value.find(kTerminator))) stream[at++] = static_cast<char>(~b);
+    }
+    stream[at++] = static_cast<char>(~kTerminator);
+  }
+  return stream;
+}
+
+// Every row is exactly the bytes before one of the counted terminators, so
+// nothing outside the buffer is read, whatever the stream holds.
+void TTelBase::LoadFromStream(std::string& stream) {
+  loaded_ = false;
+  if (stream.empty()) {
+    loaded_ = true;
+    return;
+  }
+  const Counts counts = InvertAndCount(stream.data(), stream.size());
+  const std::size_t valueBytes = stream.size() - std::min(stream.size(), counts.zeros + 2 * counts.separators);
+  CheckLimit(2 * valueBytes);
+  CheckLimit(counts.separators);
+
+  std::vector<char> arena;
+  std::vector<FieldSlot> fields;
+  std::vector<RowSlot> rows(counts.zeros);
+  arena.reserve(2 * valueBytes);
+  fields.reserve(counts.separators);
+
+  const char* p = stream.data();
+  const char* const end = p + stream.size();
+  for (RowSlot& row : rows) {
+    const char* term = Find(p, end, kTerminator);  // counted, so always found
+    row.first = static_cast<std::uint32_t>(fields.size());
+    ParseRow(p, term, mergeLetters_, fields, arena);
+    row.count = static_cast<std::uint32_t>(fields.size() - row.first);
+    p = term + 1;
+  }
+  arena.shrink_to_fit();
+  arena_ = std::move(arena);
+  fields_ = std::move(fields);
+  rows_ = std::move(rows);
+  liveFields_ = fields_.size();
+  liveBytes_ = arena_.size();
+  loaded_ = true;
+}
+
+FieldSlot TTelBase::StoreInMemory(unsigned char code, std::string_view value) {
+  const std::string owned(value);  // value may point into the arena itself
+  const std::string folded = SysUpper(owned);
+  CheckLimit(arena_.size() + 2 * owned.size());
+  FieldSlot slot{static_cast<std::uint32_t>(arena_.size()), static_cast<std::uint32_t>(owned.size()), code,
+                 folded == owned};
+  arena_.insert(arena_.end(), owned.begin(), owned.end());
+  if (!slot.foldedIsValue) arena_.insert(arena_.end(), folded.begin(), folded.end());
+  liveBytes_ += SlotBytes(slot);
+  return slot;
+}
+
+void TTelBase::MoveToEnd(RowSlot& row) {
+  if (row.first + row.count == fields_.size()) return;
+  CheckLimit(fields_.size() + row.count);
+  fields_.reserve(fields_.size() + row.count);
+  const std::size_t from = row.first;
+  row.first = static_cast<std::uint32_t>(fields_.size());
+  for (std::size_t i = 0; i < row.count; ++i) fields_.push_back(fields_[from + i]);
+}
+
+std::size_t TTelBase::BytesOf(const RowSlot& row) const {
+  std::size_t bytes = 0;
+  for (std::size_t i = 0; i < row.count; ++i) bytes += SlotBytes(fields_[row.first + i]);
+  return bytes;
+}
+
+void TTelBase::Forget(const RowSlot& row) {
+  liveFields_ -= row.count;
+  liveBytes_ -= BytesOf(row);
+}
+
+// Edits leave unreferenced slots and bytes behind; once they outweigh the
+// live ones, everything is copied afresh in row order.
+void TTelBase::CompactIfWasteful() {
+  if (fields_.size() > 2 * liveFields_ + 4096 || arena_.size() > 2 * liveBytes_ + 65536) Compact();
+}
+
+void TTelBase::Compact() {
+  std::vector<char> arena;
+  std::vector<FieldSlot> fields;
+  arena.reserve(liveBytes_);
+  fields.reserve(liveFields_);
+  for (RowSlot& row : rows_) {
+    const std::uint32_t first = static_cast<std::uint32_t>(fields.size());
+    for (std::size_t i = 0; i < row.count; ++i) {
+      FieldSlot slot = fields_[row.first + i];
+      const char* bytes = arena_.data() + slot.offset;
+      slot.offset = static_cast<std::uint32_t>(arena.size());
+      arena.insert(arena.end(), bytes, bytes + SlotBytes(slot));
+      fields.push_back(slot);
+    }
+    row.first = first;
+  }
+  arena_ = std::move(arena);
+  fields_ = std::move(fields);
+}
+
+}  // namespace dorvanel

@@ -1,0 +1,65 @@
+#pragma once
+// Search criteria: what the input lines ask for, and the test of one row
+// against all of it. A criterion is compiled when it is made, so a search
+// compiles each pattern once however many rows it tests.
+
+#include "Mask.h"
+#include "TelBase.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvanel {
+
+// The search modes of an input line.
+enum : std::uint8_t { kStartsWith = 0, kContains = 1, kByMask = 2 };
+
+// One input line of the configuration panel, as the search sees it.
+struct InputLine {
+  std::string Text;  // as typed
+  std::string Mask;  // the type codes it searches
+  std::uint8_t SearchMode = kStartsWith;
+};
+
+class MaskRec {
+ public:
+  // `pattern` is folded already: one word, or a whole mask.
+  MaskRec(std::string pattern, std::string searchTypes, std::uint8_t searchMode);
+
+  const std::string& Pattern() const { return pattern_; }
+  const std::string& SearchTypes() const { return searchTypes_; }
+  std::uint8_t SearchMode() const { return searchMode_; }
+
+  // True when some line of some field of a searched type passes the mode's
+  // test. A mode other than the three passes every row. Throws EMaskError at
+  // the first line tested against an invalid mask.
+  bool RowPasses(const RowRef& row) const;
+
+ private:
+  bool FieldPasses(std::string_view folded) const;
+
+  std::string pattern_;
+  std::string searchTypes_;
+  std::uint8_t searchMode_;
+  std::array<bool, 256> searched_{};  // by type code
+  // A word holding a line break can never lie within one line.
+  bool findable_ = false;
+  std::optional<TMask> mask_;  // in mask mode only
+};
+
+using MaskList = std::vector<MaskRec>;
+
+// The criteria of the input lines, in their order; `noc` merges Ё/Е, Й/И, Ъ/Ь
+// as the base parameter Noc does. Modes 0 and 1 give one criterion per word,
+// mode 2 one for a non-empty text, any other mode none.
+MaskList BuildCriteria(std::span<const InputLine> lines, bool noc);
+
+// True when the row satisfies every criterion; an empty list matches any row.
+bool RowMatches(const MaskList& list, const TTelBase& base, int row);
+
+}  // namespace dorvanel

@@ -1,0 +1,134 @@
+#include "TelBase.h"
+
+#include "TestCatalog.h"
+#include "TextFold.h"
+
+#include <gtest/gtest.h>
+
+using namespace dorvanel;
+using namespace dorvanel::test;
+
+namespace {
+
+class StoredRowsTest : public CatalogTest {
+ protected:
+  StoredRowsTest() { WriteCatalog(SmallCatalog()); }
+
+  // Reads the stored bytes into a new store; rows as "code=value;" pairs
+  // ended by "|", each field's Folded checked against FoldText.
+  std::string Read(std::string stream, bool merge = false) {
+    store_ = std::make_unique<TTelBase>();
+    store_->SetMergeLetters(merge);
+    store_->LoadFromStream(stream);
+    EXPECT_TRUE(store_->Loaded());
+    std::string out;
+    for (int r = 0; r < store_->RowCount(); ++r) {
+      for (FieldRef f : store_->Row(r)) {
+        out += std::string(1, char(f.TypeCode)) + "=" + std::string(f.Value) + ";";
+        EXPECT_EQ(f.Folded, FoldText(f.Value, merge));
+      }
+      out += "|";
+    }
+    return out;
+  }
+
+  static std::string Complement(std::string plain) {
+    for (char& b : plain) b = static_cast<char>(~b);
+    return plain;
+  }
+
+  std::unique_ptr<TTelBase> store_;
+};
+
+}  // namespace
+
+TEST_F(StoredRowsTest, WritesTheComplementedPlainForm) {
+  TTelBase base;
+  EXPECT_EQ(base.SaveToStream(), "");
+  base.AddField(base.AddRow(), 'A', "ab");
+  base.AddRow();
+  EXPECT_EQ(base.SaveToStream(), "\xE0\xBE\x9E\x9D\xFF\xFF");
+}
+
+TEST_F(StoredRowsTest, AValueIsWrittenUpToItsFirstZeroByte) {
+  TTelBase base;
+  base.AddField(base.AddRow(), 'A', std::string("ab\0cd", 5));
+  EXPECT_EQ(base.SaveToStream(), "\xE0\xBE\x9E\x9D\xFF");
+}
+
+TEST_F(StoredRowsTest, ReadsStoredBytes) {
+  struct Case { const char* name; std::string stored; std::string rows; };
+  const Case cases[] = {
+      {"one empty row", "\xFF", "|"},
+      {"two rows", "\xE0\xBE\x9E\x9D\xFF\xFF", "A=ab;||"},
+      {"unterminated last row dropped", "\xE0\xBE\x9E\x9D\xFF\xE0\xBE", "A=ab;|"},
+      {"no terminator at all", "\xE0\xBE\x9E", ""},
+      {"several fields", Complement(std::string("\x1F" "Ax\x1F" "B\x1F" "Cyz\0", 10)), "A=x;B=;C=yz;|"},
+      // Damaged rows: each still ends at its own terminator.
+      {"separator without code", Complement(std::string("\x1F\0\x1F" "Ab\0", 6)), "|A=b;|"},
+      {"two separators in a row", Complement(std::string("\x1F\x1F" "Ab\0", 5)), "A=b;|"},
+      {"bytes before the first separator", Complement(std::string("xy\x1F" "Ab\0\x1F" "Bc\0", 10)),
+       "A=b;|B=c;|"},
+      {"row without separator", Complement(std::string("xyz\0\x1F" "Bc\0", 8)), "|B=c;|"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Read(c.stored), c.rows) << c.name;
+}
+
+TEST_F(StoredRowsTest, EmptyStreamKeepsTheRowsAndMarksLoaded) {
+  TTelBase base;
+  base.AddRow();
+  std::string empty;
+  base.LoadFromStream(empty);
+  EXPECT_TRUE(base.Loaded());
+  EXPECT_EQ(base.RowCount(), 1);
+}
+
+TEST_F(StoredRowsTest, LoadingReplacesTheRows) {
+  TTelBase base;
+  base.AddField(base.AddRow(), 'A', "old");
+  base.AddRow();
+  std::string stream = "\xE0\xBE\x9E\xFF";
+  base.LoadFromStream(stream);
+  ASSERT_EQ(base.RowCount(), 1);
+  EXPECT_EQ(base.Row(0)[0].Value, "a");
+  std::string noRows = "\xE0\xBE";
+  base.LoadFromStream(noRows);
+  EXPECT_EQ(base.RowCount(), 0);
+}
+
+TEST_F(StoredRowsTest, ValuesSurviveAWriteAndARead) {
+  const std::string values[] = {
+      "line one\r\nline two",
+      "\xFF\xF9\xE8\xEA",  // ящик: я is 0xFF, stored as 0x00
+      "\xB8\xE6 \xE9\xEE\xE4 \xFA",  // ёж йод ъ
+      "",
+      std::string(5000, 'w'),
+  };
+  TTelBase base;
+  for (const std::string& v : values) base.AddField(base.AddRow(), 'C', v);
+  base.AddField(0, ',', "second");
+  std::string stream = base.SaveToStream();
+  std::string expected;
+  for (std::size_t i = 0; i < std::size(values); ++i) expected += "C=" + values[i] + (i == 0 ? ";,=second;|" : ";|");
+  EXPECT_EQ(Read(stream), expected);
+  stream = base.SaveToStream();
+  EXPECT_EQ(Read(stream, true), expected);
+}
+
+TEST_F(StoredRowsTest, ReadFoldsWithMergedLetters) {
+  TTelBase base;
+  base.AddField(base.AddRow(), 'A', "\xB8\xE6");  // ёж
+  std::string stream = base.SaveToStream();
+  Read(stream, true);
+  EXPECT_EQ(store_->Row(0)[0].Value, "\xB8\xE6");
+  EXPECT_EQ(store_->Row(0)[0].Folded, "\xC5\xC6");  // ЕЖ
+  stream = base.SaveToStream();
+  Read(stream, false);
+  EXPECT_EQ(store_->Row(0)[0].Folded, "\xA8\xC6");  // ЁЖ
+}
+
+TEST(InvertBuffer, ComplementsAndCountsZeros) {
+  std::string buffer("\xFF\x00\xE0\xFF\x10", 5);
+  EXPECT_EQ(InvertBuffer(buffer.data(), buffer.size()), 2u);
+  EXPECT_EQ(buffer, std::string("\x00\xFF\x1F\x00\xEF", 5));
+}

@@ -1,0 +1,174 @@
+#include "TelBase.h"
+
+#include "TestCatalog.h"
+
+#include <gtest/gtest.h>
+
+using namespace dorvanel;
+using namespace dorvanel::test;
+
+namespace {
+
+const std::string kYolka = "\xB8\xEB\xEA\xE0";  // ёлка
+const std::string kYOLKA = "\xA8\xCB\xCA\xC0";  // ЁЛКА
+const std::string kUshort = "\xA2";              // ў, which only the system upper-casing changes
+const std::string kUSHORT = "\xA1";
+
+class TelBaseTest : public CatalogTest {
+ protected:
+  TelBaseTest() {
+    WriteCatalog(SmallCatalog());
+    base_ = std::make_unique<TTelBase>();
+  }
+
+  int AddRowOf(std::initializer_list<std::pair<char, std::string>> fields) {
+    int row = base_->AddRow();
+    for (const auto& [code, value] : fields) base_->AddField(row, static_cast<unsigned char>(code), value);
+    return row;
+  }
+
+  // Each row as "code=value;" pairs, rows ended by "|".
+  std::string Dump() const {
+    std::string out;
+    for (int r = 0; r < base_->RowCount(); ++r) {
+      for (FieldRef f : base_->Row(r)) out += std::string(1, char(f.TypeCode)) + "=" + std::string(f.Value) + ";";
+      out += "|";
+    }
+    return out;
+  }
+
+  std::unique_ptr<TTelBase> base_;
+};
+
+}  // namespace
+
+TEST_F(TelBaseTest, NewStoreIsEmptyAndOwnsTheCatalogue) {
+  EXPECT_EQ(base_->RowCount(), 0);
+  EXPECT_FALSE(base_->Loaded());
+  EXPECT_FALSE(base_->MergeLetters());
+  EXPECT_EQ(base_->Types().TypeCount(), 5);
+}
+
+TEST_F(TelBaseTest, RowsAddResizeAndDelete) {
+  EXPECT_EQ(base_->AddRow(), 0);
+  AddRowOf({{'A', "1"}});
+  AddRowOf({{'B', "2"}, {'C', "3"}});
+  EXPECT_EQ(base_->RowCount(), 3);
+  EXPECT_EQ(base_->FieldCount(2), 2);
+
+  base_->DeleteRow(-1);
+  base_->DeleteRow(3);
+  EXPECT_EQ(Dump(), "|A=1;|B=2;C=3;|");
+  base_->DeleteRow(0);
+  EXPECT_EQ(Dump(), "A=1;|B=2;C=3;|");
+  base_->DeleteRow(1);
+  EXPECT_EQ(Dump(), "A=1;|");
+
+  base_->SetRowCount(3);
+  EXPECT_EQ(Dump(), "A=1;|||");
+  base_->SetRowCount(0);
+  EXPECT_EQ(Dump(), "");
+}
+
+TEST_F(TelBaseTest, FieldsAddedToEarlierRowsKeepEveryRowIntact) {
+  int r0 = AddRowOf({{'A', "a0"}});
+  int r1 = AddRowOf({{'B', "b1"}});
+  int r2 = base_->AddRow();
+  base_->AddField(r0, 'C', "c0");
+  base_->AddField(r2, 'A', "a2");
+  base_->AddField(r1, 'C', "c1");
+  base_->AddField(r0, 'B', "b0");
+  EXPECT_EQ(Dump(), "A=a0;C=c0;B=b0;|B=b1;C=c1;|A=a2;|");
+}
+
+TEST_F(TelBaseTest, EditingACopyAndWritingItBack) {
+  AddRowOf({{'A', "keep"}, {'B', "old"}});
+  AddRowOf({{'C', "other"}});
+  DataArray copy = base_->Row(0).Copy();
+  copy[1].Value = "new";
+  base_->ClearRow(0);
+  EXPECT_EQ(base_->FieldCount(0), 0);
+  for (const DataRec& f : copy) base_->AddField(0, f.TypeCode, f.Value);
+  EXPECT_EQ(Dump(), "A=keep;B=new;|C=other;|");
+}
+
+TEST_F(TelBaseTest, AddedFieldsFoldWithTheSystemUpperCasing) {
+  base_->SetMergeLetters(true);
+  AddRowOf({{'A', kYolka}, {'B', kUshort}, {'C', "123"}});
+  RowRef row = base_->Row(0);
+  EXPECT_EQ(row[0].Folded, kYOLKA);  // Ё is not merged into Е in memory
+  EXPECT_EQ(row[1].Folded, kUSHORT);
+  EXPECT_EQ(row[2].Folded, "123");
+  DataArray copy = row.Copy();
+  EXPECT_EQ(copy[0].Folded, kYOLKA);
+
+  base_->SetFieldValue(0, 2, "x" + kYolka);
+  EXPECT_EQ(base_->Row(0)[2].Value, "x" + kYolka);
+  EXPECT_EQ(base_->Row(0)[2].Folded, "X" + kYOLKA);
+  EXPECT_EQ(base_->Row(0)[2].TypeCode, 'C');
+}
+
+TEST_F(TelBaseTest, FieldQueries) {
+  AddRowOf({{',', "x1"}, {'!', "123"}, {',', "x2"}});
+  EXPECT_EQ(base_->FieldValues(0, ',', false), "x1\r\nx2\r\n");
+  EXPECT_EQ(base_->FieldValues(0, ',', true), "X1\r\nX2\r\n");
+  EXPECT_EQ(base_->FieldValues(0, 'A', false), "");
+  EXPECT_EQ(base_->CountFields(0, ','), 2);
+  EXPECT_EQ(base_->CountFields(0, 'A'), 0);
+
+  std::vector<std::string> list{"stale"};
+  base_->ValuesOfTypes(0, ",!", list);
+  EXPECT_EQ(list, (std::vector<std::string>{"x1", "123", "x2"}));
+  base_->ValuesOfTypes(0, "A", list);
+  EXPECT_TRUE(list.empty());
+
+  DataArray some = base_->FieldsOfTypes(0, "!,");
+  ASSERT_EQ(some.size(), 3u);
+  EXPECT_EQ(some[1].TypeCode, '!');
+  EXPECT_EQ(some[2].Folded, "X2");
+}
+
+TEST_F(TelBaseTest, FieldsOfTypesFoldsWithoutMerging) {
+  base_->SetMergeLetters(true);
+  AddRowOf({{'A', kYolka}, {'B', kUshort}});
+  DataArray some = base_->FieldsOfTypes(0, "AB");
+  EXPECT_EQ(some[0].Folded, kYOLKA);
+  EXPECT_EQ(some[1].Folded, kUshort);  // FoldText leaves ў alone
+}
+
+TEST_F(TelBaseTest, RowTexts) {
+  AddRowOf({{'A', "one"}, {'Z', "unknown"}, {'B', "two"}});
+  EXPECT_EQ(base_->RowText(0, true, "-", "\r\n"), "Alpha-one\r\n-unknown\r\nBeta-two\r\n");
+  EXPECT_EQ(base_->RowText(0, false, "-", "\r\n"), "a one  unknown b two ");
+  EXPECT_EQ(base_->RowTextOfTypes(0, "BA", true), "a one b two ");
+  EXPECT_EQ(base_->RowTextOfTypes(0, "BZ", false), "unknown two ");
+  EXPECT_EQ(base_->RowTextOfTypes(0, "", true), "");
+}
+
+TEST_F(TelBaseTest, TypeNamesInUseInOrderOfFirstAppearance) {
+  AddRowOf({{'B', "1"}, {'A', "2"}});
+  AddRowOf({{'A', "3"}, {'C', "4"}});
+  EXPECT_EQ(base_->TypeNamesInUse(), "Beta\r\nAlpha\r\nGamma\r\n");
+}
+
+TEST_F(TelBaseTest, ManyEditsReclaimSpaceAndKeepTheRows) {
+  for (int r = 0; r < 100; ++r) AddRowOf({{'A', "row" + std::to_string(r)}});
+  for (int round = 0; round < 2000; ++round) {
+    int r = round % 100;
+    DataArray copy = base_->Row(r).Copy();
+    base_->ClearRow(r);
+    for (const DataRec& f : copy) base_->AddField(r, f.TypeCode, f.Value);
+    base_->SetFieldValue(r, 0, std::string(200, 'v') + std::to_string(r));
+  }
+  for (int r = 0; r < 100; ++r) {
+    ASSERT_EQ(base_->FieldCount(r), 1);
+    EXPECT_EQ(base_->Row(r)[0].Value, std::string(200, 'v') + std::to_string(r));
+  }
+}
+
+TEST_F(TelBaseTest, AValueTakenFromTheStoreItselfCanBeAdded) {
+  AddRowOf({{'A', std::string(1000, 'q')}});
+  for (int i = 0; i < 50; ++i) base_->AddField(0, 'B', base_->Row(0)[0].Value);
+  EXPECT_EQ(base_->Row(0)[50].Value, std::string(1000, 'q'));
+  EXPECT_EQ(base_->Row(0)[50].Folded, std::string(1000, 'Q'));
+}
