@@ -33,7 +33,10 @@ struct TIdentListItem {
 
 class TKepCompiler {
  public:
+  // source must outlive the compiler; pump runs before every token.
   TKepCompiler(std::string_view source, std::function<void()> pump = {});
+  TKepCompiler(const TKepCompiler&) = delete;
+  TKepCompiler& operator=(const TKepCompiler&) = delete;
 
   // Set by the runner before Compile.
   const tobjcollect* Objects = nullptr;
