@@ -33,6 +33,7 @@ class CompilerTest : public ::testing::Test {
     f.RegisterProcedure("TBase.P_Set", Nothing, std::string(1, char(pkValue)), 0);
     f.RegisterProcedure("TBase.Q_Set", Nothing, std::string(1, char(pkNone)), 0);
     f.RegisterFunction("TScreen.Width", Nothing, std::string(1, char(pkNone)), 0);
+    f.RegisterProcedure("TScreen.Put", Nothing, std::string(1, char(pkValue)), 0);
     Objects.Add("Screen", ScreenObject());
   }
   void TearDown() override { StopScriptEngine(); }
@@ -181,6 +182,9 @@ TEST_F(CompilerTest, ConstructsCompileToTheirInstructions) {
       {"host object: its handle, and its members with SETOBJECT", "var h: Integer; begin h := Screen; h := Screen.Width end.",
        "JUMP 0 0; LOADCONST 1 0; MOVE 0 1; SETOBJECT " + std::to_string(ScreenObject().Handle()) + " 0; CALLHOST 1 " +
            Ix("TScreen.Width") + "; MOVE 0 1; STOP 0 0 | L: 1"},
+      {"an argument's own designator leaves the call's object alone", "var v: Integer; begin Screen.Put(v) end.",
+       "JUMP 0 0; MOVE 1 0; SETOBJECT " + std::to_string(ScreenObject().Handle()) + " 0; CALLHOST 1 " +
+           Ix("TScreen.Put") + "; (1 0 0); STOP 0 0 | L: 1"},
       {"class variable: members through the parent, getter and _SET",
        "type TDer = class(TBase) end; var d: TDer; x: Integer; begin x := d.M; d.P := 5 end.",
        "JUMP 0 0; SETOBJECTVAR 0 0; CALLHOST 2 " + Ix("TBase.M") + "; MOVE 1 2; LOADCONST 2 0; SETOBJECTVAR 0 0; CALLHOST 2 " +
