@@ -121,7 +121,7 @@ template <typename IntOp>
 [[gnu::always_inline]] inline void Arith(TVariant& a, const TVariant& b, IntOp intOp, TVariant (*general)(const TVariant&, const TVariant&)) {
   if (BothIntegers(a, b)) {
     const std::int64_t r = intOp(a.IntValue(), b.IntValue());
-    if (FitsInteger(r)) return a.AssignInteger(static_cast<std::int32_t>(r));
+    if (FitsInteger(r)) return a.StoreScalarInteger(static_cast<std::int32_t>(r));
   }
   a = general(a, b);
 }
@@ -132,7 +132,7 @@ template <typename IntOp>
 template <typename IntOp>
 [[gnu::always_inline]] inline void Divide(TVariant& a, const TVariant& b, IntOp intOp, TVariant (*general)(const TVariant&, const TVariant&)) {
   if (BothIntegers(a, b) && b.IntValue() != 0 && b.IntValue() != -1)
-    return a.AssignInteger(intOp(static_cast<std::int32_t>(a.IntValue()), static_cast<std::int32_t>(b.IntValue())));
+    return a.StoreScalarInteger(intOp(static_cast<std::int32_t>(a.IntValue()), static_cast<std::int32_t>(b.IntValue())));
   a = general(a, b);
 }
 
@@ -140,7 +140,7 @@ template <typename Test>
 [[gnu::always_inline]] inline void Compare(TVariant& a, const TVariant& b, Test test) {
   if (BothIntegers(a, b)) {
     const std::int64_t x = a.IntValue(), y = b.IntValue();
-    return a.AssignBoolean(test(x < y ? TOrder::Less : (x > y ? TOrder::Greater : TOrder::Equal)));
+    return a.StoreScalarBoolean(test(x < y ? TOrder::Less : (x > y ? TOrder::Greater : TOrder::Equal)));
   }
   a.AssignBoolean(test(VarCompare(a, b)));
 }
@@ -148,7 +148,7 @@ template <typename Test>
 // INC and DEC: add or subtract the Byte 1, so an Integer stays an Integer.
 [[gnu::always_inline]] inline void Step(TVariant& a, int delta) {
   if (a.Kind() == TVarKind::Integer && FitsInteger(a.IntValue() + delta))
-    return a.AssignInteger(static_cast<std::int32_t>(a.IntValue() + delta));
+    return a.StoreScalarInteger(static_cast<std::int32_t>(a.IntValue() + delta));
   a = delta > 0 ? VarAdd(a, TVariant::Byte(1)) : VarSub(a, TVariant::Byte(1));
 }
 

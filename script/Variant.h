@@ -147,6 +147,9 @@ class TVariant {
   // Quick stores for the machine's integer and comparison paths.
   void AssignInteger(std::int32_t v) noexcept { if (IsHeap()) Release(); kind_ = TVarKind::Integer; i_ = v; }
   void AssignBoolean(bool v) noexcept { if (IsHeap()) Release(); kind_ = TVarKind::Boolean; i_ = v ? 1 : 0; }
+  // The same for a value that is known to hold no text or array.
+  void StoreScalarInteger(std::int32_t v) noexcept { kind_ = TVarKind::Integer; i_ = v; }
+  void StoreScalarBoolean(bool v) noexcept { kind_ = TVarKind::Boolean; i_ = v ? 1 : 0; }
 
   // Conversions by the rules above; they raise EVariantError.
   std::string ToText() const;
