@@ -21,9 +21,6 @@ std::vector<TypeEntry> gTable;
 int gViews = 0;
 std::string gCatalogPath;
 
-constexpr std::size_t kNameSize = 50;
-constexpr std::size_t kShortNameSize = 20;
-
 // A length byte followed by `size` bytes of text and padding; a length above
 // the size is taken as the size.
 std::string LengthPrefixed(const char* at, std::size_t size) {
@@ -34,8 +31,8 @@ std::string LengthPrefixed(const char* at, std::size_t size) {
 TypeEntry ParseRecord(const char* record) {
   TypeEntry entry;
   entry.code = static_cast<unsigned char>(record[0]);
-  entry.name = LengthPrefixed(record + 1, kNameSize);
-  entry.shortName = LengthPrefixed(record + 2 + kNameSize, kShortNameSize);
+  entry.name = LengthPrefixed(record + 1, kTypeNameSize);
+  entry.shortName = LengthPrefixed(record + 2 + kTypeNameSize, kTypeShortNameSize);
   entry.group = record[kTypeRecordSize - 1];
   return entry;
 }
@@ -55,6 +52,12 @@ std::string CurrentFolderForMessage() {
                      MessageButtons::OkCancel);
   }
   throw EInOutError("cannot read the field-type catalogue " + path);
+}
+
+void PutLengthPrefixed(std::string& record, std::size_t at, const std::string& text, std::size_t size) {
+  std::size_t length = std::min(text.size(), size);
+  record[at] = static_cast<char>(length);
+  record.replace(at + 1, length, text, 0, length);
 }
 
 // Records in file order; a trailing partial record is ignored.
@@ -156,6 +159,15 @@ std::string ListVar::AllCodes() const {
 
 std::string ListVar::NamesOfGroup(char group) const {
   return NamesWhere([group](const TypeEntry& e) { return e.group == group; });
+}
+
+std::string EncodeTypeRecord(const TypeEntry& entry) {
+  std::string record(kTypeRecordSize, '\0');
+  record[0] = static_cast<char>(entry.code);
+  PutLengthPrefixed(record, 1, entry.name, kTypeNameSize);
+  PutLengthPrefixed(record, 2 + kTypeNameSize, entry.shortName, kTypeShortNameSize);
+  record[kTypeRecordSize - 1] = entry.group;
+  return record;
 }
 
 std::string CatalogPath() { return gCatalogPath.empty() ? ExeFolder() + "LV" : gCatalogPath; }

@@ -2,7 +2,7 @@
 // The field-type catalogue: what each one-byte type code means. One table per
 // process, loaded from the file LV next to the executable; every ListVar object
 // is a view of that same table. The row store makes one when a database opens
-// (reloading the file) and its destruction empties the table.
+// (reloading the file); when the last view goes, the table is emptied.
 
 #include <cstdint>
 #include <string>
@@ -20,11 +20,17 @@ struct TypeEntry {
 // One LV record is 74 bytes: code, length + 50 bytes of long name,
 // length + 20 bytes of short name, group.
 inline constexpr std::size_t kTypeRecordSize = 74;
+inline constexpr std::size_t kTypeNameSize = 50;
+inline constexpr std::size_t kTypeShortNameSize = 20;
+
+// The LV record of an entry (padded with zero bytes); names longer than their
+// room are cut.
+std::string EncodeTypeRecord(const TypeEntry& entry);
 
 class ListVar {
  public:
   // Loads CatalogPath(); on failure shows the message box through the user
-  // message interface and throws EInOutError.
+  // message sink (UserMessages.h) and throws EInOutError.
   ListVar();
   ~ListVar();
   ListVar(const ListVar&) = delete;

@@ -49,6 +49,42 @@ Counts InvertAndCount(char* buffer, std::size_t size) {
   return {zeros, separators};
 }
 
+const char* Find(const char* from, const char* to, char byte) {
+  return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(to - from)));
+}
+
+// One field of a plain-form row: the code byte at `code`, the value up to `stop`.
+void AppendStoredField(const char* code, const char* stop, bool merge, std::vector<FieldSlot>& fields,
+                       std::vector<char>& arena) {
+  const std::size_t length = static_cast<std::size_t>(stop - code - 1);
+  FieldSlot slot{static_cast<std::uint32_t>(arena.size()), static_cast<std::uint32_t>(length),
+                 static_cast<unsigned char>(*code), false};
+  arena.insert(arena.end(), code + 1, stop);
+  arena.resize(arena.size() + length);
+  char* folded = arena.data() + slot.offset + length;
+  FoldBytes(code + 1, length, folded, merge);
+  if (length == 0 || std::memcmp(folded, code + 1, length) == 0) {
+    slot.foldedIsValue = true;
+    arena.resize(slot.offset + length);
+  }
+  fields.push_back(slot);
+}
+
+// The fields of the plain-form row [begin, term). Each separator starts a
+// field: its next byte is the code, the bytes up to the next separator or the
+// terminator the value. Bytes before the first separator are no field, and a
+// separator with no code byte after it gives none (a code 0x00 or 0x1F could
+// not be stored again).
+void ParseRow(const char* begin, const char* term, bool merge, std::vector<FieldSlot>& fields,
+              std::vector<char>& arena) {
+  for (const char* sep = Find(begin, term, kSeparator); sep;) {
+    const char* code = sep + 1;
+    sep = Find(code, term, kSeparator);
+    const char* stop = sep ? sep : term;
+    if (code != stop) AppendStoredField(code, stop, merge, fields, arena);
+  }
+}
+
 }  // namespace
 
 FieldRef RowRef::iterator::operator*() const {
@@ -214,10 +250,7 @@ std::string TTelBase::SaveToStream() const {
 }
 
 // Every row is exactly the bytes before one of the counted terminators, so
-// nothing outside the buffer is read, whatever the stream holds. In a row,
-// each separator starts a field: its next byte is the code, the bytes up to
-// the next separator or the terminator the value. A separator with no code
-// byte after it gives no field (a code 0x00 or 0x1F could not be stored).
+// nothing outside the buffer is read, whatever the stream holds.
 void TTelBase::LoadFromStream(std::string& stream) {
   loaded_ = false;
   if (stream.empty()) {
@@ -238,27 +271,9 @@ void TTelBase::LoadFromStream(std::string& stream) {
   const char* p = stream.data();
   const char* const end = p + stream.size();
   for (RowSlot& row : rows) {
-    auto term = static_cast<const char*>(std::memchr(p, kTerminator, static_cast<std::size_t>(end - p)));
+    const char* term = Find(p, end, kTerminator);  // counted, so always found
     row.first = static_cast<std::uint32_t>(fields.size());
-    auto sep = static_cast<const char*>(std::memchr(p, kSeparator, static_cast<std::size_t>(term - p)));
-    while (sep) {
-      const char* code = sep + 1;
-      sep = static_cast<const char*>(std::memchr(code, kSeparator, static_cast<std::size_t>(term - code)));
-      const char* stop = sep ? sep : term;
-      if (code == stop) continue;
-      const std::size_t length = static_cast<std::size_t>(stop - code - 1);
-      FieldSlot slot{static_cast<std::uint32_t>(arena.size()), static_cast<std::uint32_t>(length),
-                     static_cast<unsigned char>(*code), false};
-      arena.insert(arena.end(), code + 1, stop);
-      arena.resize(arena.size() + length);
-      char* folded = arena.data() + slot.offset + length;
-      FoldBytes(code + 1, length, folded, mergeLetters_);
-      if (std::memcmp(folded, code + 1, length) == 0) {
-        slot.foldedIsValue = true;
-        arena.resize(slot.offset + length);
-      }
-      fields.push_back(slot);
-    }
+    ParseRow(p, term, mergeLetters_, fields, arena);
     row.count = static_cast<std::uint32_t>(fields.size() - row.first);
     p = term + 1;
   }

@@ -1,6 +1,7 @@
 // dorvanel-tool: the command-line companion of Dorvanel. Reads and writes
 // UTF-8; inside, all text is Windows-1251 as in the program.
 
+#include "ListVar.h"
 #include "ToolArgs.h"
 #include "ToolCommands.h"
 
@@ -19,29 +20,37 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"types", "types list [--lv PATH] | types make TSV LV", RunTypes},
+    {"types", "types list | types make TSV LV", RunTypes},
 };
 
 int Usage() {
-  std::fputs("usage: dorvanel-tool COMMAND ...\n", stderr);
+  std::fputs("usage: dorvanel-tool [--lv PATH] COMMAND ...\n", stderr);
   for (const Command& c : kCommands) std::fprintf(stderr, "  %.*s\n", int(c.usage.size()), c.usage.data());
+  std::fputs("--lv PATH: the field-type catalogue to use instead of LV next to the tool\n", stderr);
   return 1;
+}
+
+const Command* Find(std::string_view name) {
+  for (const Command& c : kCommands)
+    if (c.name == name) return &c;
+  return nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) return Usage();
-  const std::string_view name = argv[1];
-  for (const Command& c : kCommands) {
-    if (c.name != name) continue;
-    try {
-      ToolArgs args(std::vector<std::string>(argv + 2, argv + argc));
-      return c.run(args);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "dorvanel-tool %s: %s\n", argv[1], e.what());
-      return 1;
-    }
+  ToolArgs args(std::vector<std::string>(argv + 1, argv + argc));
+  std::string name;
+  try {
+    // Common to every command, wherever it stands on the line.
+    if (auto lv = args.TakeOption("--lv")) dorvanel::SetCatalogPath(*lv);
+    name = args.TakePositional("command");
+    const Command* command = Find(name);
+    if (!command) return Usage();
+    return command->run(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dorvanel-tool%s%s: %s\n", name.empty() ? "" : " ", name.c_str(), e.what());
+    if (name.empty()) Usage();
   }
-  return Usage();
+  return 1;
 }

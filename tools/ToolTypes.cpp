@@ -1,10 +1,99 @@
+// dorvanel-tool types: the field-type catalogue LV as a UTF-8 table, one
+// type per line: code, long name, short name, group, separated by tabs.
+
 #include "ToolCommands.h"
 
+#include "Cp1251.h"
+#include "ListVar.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+
 namespace dorvanel::tool {
+namespace {
+
+std::vector<std::string_view> Split(std::string_view text, char by) {
+  std::vector<std::string_view> parts;
+  for (std::size_t start = 0;;) {
+    std::size_t stop = text.find(by, start);
+    parts.push_back(text.substr(start, stop - start));
+    if (stop == std::string_view::npos) return parts;
+    start = stop + 1;
+  }
+}
+
+// The entry of one table line, or the reason it is refused.
+std::string ParseTypeLine(std::string_view line, TypeEntry& entry) {
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  std::vector<std::string_view> columns = Split(line, '\t');
+  if (columns.size() != 4)
+    return "expected 4 tab-separated columns (code, long name, short name, group), found " +
+           std::to_string(columns.size());
+  std::string text[4];
+  for (int i = 0; i < 4; ++i) {
+    auto converted = Utf8ToCp1251(columns[i]);
+    if (!converted) return "text that Windows-1251 cannot hold in column " + std::to_string(i + 1);
+    text[i] = *converted;
+  }
+  if (text[0].size() != 1 || text[0][0] == '\0' || text[0][0] == '\x1F')
+    return "the code must be one character other than U+0000 and U+001F";
+  if (text[1].size() > kTypeNameSize) return "the long name is longer than 50 bytes in Windows-1251";
+  if (text[2].size() > kTypeShortNameSize) return "the short name is longer than 20 bytes in Windows-1251";
+  if (text[3] != "1" && text[3] != "2" && text[3] != "3") return "the group must be 1, 2 or 3";
+  entry = {static_cast<unsigned char>(text[0][0]), text[1], text[2], text[3][0]};
+  return {};
+}
+
+int List(ToolArgs& args) {
+  args.Finish();
+  ListVar types;
+  for (int i = 0; i < types.TypeCount(); ++i) {
+    std::string line = std::string(1, static_cast<char>(types.CodeAt(i))) + '\t' + types.NameAt(i) + '\t' +
+                       types.ShortNameAt(i) + '\t' + types.GroupAt(i);
+    std::puts(Cp1251ToUtf8(line).c_str());
+  }
+  return 0;
+}
+
+// Every bad line is reported; the catalogue is written only when there is none.
+int Make(ToolArgs& args) {
+  const std::string tsvPath = args.TakePositional("TSV table");
+  const std::string lvPath = args.TakePositional("LV file to write");
+  args.Finish();
+  std::ifstream tsv(tsvPath, std::ios::binary);
+  if (!tsv) throw ToolError("cannot read " + tsvPath);
+  const std::string table((std::istreambuf_iterator<char>(tsv)), std::istreambuf_iterator<char>());
+
+  std::vector<std::string_view> lines = Split(table, '\n');
+  if (lines.back().empty()) lines.pop_back();  // the last line's end
+  std::string records;
+  int bad = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    TypeEntry entry;
+    if (std::string error = ParseTypeLine(lines[i], entry); !error.empty()) {
+      std::fprintf(stderr, "%s:%zu: %s\n", tsvPath.c_str(), i + 1, error.c_str());
+      ++bad;
+    } else {
+      records += EncodeTypeRecord(entry);
+    }
+  }
+  if (bad > 0) throw ToolError(std::to_string(bad) + " bad line(s), nothing written");
+
+  std::ofstream lv(lvPath, std::ios::binary | std::ios::trunc);
+  lv << records;
+  if (!lv.flush()) throw ToolError("cannot write " + lvPath);
+  return 0;
+}
+
+}  // namespace
 
 int RunTypes(ToolArgs& args) {
-  args.TakePositional("subcommand (list or make)");
-  throw ToolError("not built yet");
+  const std::string sub = args.TakePositional("subcommand (list or make)");
+  if (sub == "list") return List(args);
+  if (sub == "make") return Make(args);
+  throw ToolError("unknown subcommand " + sub + " (list or make)");
 }
 
 }  // namespace dorvanel::tool

@@ -2,14 +2,13 @@
 // A field-type catalogue file written for a test into its own temporary
 // folder and made the process's catalogue path.
 
+#include "../TempFolder.h"
 #include "ListVar.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 namespace dorvanel::test {
 
@@ -35,23 +34,12 @@ inline std::string SmallCatalog() {
 
 class CatalogTest : public ::testing::Test {
  protected:
-  CatalogTest()
-      : folder_(std::filesystem::temp_directory_path() /
-                ("dorvanel-lv-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-    std::filesystem::create_directories(folder_);
-    SetCatalogPath((folder_ / "LV").string());
-  }
-  ~CatalogTest() override {
-    SetCatalogPath("");
-    std::filesystem::remove_all(folder_);
-  }
+  CatalogTest() { SetCatalogPath(folder_.Path("LV")); }
+  ~CatalogTest() override { SetCatalogPath(""); }
 
-  void WriteCatalog(const std::string& bytes) {
-    std::ofstream((folder_ / "LV").string(), std::ios::binary) << bytes;
-  }
+  void WriteCatalog(const std::string& bytes) { std::ofstream(folder_.Path("LV"), std::ios::binary) << bytes; }
 
-  std::filesystem::path folder_;
+  TempFolder folder_{"dorvanel-lv-"};
 };
 
 }  // namespace dorvanel::test

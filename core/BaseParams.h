@@ -1,0 +1,48 @@
+#pragma once
+// The base parameters: one record for the open database. The first group is
+// stored in the database's PARAM entry; the second is filled from the window
+// configuration when it is loaded and stored there.
+
+#include <memory>
+#include <string>
+
+namespace dorvanel {
+
+class TMemIni;
+class TDataColor;  // the results list's per-type colours
+
+struct TBaseParams {
+  // PARAM: section "параметры" unless noted.
+  std::string vBaseName = "\xCD\xEE\xE2\xE0\xFF";  // Новая
+  std::string vWWWFile;
+  std::string MailAttachment;  // section "e-mail", key "присоединить"
+  bool UseVentaFax = false;    // "факс_VentaFax"
+  std::string ConfigName =     // "поиск"
+      "\xCE\xE1\xFB\xEA\xED\xEE\xE2\xE5\xED\xED\xFB\xE9 \xEF\xEE\xE8\xF1\xEA";  // Обыкновенный поиск
+  bool PrintFixError = false;    // section "печать", key "исправить ошибку"
+  bool PrintTwoColumns = false;  // section "печать", key "две колонки"
+  std::string PhoneProgram;      // "телефон"
+  std::string FaxProgram;        // "факс"
+  bool SplashDelay = false;      // "Задержать_Заставку"
+  bool KeyFind = false;
+  bool Noc = false;  // merge Ё/Е, Й/И, Ъ/Ь when folding
+
+  // Window configuration. VisibleTypes is a code set; OpenBase starts it with
+  // every catalogue code before the configuration is loaded.
+  std::string VisibleTypes;
+  bool SmallCaptions = false;
+  bool HintConst = true;
+  bool HintAll = true;
+  std::shared_ptr<TDataColor> TypeColors;  // made by loading a configuration
+};
+
+extern TBaseParams BaseParams;
+
+// The PARAM fields of `params` from ini text; a missing key gives its default.
+// The window-configuration fields are left as they are.
+void ReadParams(const TMemIni& ini, TBaseParams& params);
+
+// The PARAM ini of `params`, its keys in their fixed stored order.
+TMemIni ParamsToIni(const TBaseParams& params);
+
+}  // namespace dorvanel

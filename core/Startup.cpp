@@ -1,0 +1,36 @@
+#include "Startup.h"
+
+#include "Cp1251.h"
+#include "ExeFolder.h"
+
+#include <filesystem>
+
+namespace dorvanel {
+
+namespace {
+constexpr const char* kSection = "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB";  // параметры
+}
+
+TSettingsFile ProgramSettings;
+std::string LastBase;
+
+void OpenProgramSettings(bool readOnly) { ProgramSettings.Open(ExeFolder() + "KVELT.ini", readOnly); }
+
+std::string ArchivePassword() {
+  std::string password = ProgramSettings.ReadString(kSection, "ArchivePassword", "");
+  return Trim(password).empty() ? kDefaultArchivePassword : password;
+}
+
+void RememberLastBase() { ProgramSettings.WriteString(kSection, "Last", LastBase); }
+
+void LoadLastBase() { LastBase = ProgramSettings.ReadString(kSection, "Last", ""); }
+
+bool TakeStartupArgument(const std::vector<std::string>& arguments) {
+  std::error_code error;
+  if (arguments.size() != 1 || !std::filesystem::is_regular_file(arguments[0], error)) return false;
+  LastBase = arguments[0];
+  RememberLastBase();
+  return true;
+}
+
+}  // namespace dorvanel

@@ -1,0 +1,109 @@
+#pragma once
+// A compiled script and the machine that runs it: a register machine over a
+// flat area of 1000 variant slots. Every variable, parameter, routine result
+// and temporary of a script has a fixed slot; instructions name slots, labels,
+// constants and host table entries by number, all resolved at compile time.
+//
+// Program stream (all integers little-endian, in this order):
+//   constants  int32 count; per constant one kind byte and its payload:
+//              1 int32 (Integer, SmallInt, Byte; read as Integer)
+//              2 IEEE double (Single, Double; read as Double)
+//              3 one length byte L, then L bytes (String)
+//              4 one byte, nonzero for True (Boolean)
+//   labels     int32 count; per label its target instruction index, int32
+//   code       int32 count; per instruction A, B, operation code, int32 each
+
+#include "HostTables.h"
+#include "Opcodes.h"
+#include "Variant.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvanel {
+
+inline constexpr int kVarCount = 1000;
+inline constexpr int kReturnStackSize = 1001;
+// The longest text a String constant of the stream can carry.
+inline constexpr std::size_t kMaxStringConstant = 255;
+// The most elements NEWARRAY may make (the compiler makes at most 201).
+inline constexpr std::int32_t kMaxArrayElements = 65536;
+
+struct TInstruction {
+  std::int32_t Op = 0;
+  std::int32_t A = 0;
+  std::int32_t B = 0;
+};
+
+// The three tables of a compiled program, as the compiler builds them and the
+// stream carries them.
+struct TProgramImage {
+  std::vector<TVariant> Constants;
+  std::vector<std::int32_t> Labels;  // target instruction of each label
+  std::vector<TInstruction> Code;
+};
+
+// The stream of an image. Raises ECompilerError "Unknown variable type during
+// writing program" for a constant of a kind the stream cannot hold, and
+// "String constant longer than 255 bytes" for a text it cannot hold.
+std::string WriteProgram(const TProgramImage& image);
+
+// The image of a stream, as stored. Raises ECompilerError: "Unknown reader
+// type" for a constant kind byte other than 1 to 4, "Program stream is
+// truncated" when the stream ends early, "Label target out of range" for a
+// label outside the code (its end, where the run stops, is allowed).
+TProgramImage ReadProgram(std::string_view stream);
+
+class TBinProg {
+ public:
+  // Loads a program: 1000 Empty slots, the tables of the stream, depth 0, an
+  // empty argument area. Host routine entries are bound now; instructions
+  // whose operands lie outside their tables are kept but fail when executed.
+  explicit TBinProg(std::string_view stream);
+
+  // Runs from instruction 0 until STOP, a RETURN at depth 0 or the end of the
+  // code. Raises what an instruction raises; the slots, the argument area,
+  // the depth and the current object keep what they had at that point.
+  void Run();
+
+  const TVariant& Var(int slot) const { return vars_[slot]; }
+  TVariant& Var(int slot) { return vars_[slot]; }
+  const TArgs& Args() const { return args_; }
+  int Depth() const { return depth_; }
+  std::int32_t CurrentObject() const { return currentObject_; }
+  int ConstCount() const { return static_cast<int>(constants_.size()); }
+  int LabelCount() const { return static_cast<int>(labels_.size()); }
+  int CodeCount() const { return codeCount_; }
+
+ private:
+  // One loaded instruction: the stored fields and what to execute. Exec is
+  // the operation code, or one of the refusals below.
+  struct TExec {
+    std::int32_t Op, A, B;
+    std::int32_t Exec;
+  };
+  void Bind();
+  std::int32_t Check(std::size_t pc) const;
+  bool OperandOk(TOperand kind, std::int32_t value) const;
+  void CallHost(const TExec& in, std::size_t& pc);
+  void GetDyn(const TExec& in, const TExec& word);
+  void SetDyn(const TExec& in, const TExec& word);
+  void PutElem(const TExec& in, const TExec& word);
+  void Call(const TExec& in, std::size_t& pc);
+
+  std::vector<TVariant> constants_;
+  std::vector<std::int32_t> labels_;
+  std::vector<TExec> code_;  // the stream's code, then one STOP
+  std::vector<const TFunListItem*> hosts_;  // per instruction: its CALLHOST entry
+  int codeCount_ = 0;
+  std::array<TVariant, kVarCount> vars_;
+  TArgs args_;
+  std::array<std::int32_t, kReturnStackSize> returnStack_{};
+  int depth_ = 0;
+  std::int32_t currentObject_ = 0;
+};
+
+}  // namespace dorvanel

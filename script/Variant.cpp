@@ -1,0 +1,408 @@
+#include "Variant.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <utility>
+
+#include "Cp1251.h"
+
+namespace dorvanel {
+
+struct TVariant::StrRep {
+  int refs;
+  std::string text;
+};
+
+struct TVariant::ArrRep {
+  int refs;
+  std::vector<TVariant> items;
+};
+
+namespace {
+
+constexpr const char* kKindNames[] = {
+    "Empty", "Null", "ShortInt", "Byte", "SmallInt", "Word", "Integer",
+    "LongWord", "Single", "Double", "Boolean", "String", "Array",
+};
+
+[[noreturn]] void Fail(const std::string& text) { throw EVariantError(text); }
+[[noreturn]] void FailArray() { Fail("Invalid operation on an Array"); }
+
+// A text read as a number: an Integer-ranged integer or a Double; nothing
+// when the text is no number.
+bool ParseNumber(std::string_view text, TVariant& out) {
+  text = Trim(text);
+  if (text.empty()) return false;
+  std::string_view digits = text;
+  if (digits.front() == '+') {
+    digits.remove_prefix(1);
+    if (digits.empty() || digits.front() == '-') return false;
+  }
+  std::int64_t n = 0;
+  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+  if (ec == std::errc() && end == digits.data() + digits.size() &&
+      n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::uint32_t>::max()) {
+    out = TVariant::FromInt64(n);
+    return true;
+  }
+  double d = 0;
+  auto [dend, dec] = std::from_chars(digits.data(), digits.data() + digits.size(), d);
+  if (dec != std::errc() || dend != digits.data() + digits.size() || !std::isfinite(d)) return false;
+  out = TVariant::Double(d);
+  return true;
+}
+
+// The operand as a number for arithmetic: integers, reals and Booleans as
+// they are, Empty as 0, a String converted.
+TVariant AsNumber(const TVariant& v) {
+  switch (v.Kind()) {
+    case TVarKind::Empty: return TVariant::Integer(0);
+    case TVarKind::Boolean: return TVariant::Integer(static_cast<std::int32_t>(v.IntValue()));
+    case TVarKind::String: {
+      TVariant n;
+      if (!ParseNumber(v.Text(), n)) Fail("Could not convert text '" + v.Text() + "' to a number");
+      return n;
+    }
+    case TVarKind::Array: FailArray();
+    case TVarKind::Null: Fail("Null cannot be converted to a number");
+    default: return v;
+  }
+}
+
+double RealOf(const TVariant& n) { return n.IsReal() ? n.RealValue() : static_cast<double>(n.IntValue()); }
+
+std::int64_t RoundToInt(double d) {
+  if (!(std::fabs(d) < 9.0e18)) Fail("Integer overflow");
+  return std::llround(d);
+}
+
+std::int64_t IntOf(const TVariant& n) { return n.IsReal() ? RoundToInt(n.RealValue()) : n.IntValue(); }
+
+TVariant CheckedReal(double r, double x, double y) {
+  if (std::isinf(r) && std::isfinite(x) && std::isfinite(y)) Fail("Floating point overflow");
+  return TVariant::Double(r);
+}
+
+bool AnyNull(const TVariant& a, const TVariant& b) {
+  return a.Kind() == TVarKind::Null || b.Kind() == TVarKind::Null;
+}
+
+void RefuseArrays(const TVariant& a, const TVariant& b) {
+  if (a.Kind() == TVarKind::Array || b.Kind() == TVarKind::Array) FailArray();
+}
+
+// The common frame of ADD, SUB and MUL: integers exactly in 64 bits (the
+// operands fit 33 bits, so a product fits 66 - checked by the builtin).
+template <typename IntOp, typename RealOp>
+TVariant Arith(const TVariant& a, const TVariant& b, IntOp intOp, RealOp realOp) {
+  RefuseArrays(a, b);
+  if (AnyNull(a, b)) return TVariant::Null();
+  const TVariant x = AsNumber(a), y = AsNumber(b);
+  if (x.IsReal() || y.IsReal()) {
+    const double rx = RealOf(x), ry = RealOf(y);
+    return CheckedReal(realOp(rx, ry), rx, ry);
+  }
+  std::int64_t r = 0;
+  if (intOp(x.IntValue(), y.IntValue(), &r)) Fail("Integer overflow");
+  return TVariant::FromInt64(r);
+}
+
+// Both operands as integers for the integer division and the bit operations.
+template <typename Op>
+TVariant IntegerOp(const TVariant& a, const TVariant& b, Op op) {
+  RefuseArrays(a, b);
+  if (AnyNull(a, b)) return TVariant::Null();
+  return op(IntOf(AsNumber(a)), IntOf(AsNumber(b)));
+}
+
+template <typename IntOp>
+TVariant Logic(const TVariant& a, const TVariant& b, IntOp op) {
+  if (a.Kind() == TVarKind::Boolean && b.Kind() == TVarKind::Boolean)
+    return TVariant::Boolean(op(a.IntValue(), b.IntValue()) != 0);
+  return IntegerOp(a, b, [&](std::int64_t x, std::int64_t y) { return TVariant::FromInt64(op(x, y)); });
+}
+
+std::uint32_t Pattern(std::int64_t v) { return static_cast<std::uint32_t>(v); }
+
+template <typename ShiftOp>
+TVariant Shift(const TVariant& a, const TVariant& b, ShiftOp op) {
+  const bool longWord = a.Kind() == TVarKind::LongWord;
+  return IntegerOp(a, b, [&](std::int64_t x, std::int64_t n) {
+    const std::uint32_t bits = (n < 0 || n > 31) ? 0u : op(Pattern(x), static_cast<unsigned>(n));
+    return longWord ? TVariant::LongWord(bits) : TVariant::Integer(static_cast<std::int32_t>(bits));
+  });
+}
+
+// The width mask of an integer kind, for NOT.
+std::uint64_t KindMask(TVarKind kind) {
+  switch (kind) {
+    case TVarKind::ShortInt: case TVarKind::Byte: return 0xFF;
+    case TVarKind::SmallInt: case TVarKind::Word: return 0xFFFF;
+    default: return 0xFFFFFFFF;
+  }
+}
+
+// A complemented bit pattern read back as the kind's value.
+TVariant OfKindPattern(TVarKind kind, std::uint64_t bits) {
+  switch (kind) {
+    case TVarKind::ShortInt: return TVariant::ShortInt(static_cast<std::int8_t>(bits));
+    case TVarKind::Byte: return TVariant::Byte(static_cast<std::uint8_t>(bits));
+    case TVarKind::SmallInt: return TVariant::SmallInt(static_cast<std::int16_t>(bits));
+    case TVarKind::Word: return TVariant::Word(static_cast<std::uint16_t>(bits));
+    case TVarKind::LongWord: return TVariant::LongWord(static_cast<std::uint32_t>(bits));
+    default: return TVariant::Integer(static_cast<std::int32_t>(bits));
+  }
+}
+
+std::string RealText(double d, bool single) {
+  char buf[64];
+  auto res = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(d))
+                    : std::to_chars(buf, buf + sizeof buf, d);
+  return std::string(buf, res.ptr);
+}
+
+int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
+
+TOrder OrderOf(int sign) { return sign < 0 ? TOrder::Less : (sign > 0 ? TOrder::Greater : TOrder::Equal); }
+
+TOrder CompareNumbers(const TVariant& x, const TVariant& y) {
+  if (x.IsReal() || y.IsReal()) {
+    const double rx = RealOf(x), ry = RealOf(y);
+    if (std::isnan(rx) || std::isnan(ry)) return TOrder::Unordered;
+    return OrderOf(Sign(rx - ry));
+  }
+  return OrderOf(x.IntValue() < y.IntValue() ? -1 : (x.IntValue() > y.IntValue() ? 1 : 0));
+}
+
+bool BothTextual(const TVariant& a, const TVariant& b) {
+  auto textual = [](const TVariant& v) { return v.Kind() == TVarKind::String || v.IsEmpty(); };
+  return textual(a) && textual(b) && (a.Kind() == TVarKind::String || b.Kind() == TVarKind::String);
+}
+
+const std::string& TextOf(const TVariant& v) {
+  static const std::string empty;
+  return v.Kind() == TVarKind::String ? v.Text() : empty;
+}
+
+}  // namespace
+
+const char* KindName(TVarKind kind) { return kKindNames[static_cast<int>(kind)]; }
+
+TVariant::TVariant(const TVariant& other) noexcept : kind_(other.kind_), i_(other.i_) {
+  if (IsHeap()) Retain();
+}
+
+TVariant& TVariant::operator=(const TVariant& other) noexcept {
+  if (other.IsHeap()) other.Retain();
+  if (IsHeap()) Release();
+  kind_ = other.kind_;
+  i_ = other.i_;
+  return *this;
+}
+
+TVariant& TVariant::operator=(TVariant&& other) noexcept {
+  if (this != &other) {
+    if (IsHeap()) Release();
+    kind_ = other.kind_;
+    i_ = other.i_;
+    other.kind_ = TVarKind::Empty;
+  }
+  return *this;
+}
+
+void TVariant::Retain() const {
+  if (kind_ == TVarKind::String) ++s_->refs;
+  else ++a_->refs;
+}
+
+void TVariant::Release() noexcept {
+  if (kind_ == TVarKind::String) {
+    if (--s_->refs == 0) delete s_;
+  } else if (--a_->refs == 0) {
+    delete a_;
+  }
+  kind_ = TVarKind::Empty;
+}
+
+TVariant TVariant::Null() { TVariant r; r.kind_ = TVarKind::Null; return r; }
+
+TVariant TVariant::Single(float v) {
+  TVariant r;
+  r.kind_ = TVarKind::Single;
+  r.d_ = v;
+  return r;
+}
+
+TVariant TVariant::Double(double v) {
+  TVariant r;
+  r.kind_ = TVarKind::Double;
+  r.d_ = v;
+  return r;
+}
+
+TVariant TVariant::String(std::string text) {
+  TVariant r;
+  r.s_ = new StrRep{1, std::move(text)};
+  r.kind_ = TVarKind::String;
+  return r;
+}
+
+TVariant TVariant::Array(std::size_t count) {
+  TVariant r;
+  r.a_ = new ArrRep{1, std::vector<TVariant>(count)};
+  r.kind_ = TVarKind::Array;
+  return r;
+}
+
+TVariant TVariant::FromInt64(std::int64_t v) {
+  if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+    return Integer(static_cast<std::int32_t>(v));
+  if (v > 0 && v <= std::numeric_limits<std::uint32_t>::max()) return LongWord(static_cast<std::uint32_t>(v));
+  Fail("Integer overflow");
+}
+
+const std::string& TVariant::Text() const { return s_->text; }
+
+std::size_t TVariant::ArraySize() const { return a_->items.size(); }
+
+const TVariant& TVariant::Element(std::size_t index) const { return a_->items[index]; }
+
+void TVariant::SetElement(std::size_t index, const TVariant& value) {
+  if (kind_ != TVarKind::Array) Fail("Element assignment to a value that is no Array");
+  if (index >= a_->items.size()) Fail("Array index " + std::to_string(index) + " out of bounds");
+  if (a_->refs > 1) {
+    ArrRep* copy = new ArrRep{1, a_->items};
+    --a_->refs;
+    a_ = copy;
+  }
+  a_->items[index] = value;
+}
+
+std::string TVariant::ToText() const {
+  switch (kind_) {
+    case TVarKind::Empty: case TVarKind::Null: return {};
+    case TVarKind::Boolean: return i_ ? "True" : "False";
+    case TVarKind::Single: return RealText(d_, true);
+    case TVarKind::Double: return RealText(d_, false);
+    case TVarKind::String: return s_->text;
+    case TVarKind::Array: FailArray();
+    default: return std::to_string(i_);
+  }
+}
+
+double TVariant::ToDouble() const { return RealOf(AsNumber(*this)); }
+
+std::int64_t TVariant::ToInt64() const { return IntOf(AsNumber(*this)); }
+
+std::int32_t TVariant::ToInteger() const {
+  const std::int64_t v = ToInt64();
+  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+    Fail("Integer overflow");
+  return static_cast<std::int32_t>(v);
+}
+
+TVariant VarAdd(const TVariant& a, const TVariant& b) {
+  if (BothTextual(a, b)) return TVariant::String(TextOf(a) + TextOf(b));
+  return Arith(a, b, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_add_overflow(x, y, r); },
+               [](double x, double y) { return x + y; });
+}
+
+TVariant VarSub(const TVariant& a, const TVariant& b) {
+  return Arith(a, b, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_sub_overflow(x, y, r); },
+               [](double x, double y) { return x - y; });
+}
+
+TVariant VarMul(const TVariant& a, const TVariant& b) {
+  return Arith(a, b, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_mul_overflow(x, y, r); },
+               [](double x, double y) { return x * y; });
+}
+
+TVariant VarIntDiv(const TVariant& a, const TVariant& b) {
+  return IntegerOp(a, b, [](std::int64_t x, std::int64_t y) {
+    if (y == 0) Fail("Division by zero");
+    return TVariant::FromInt64(x / y);
+  });
+}
+
+TVariant VarMod(const TVariant& a, const TVariant& b) {
+  return IntegerOp(a, b, [](std::int64_t x, std::int64_t y) {
+    if (y == 0) Fail("Division by zero");
+    return TVariant::FromInt64(x % y);
+  });
+}
+
+TVariant VarDivide(const TVariant& a, const TVariant& b) {
+  RefuseArrays(a, b);
+  if (AnyNull(a, b)) return TVariant::Null();
+  const double x = RealOf(AsNumber(a)), y = RealOf(AsNumber(b));
+  if (y == 0) Fail("Division by zero");
+  return CheckedReal(x / y, x, y);
+}
+
+TVariant VarShl(const TVariant& a, const TVariant& b) {
+  return Shift(a, b, [](std::uint32_t x, unsigned n) { return x << n; });
+}
+
+TVariant VarShr(const TVariant& a, const TVariant& b) {
+  return Shift(a, b, [](std::uint32_t x, unsigned n) { return x >> n; });
+}
+
+TVariant VarAnd(const TVariant& a, const TVariant& b) {
+  return Logic(a, b, [](std::int64_t x, std::int64_t y) { return x & y; });
+}
+
+TVariant VarOr(const TVariant& a, const TVariant& b) {
+  return Logic(a, b, [](std::int64_t x, std::int64_t y) { return x | y; });
+}
+
+TVariant VarXor(const TVariant& a, const TVariant& b) {
+  return Logic(a, b, [](std::int64_t x, std::int64_t y) { return x ^ y; });
+}
+
+TVariant VarNot(const TVariant& a) {
+  if (a.Kind() == TVarKind::Null) return a;
+  if (a.Kind() == TVarKind::Boolean) return TVariant::Boolean(a.IntValue() == 0);
+  if (a.Kind() == TVarKind::Array) FailArray();
+  const TVariant n = AsNumber(a);
+  const TVarKind kind = n.IsInteger() ? n.Kind() : TVarKind::Integer;
+  return OfKindPattern(kind, ~static_cast<std::uint64_t>(IntOf(n)) & KindMask(kind));
+}
+
+TVariant VarNeg(const TVariant& a) { return VarSub(TVariant::Integer(0), a); }
+
+bool VarSame(const TVariant& a, const TVariant& b) { return a.Kind() == b.Kind() && VarEquals(a, b); }
+
+bool VarEquals(const TVariant& a, const TVariant& b) {
+  if (a.Kind() == TVarKind::Null || b.Kind() == TVarKind::Null) return a.Kind() == b.Kind();
+  if (a.Kind() == TVarKind::Array || b.Kind() == TVarKind::Array) {
+    if (a.Kind() != b.Kind() || a.ArraySize() != b.ArraySize()) return false;
+    for (std::size_t i = 0; i < a.ArraySize(); ++i)
+      if (!VarSame(a.Element(i), b.Element(i))) return false;
+    return true;
+  }
+  if (BothTextual(a, b)) return TextOf(a) == TextOf(b);
+  TVariant x, y;
+  if (a.Kind() == TVarKind::String ? !ParseNumber(a.Text(), x) : (x = AsNumber(a), false)) return false;
+  if (b.Kind() == TVarKind::String ? !ParseNumber(b.Text(), y) : (y = AsNumber(b), false)) return false;
+  return CompareNumbers(x, y) == TOrder::Equal;
+}
+
+TOrder VarCompare(const TVariant& a, const TVariant& b) {
+  RefuseArrays(a, b);
+  if (AnyNull(a, b)) return TOrder::Unordered;
+  if (BothTextual(a, b)) return OrderOf(TextOf(a).compare(TextOf(b)));
+  return CompareNumbers(AsNumber(a), AsNumber(b));
+}
+
+std::string Describe(const TVariant& v) {
+  std::string text = KindName(v.Kind());
+  switch (v.Kind()) {
+    case TVarKind::Empty: case TVarKind::Null: return text;
+    case TVarKind::Array: return text + " " + std::to_string(v.ArraySize());
+    default: return text + " " + v.ToText();
+  }
+}
+
+}  // namespace dorvanel

@@ -1,0 +1,186 @@
+#pragma once
+// The script value: a small tagged union held by every slot, constant,
+// argument and result of a script. The kind is part of the value: an Integer 1
+// and a Byte 1 are different values (EQ tells them apart, the ordering
+// comparisons do not).
+//
+// Representation: one kind byte and eight bytes of payload. Every integer kind
+// keeps its value in a 64-bit integer, both real kinds in a double (a Single
+// holds a value rounded to float), a Boolean 0 or 1. Texts and arrays live on
+// the heap behind a reference count and are copied when a shared one is
+// changed, so they behave as values although a MOVE copies only 16 bytes.
+//
+// Rules of the operations (the conventional variant rules as this engine
+// applies them):
+//
+// Operands. Empty counts as the Integer 0 next to a number or a Boolean, as
+// the empty text next to a String, and as the Integer 0 next to Empty. A
+// Boolean counts as the Integer 1 (True) or 0 (False) in arithmetic and in
+// comparisons with numbers. A String next to a number (or a Boolean) is
+// converted to a number: after trimming blanks, an optional sign and decimal
+// digits give an integer, digits with a "." and an optional exponent a Double;
+// anything else fails with "Could not convert text '<text>' to a number".
+// An Array in arithmetic, logic or an ordering comparison fails with
+// "Invalid operation on an Array".
+//
+// Null. Arithmetic and logic with a Null operand give Null (Null propagates).
+// Null equals Null and nothing else; an ordering comparison with a Null gives
+// False. Null converted to a number fails with "Null cannot be converted to
+// a number"; as a text it is empty.
+//
+// Arithmetic (ADD, SUB, MUL, NEG, INC, DEC). Two Strings under ADD are
+// joined. Two integer operands are computed exactly; the result is an Integer
+// when it fits 32 signed bits, else a LongWord when it fits 32 unsigned bits,
+// else the operation fails with "Integer overflow". So a Byte 255 plus a Byte
+// 1 is the Integer 256, and INC keeps an Integer an Integer. A real operand
+// makes the result a Double; a Double result that overflows to infinity from
+// finite operands fails with "Floating point overflow".
+//
+// Division. DIVIDE always gives a Double; a zero divisor fails with
+// "Division by zero". INTDIV and MOD truncate toward zero (the remainder has
+// the dividend's sign); real operands are first rounded to the nearest
+// integer (halves away from zero); a zero divisor fails with
+// "Division by zero"; the result kind follows the integer rule above.
+//
+// Logic (AND, OR, XOR, NOT). On two Booleans logical, giving a Boolean.
+// Otherwise both operands as integers, bitwise, the result kind by the integer
+// rule; NOT of an integer kind complements the bits within that kind's width
+// and keeps the kind (NOT Byte 0 is Byte 255, NOT Integer 0 is Integer -1).
+//
+// Shifts (SHL, SHR). The left operand as its 32-bit pattern, the count as an
+// integer; a count outside 0 to 31 gives 0. SHR shifts in zero bits. The
+// result is a LongWord when the left operand was a LongWord, else the pattern
+// read as an Integer (1 shl 31 is the Integer -2147483648).
+//
+// Comparison. EQ: same kind and equal value. NE: its negation. Value equality
+// (JUMPFALSE, and EQ once the kinds agree): numbers numerically, texts
+// byte-wise, Arrays element by element under EQ; a String and a number are
+// equal when the text converts to that number (a text that is no number is
+// simply unequal here, no error); a String and a Boolean compare as a number
+// and 1/0. Ordering (GE, LE, GT, LT): numbers numerically, two Strings
+// byte-wise (Windows-1251 order), a String and a number as numbers (a text
+// that is no number fails as under Operands).
+//
+// Conversions for host routines. As a text: integers in decimal, reals in the
+// shortest form that reads back to the same value ("3.5", "1e+20"), Booleans
+// "True"/"False", Empty and Null empty; an Array fails with "Invalid operation
+// on an Array". As an integer: reals rounded as for INTDIV; a text as under
+// Operands.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dorvanel {
+
+enum class TVarKind : std::uint8_t {
+  Empty, Null, ShortInt, Byte, SmallInt, Word, Integer, LongWord,
+  Single, Double, Boolean, String, Array,
+};
+
+// "Integer", "Byte", ...: the kind's name as scripts and the tool print it.
+const char* KindName(TVarKind kind);
+
+// A variant operation that cannot be done; its text is the user's message.
+struct EVariantError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+class TVariant {
+ public:
+  TVariant() noexcept : kind_(TVarKind::Empty), i_(0) {}
+  TVariant(const TVariant& other) noexcept;
+  TVariant(TVariant&& other) noexcept : kind_(other.kind_), i_(other.i_) { other.kind_ = TVarKind::Empty; }
+  TVariant& operator=(const TVariant& other) noexcept;
+  TVariant& operator=(TVariant&& other) noexcept;
+  ~TVariant() { if (IsHeap()) Release(); }
+
+  static TVariant Null();
+  static TVariant ShortInt(std::int8_t v) { return OfInt(TVarKind::ShortInt, v); }
+  static TVariant Byte(std::uint8_t v) { return OfInt(TVarKind::Byte, v); }
+  static TVariant SmallInt(std::int16_t v) { return OfInt(TVarKind::SmallInt, v); }
+  static TVariant Word(std::uint16_t v) { return OfInt(TVarKind::Word, v); }
+  static TVariant Integer(std::int32_t v) { return OfInt(TVarKind::Integer, v); }
+  static TVariant LongWord(std::uint32_t v) { return OfInt(TVarKind::LongWord, v); }
+  static TVariant Single(float v);
+  static TVariant Double(double v);
+  static TVariant Boolean(bool v) { return OfInt(TVarKind::Boolean, v ? 1 : 0); }
+  static TVariant String(std::string text);
+  // An Array of `count` Empty elements, numbered 0 to count - 1.
+  static TVariant Array(std::size_t count);
+  // The integer of 64 bits as an Integer, else a LongWord, else "Integer overflow".
+  static TVariant FromInt64(std::int64_t v);
+
+  TVarKind Kind() const { return kind_; }
+  bool IsEmpty() const { return kind_ == TVarKind::Empty; }
+  bool IsInteger() const { return kind_ >= TVarKind::ShortInt && kind_ <= TVarKind::LongWord; }
+  bool IsReal() const { return kind_ == TVarKind::Single || kind_ == TVarKind::Double; }
+
+  // Raw payloads; valid only for the matching kinds.
+  std::int64_t IntValue() const { return i_; }  // integer kinds and Boolean
+  double RealValue() const { return d_; }       // Single and Double
+  const std::string& Text() const;              // String
+  std::size_t ArraySize() const;                // Array
+  const TVariant& Element(std::size_t index) const;
+  // Changes one element; a shared array is copied first. Raises EVariantError
+  // for a value that is no Array or an index outside it.
+  void SetElement(std::size_t index, const TVariant& value);
+
+  // Quick stores for the machine's integer and comparison paths.
+  void AssignInteger(std::int32_t v) noexcept { if (IsHeap()) Release(); kind_ = TVarKind::Integer; i_ = v; }
+  void AssignBoolean(bool v) noexcept { if (IsHeap()) Release(); kind_ = TVarKind::Boolean; i_ = v ? 1 : 0; }
+
+  // Conversions by the rules above; they raise EVariantError.
+  std::string ToText() const;
+  double ToDouble() const;
+  std::int64_t ToInt64() const;
+  std::int32_t ToInteger() const;
+
+ private:
+  struct StrRep;
+  struct ArrRep;
+  static TVariant OfInt(TVarKind kind, std::int64_t v) { TVariant r; r.kind_ = kind; r.i_ = v; return r; }
+  bool IsHeap() const { return kind_ >= TVarKind::String; }
+  void Retain() const;
+  void Release() noexcept;
+
+  TVarKind kind_;
+  union {
+    std::int64_t i_;
+    double d_;
+    StrRep* s_;
+    ArrRep* a_;
+  };
+};
+
+// The operations of the machine, by the rules above. Each raises EVariantError
+// for an operation that cannot be done.
+TVariant VarAdd(const TVariant& a, const TVariant& b);
+TVariant VarSub(const TVariant& a, const TVariant& b);
+TVariant VarMul(const TVariant& a, const TVariant& b);
+TVariant VarIntDiv(const TVariant& a, const TVariant& b);
+TVariant VarMod(const TVariant& a, const TVariant& b);
+TVariant VarDivide(const TVariant& a, const TVariant& b);
+TVariant VarShl(const TVariant& a, const TVariant& b);
+TVariant VarShr(const TVariant& a, const TVariant& b);
+TVariant VarAnd(const TVariant& a, const TVariant& b);
+TVariant VarOr(const TVariant& a, const TVariant& b);
+TVariant VarXor(const TVariant& a, const TVariant& b);
+TVariant VarNot(const TVariant& a);
+TVariant VarNeg(const TVariant& a);
+
+// EQ: the same kind and equal values.
+bool VarSame(const TVariant& a, const TVariant& b);
+// Value equality, kinds aside (JUMPFALSE's test); never raises.
+bool VarEquals(const TVariant& a, const TVariant& b);
+// Ordering: negative, 0 or positive; `unordered` when a Null takes part.
+enum class TOrder { Less, Equal, Greater, Unordered };
+TOrder VarCompare(const TVariant& a, const TVariant& b);
+
+// How the tool and the tests show a value: "KIND VALUE" (see ToText; an Array
+// shows its element count, Empty and Null only their kind).
+std::string Describe(const TVariant& v);
+
+}  // namespace dorvanel

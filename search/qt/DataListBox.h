@@ -1,0 +1,78 @@
+#pragma once
+// The results list: a virtual list of row indexes into CurrentBase, painted
+// field by field (TDataItemDelegate), with row hints and a double-click
+// script. The base editor uses it as a plain virtual list.
+
+#include "ListDisplay.h"
+
+#include <QListView>
+
+#include <memory>
+#include <string>
+
+namespace dorvanel {
+
+class TRowIndexModel;
+class TDataItemDelegate;
+
+class TDataListBox : public QListView {
+  Q_OBJECT
+
+ public:
+  explicit TDataListBox(QWidget* parent = nullptr);
+  ~TDataListBox() override;
+
+  void AddIndex(int row);
+  void ApplyCount();
+  void SetCapacity(int capacity);
+  void Clear();
+  int RowAt(int item) const;
+  int Count() const;     // indexes collected
+  int Capacity() const;
+  int ItemCount() const;  // items the control shows
+
+  // The row index of the current item when exactly one item is selected.
+  int SelectedRow() const;
+  int SelectedCount() const;
+
+  TListDisplay& Display() { return display_; }
+  const TListDisplay& Display() const { return display_; }
+  bool ShowTypeNames() const { return display_.ShowTypeNames; }
+  void SetShowTypeNames(bool on);
+  const std::string& DubleClickScript() const { return dubleClickScript_; }
+  void SetDubleClickScript(std::string script) { dubleClickScript_ = std::move(script); }
+  void SetItemHeight(int height);
+  int ItemHeight() const;
+  void SetBackgroundColor(std::uint32_t color);
+  std::uint32_t BackgroundColor() const { return background_; }
+
+  // The hint of the row under the pointer ("" over no item), CR LF as in
+  // the row store.
+  std::string HintOfItem(int item) const;
+  const QString& CurrentHint() const { return hint_; }
+
+  // Runs DubleClickScript through whoever listens (the window's global
+  // script component); the list itself knows no script engine.
+  void RunDoubleClickScript();
+
+  static const std::string& DefaultDubleClickScript();
+
+ signals:
+  void ScriptRequested(const std::string& script);
+
+ protected:
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  void UpdateHint(const QPoint& pos, const QPoint& globalPos);
+  void ShowHint(const QPoint& globalPos);
+
+  TListDisplay display_;
+  std::unique_ptr<TRowIndexModel> model_;
+  TDataItemDelegate* delegate_;
+  std::string dubleClickScript_;
+  std::uint32_t background_;
+  QString hint_;
+};
+
+}  // namespace dorvanel

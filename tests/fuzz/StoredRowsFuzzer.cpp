@@ -1,0 +1,40 @@
+// Arbitrary bytes as the stored rows of a database: loading must stay inside
+// the buffer, and what was loaded must write and read back unchanged.
+#include "ListVar.h"
+#include "TelBase.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+using namespace dorvanel;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The store needs a catalogue file; its content does not matter here.
+  auto lv = std::filesystem::temp_directory_path() / ("dorvanel-fuzz-LV-" + std::to_string(::getpid()));
+  std::ofstream(lv, std::ios::binary) << EncodeTypeRecord({'A', "Alpha", "a", '1'});
+  SetCatalogPath(lv.string());
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // An exact-size copy, so that any read past the end is caught.
+  std::string stream(reinterpret_cast<const char*>(data), size);
+  TTelBase store;
+  store.SetMergeLetters(size % 2 == 1);
+  store.LoadFromStream(stream);
+  for (int r = 0; r < store.RowCount(); ++r)
+    for (FieldRef f : store.Row(r))
+      if (f.TypeCode == 0 || f.TypeCode == 0x1F || f.Value.find_first_of(std::string("\0\x1F", 2)) != std::string_view::npos)
+        std::abort();
+
+  std::string saved = store.SaveToStream();
+  std::string again = saved;
+  TTelBase reread;
+  reread.LoadFromStream(again);
+  if (reread.SaveToStream() != saved || reread.RowCount() != store.RowCount()) std::abort();
+  return 0;
+}

@@ -1,0 +1,179 @@
+#include "DataListBox.h"
+
+#include "QtTestApp.h"
+#include "QtText.h"
+#include "TelBase.h"
+#include "core/TestCatalog.h"
+
+#include <QImage>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QStatusTipEvent>
+#include <QTest>
+#include <QToolTip>
+
+namespace dorvanel {
+namespace {
+
+constexpr std::uint32_t kRed = 0x000000FF, kBlue = 0x00FF0000;
+
+// A list over a small store: row 0 (A "alpha", B "beta"), row 1 (C "gamma"),
+// row 2 (A "two", A "lines\r\nhere").
+class DataListBoxTest : public test::CatalogTest {
+ protected:
+  DataListBoxTest() {
+    WriteCatalog(test::SmallCatalog());
+    CurrentBase = std::make_unique<TTelBase>();
+    AddRow({{'A', "alpha"}, {'B', "beta"}});
+    AddRow({{'C', "gamma"}});
+    AddRow({{'A', "two"}, {'A', "lines\r\nhere"}});
+    list_.setFont(QFont("DejaVu Sans", 12));
+    list_.SetItemHeight(20);
+    list_.resize(300, 120);
+    list_.Display().VisibleTypes = CurrentBase->Types().AllCodes();
+    list_.Display().TypeColors = TDataColor(TMemIni{}, CurrentBase->Types());
+    list_.Display().TypeColors.SetNameColor("Alpha", kRed);
+    list_.Display().TypeColors.SetValueColor("Alpha", kBlue);
+  }
+  ~DataListBoxTest() override { CurrentBase.reset(); }
+
+  void AddRow(std::initializer_list<std::pair<char, const char*>> fields) {
+    int row = CurrentBase->AddRow();
+    for (auto [code, value] : fields) CurrentBase->AddField(row, static_cast<unsigned char>(code), value);
+  }
+  void ShowRows(std::initializer_list<int> rows) {
+    list_.Clear();
+    for (int row : rows) list_.AddIndex(row);
+    list_.ApplyCount();
+    list_.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&list_));
+  }
+  // Columns of item `item` that hold a pixel of `color`, and the height of
+  // the rows that hold one.
+  struct Extent {
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    bool Empty() const { return right < 0; }
+  };
+  Extent Find(int item, QColor color) {
+    QImage image = list_.viewport()->grab().toImage();
+    QRect rect = list_.visualRect(list_.model()->index(item, 0));
+    Extent e;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x)
+        if (image.pixelColor(x, y) == color) {
+          e.left = std::min(e.left, x), e.right = std::max(e.right, x);
+          e.top = std::min(e.top, y), e.bottom = std::max(e.bottom, y);
+        }
+    return e;
+  }
+
+  QApplication& app_ = test::TestApp();
+  TDataListBox list_;
+};
+
+TEST_F(DataListBoxTest, CollectsIndexesAndShowsThemOnApply) {
+  list_.SetCapacity(2);
+  for (int row : {2, 0, 1}) list_.AddIndex(row);
+  EXPECT_EQ(list_.Capacity(), 10);  // grown by 8 once full
+  EXPECT_EQ(list_.ItemCount(), 0);
+  list_.ApplyCount();
+  EXPECT_EQ(list_.ItemCount(), 3);
+  EXPECT_EQ(list_.RowAt(0), 2);
+  list_.Clear();
+  EXPECT_EQ(list_.ItemCount(), 0);
+  EXPECT_EQ(list_.Count(), 0);
+}
+
+TEST_F(DataListBoxTest, PaintsTypeNamesAndValuesInTheirColours) {
+  ShowRows({0});
+  Extent name = Find(0, Qt::red), value = Find(0, Qt::blue);
+  ASSERT_FALSE(name.Empty());
+  ASSERT_FALSE(value.Empty());
+  EXPECT_LT(name.right, value.left);  // the short name stands before its value
+  // Beta keeps the default colours: window text name, black value.
+  EXPECT_FALSE(Find(0, Qt::black).Empty());
+}
+
+TEST_F(DataListBoxTest, SmallCaptionsPaintNamesTwoPointsSmaller) {
+  list_.Display().TypeColors.SetNameColor("Beta", kRed);
+  ShowRows({0});
+  Extent normal = Find(0, Qt::red);
+  list_.Display().SmallCaptions = true;
+  list_.viewport()->update();
+  Extent small = Find(0, Qt::red);
+  EXPECT_LT(small.bottom - small.top, normal.bottom - normal.top);
+}
+
+TEST_F(DataListBoxTest, SelectedItemPaintsWhiteOnHighlight) {
+  ShowRows({0, 2});
+  list_.selectionModel()->select(list_.model()->index(0, 0), QItemSelectionModel::Select);
+  EXPECT_TRUE(Find(0, Qt::red).Empty());
+  EXPECT_TRUE(Find(0, Qt::blue).Empty());
+  EXPECT_FALSE(Find(0, Qt::white).Empty());
+  EXPECT_FALSE(Find(0, list_.palette().color(QPalette::Highlight)).Empty());
+  EXPECT_FALSE(Find(1, Qt::blue).Empty());  // the unselected item keeps its colours
+}
+
+TEST_F(DataListBoxTest, RowWithoutVisibleTypesPaintsEmptyButStaysListed) {
+  list_.Display().VisibleTypes = "C";
+  ShowRows({0, 1});
+  EXPECT_EQ(list_.ItemCount(), 2);
+  EXPECT_TRUE(Find(0, Qt::black).Empty());
+  EXPECT_FALSE(Find(1, Qt::black).Empty());
+}
+
+TEST_F(DataListBoxTest, HintsShowTheRowAsSetUp) {
+  ShowRows({0, 2});
+  EXPECT_EQ(list_.HintOfItem(0), "Alpha-alpha\r\nBeta-beta\r\n");
+  list_.Display().HintAll = false;
+  list_.Display().VisibleTypes = "B";
+  EXPECT_EQ(list_.HintOfItem(0), "b beta ");
+  EXPECT_EQ(list_.HintOfItem(5), "");
+}
+
+// Records the status tips the list sends.
+struct StatusTips : QObject {
+  QStringList tips;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::StatusTip) tips << static_cast<QStatusTipEvent*>(event)->tip();
+    return false;
+  }
+};
+
+TEST_F(DataListBoxTest, HoveringShowsAChangedHintAtOnceAndSendsItsLongPart) {
+  list_.setStatusTip("own");
+  StatusTips tips;
+  list_.installEventFilter(&tips);
+  ShowRows({0, 2});
+  QPoint first = list_.visualRect(list_.model()->index(0, 0)).center();
+  QTest::mouseMove(list_.viewport(), first);
+  EXPECT_EQ(list_.CurrentHint(), "Alpha-alpha\nBeta-beta");
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), list_.CurrentHint());
+  QTest::mouseMove(list_.viewport(), first + QPoint(5, 0));  // same text: nothing new
+  QTest::mouseMove(list_.viewport(), QPoint(10, 110));       // below the items
+  EXPECT_EQ(list_.CurrentHint(), "");
+  EXPECT_EQ(tips.tips.filter("Alpha").size(), 1);
+  EXPECT_EQ(tips.tips.back(), "own");
+}
+
+TEST_F(DataListBoxTest, DoubleClickAsksForTheScript) {
+  ShowRows({0});
+  QSignalSpy spy(&list_, &TDataListBox::ScriptRequested);
+  QPoint at = list_.visualRect(list_.model()->index(0, 0)).center();
+  QTest::mouseClick(list_.viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list_.viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(spy.count(), 1);
+  EXPECT_EQ(spy.at(0).at(0).value<std::string>(), TDataListBox::DefaultDubleClickScript());
+}
+
+TEST_F(DataListBoxTest, SelectedRowNeedsExactlyOneSelectedItem) {
+  ShowRows({2, 0});
+  list_.setCurrentIndex(list_.model()->index(1, 0));
+  EXPECT_EQ(list_.SelectedRow(), 0);
+  list_.selectionModel()->select(list_.model()->index(0, 0), QItemSelectionModel::Select);
+  EXPECT_EQ(list_.SelectedRow(), -1);
+}
+
+}  // namespace
+}  // namespace dorvanel

@@ -1,0 +1,97 @@
+#include "RunTool.h"
+
+#include <gtest/gtest.h>
+
+using namespace dorvanel::test;
+
+namespace {
+
+class ToolTypesTest : public ToolTest {};
+
+const std::string kShippedTable = ReadFile(DORVANEL_TYPES_TSV);
+
+}  // namespace
+
+TEST_F(ToolTypesTest, ShippedCatalogueListsAsItsTable) {
+  const std::string builtLv = (std::filesystem::path(DORVANEL_TOOL).parent_path() / "LV").string();
+  ToolRun listed = Run({"types", "list"});  // the LV next to the tool
+  EXPECT_EQ(listed.exit, 0) << listed.err;
+  EXPECT_EQ(listed.out, kShippedTable);
+  EXPECT_EQ(Run({"types", "list", "--lv", builtLv}).out, kShippedTable);
+  EXPECT_EQ(Run({"--lv", builtLv, "types", "list"}).out, kShippedTable);
+}
+
+TEST_F(ToolTypesTest, ShippedTableHoldsTheCodesWithFixedRoles) {
+  for (std::string code : {",", "!", "2", "-", "\"", "*", "7"})
+    EXPECT_NE(("\n" + kShippedTable).find("\n" + code + "\t"), std::string::npos) << code;
+  EXPECT_NE(kShippedTable.find("\t2\n"), std::string::npos) << "a multi-line type";
+  EXPECT_NE(kShippedTable.find("\t3\n"), std::string::npos) << "a file type";
+}
+
+TEST_F(ToolTypesTest, MakeThenListRoundTrips) {
+  const std::string table =
+      "A\tИмя с ёлкой\tё\t1\r\n"  // a CR LF line end is accepted
+      "\xD0\xAF\t" + std::string(50, 'n') + "\t" + std::string(20, 's') + "\t2\n"
+      "\"\t\t\t3";  // empty names, no final line end
+  WriteFile(Path("t.tsv"), table);
+  ToolRun made = Run({"types", "make", Path("t.tsv"), Path("LV")});
+  ASSERT_EQ(made.exit, 0) << made.err;
+  EXPECT_EQ(std::filesystem::file_size(Path("LV")), 3u * 74u);
+  ToolRun listed = Run({"types", "list", "--lv", Path("LV")});
+  EXPECT_EQ(listed.out, "A\tИмя с ёлкой\tё\t1\n"
+                        "Я\t" + std::string(50, 'n') + "\t" + std::string(20, 's') + "\t2\n"
+                        "\"\t\t\t3\n");
+}
+
+TEST_F(ToolTypesTest, MakeRefusesBadLinesAndWritesNothing) {
+  struct Case { std::string line; std::string reason; };
+  const Case cases[] = {
+      {std::string("\0\tName\tN\t1", 10), "code"},
+      {"\x1F\tName\tN\t1", "code"},
+      {"AB\tName\tN\t1", "code"},
+      {"\tName\tN\t1", "code"},
+      {"A\t" + std::string(51, 'n') + "\tN\t1", "long name"},
+      {"A\t" + std::string(26, 'n') + "я\tN\t1", ""},  // 27 bytes in Windows-1251: fine
+      {"A\tName\t" + std::string(21, 's') + "\t1", "short name"},
+      {"A\tName\tN\t4", "group"},
+      {"A\tName\tN\t", "group"},
+      {"A\tName\tN", "columns"},
+      {"A\tName\tN\t1\textra", "columns"},
+      {"", "columns"},
+      {"A\tИмя ✓\tN\t1", "Windows-1251"},
+      {"A\t\xFF\xFE\tN\t1", "Windows-1251"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(Path("LV"));
+    WriteFile(Path("t.tsv"), "Z\tFirst\tF\t1\n" + c.line + "\nY\tLast\tL\t1\n");
+    ToolRun made = Run({"types", "make", Path("t.tsv"), Path("LV")});
+    if (c.reason.empty()) {
+      EXPECT_EQ(made.exit, 0) << made.err;
+      continue;
+    }
+    EXPECT_EQ(made.exit, 1) << c.reason;
+    EXPECT_NE(made.err.find("t.tsv:2: "), std::string::npos) << made.err;
+    EXPECT_NE(made.err.find(c.reason), std::string::npos) << made.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("LV"))) << c.reason;
+  }
+}
+
+TEST_F(ToolTypesTest, ErrorsExitWithOne) {
+  struct Case { std::vector<std::string> args; std::string message; };
+  const Case cases[] = {
+      {{"types", "list", "--lv", "/nonexistent/LV"}, "/nonexistent/LV"},
+      {{"types", "make", "/nonexistent/t.tsv", "/tmp/x"}, "cannot read"},
+      {{"types", "make", "only-one"}, "missing LV"},
+      {{"types", "frob"}, "unknown subcommand"},
+      {{"types"}, "missing subcommand"},
+      {{"types", "list", "extra"}, "unexpected argument"},
+      {{"--lv"}, "--lv needs"},
+      {{}, "usage"},
+      {{"nonsense"}, "usage"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = Run(c.args);
+    EXPECT_EQ(run.exit, 1) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+  }
+}
