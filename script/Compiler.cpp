@@ -11,6 +11,7 @@
 
 
 #include <charconv>
+#include <optional>
 
 namespace dorvanel {
 namespace {
@@ -24,13 +25,53 @@ constexpr std::string_view kUnknownIdentifier =
 // the elements of one array constructor.
 constexpr int kMaxScriptParams = 101;
 constexpr std::size_t kMaxArrayLiteral = 200;
+// Nested factors, statements and routines together; deeper text would
+// exhaust the stack of this recursive parser.
+constexpr int kMaxNesting = 200;
 
 bool IsCloseBracket(int kind) { return kind == ')' || kind == ']'; }
+
+std::optional<TOpcode> SumOperator(int kind) {
+  switch (kind) {
+    case '+': return opADD;
+    case '-': return opSUB;
+    case rwOr: return opOR;
+    case rwXor: return opXOR;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<TOpcode> ProductOperator(int kind) {
+  switch (kind) {
+    case '*': return opMUL;
+    case '/': return opDIVIDE;
+    case rwAnd: return opAND;
+    case rwShl: return opSHL;
+    case rwShr: return opSHR;
+    case rwDiv: return opINTDIV;
+    case rwMod: return opMOD;
+    default: return std::nullopt;
+  }
+}
 
 }  // namespace
 
 TKepCompiler::TKepCompiler(std::string_view source, std::function<void()> pump)
     : Lexer(source, std::move(pump)), Gen(Lexer) {}
+
+// Counts one level of nesting while a recursive grammar function runs.
+class TKepCompiler::TNesting {
+ public:
+  explicit TNesting(TKepCompiler& compiler) : Depth(compiler.Depth) {
+    if (++Depth > kMaxNesting) compiler.Fail("Nesting too deep (at most 200 levels)");
+  }
+  ~TNesting() { --Depth; }
+  TNesting(const TNesting&) = delete;
+  TNesting& operator=(const TNesting&) = delete;
+
+ private:
+  int& Depth;
+};
 
 // ---------------------------------------------------------------- tokens
 
@@ -310,6 +351,7 @@ void TKepCompiler::ParseParameterGroup(TIdentListItem* routine, const std::strin
 
 // routine ::= header (FORWARD ';' | declarations compound ';')
 void TKepCompiler::ParseRoutineBody(const std::string& fullName) {
+  TNesting nesting(*this);
   if (Accept(rwForward)) {
     Expect(';', "Operator delimeter expected");
     return;
@@ -347,6 +389,7 @@ void TKepCompiler::ParseStatementSeq() {
 
 // statement ::= identstatement | GOTO ident | compound | if | while | repeat | for
 void TKepCompiler::ParseStatement() {
+  TNesting nesting(*this);
   switch (PeekKind()) {
     case tkIdentifier: ParseIdentStatement(); break;
     case rwGoto: ParseGoto(); break;
@@ -530,44 +573,28 @@ int TKepCompiler::ParseRelation() {
 // sum ::= product { ('+' | '-' | OR | XOR) product }
 int TKepCompiler::ParseSum() {
   int left = ParseProduct();
-  for (;;) {
-    TOpcode op;
-    switch (PeekKind()) {
-      case '+': op = opADD; break;
-      case '-': op = opSUB; break;
-      case rwOr: op = opOR; break;
-      case rwXor: op = opXOR; break;
-      default: return left;
-    }
+  while (std::optional<TOpcode> op = SumOperator(PeekKind())) {
     Next();
-    Gen.Emit(op, left, ParseProduct());
+    Gen.Emit(*op, left, ParseProduct());
   }
+  return left;
 }
 
 // product ::= factor { ('*' | '/' | AND | SHL | SHR | DIV | MOD) factor }
 int TKepCompiler::ParseProduct() {
   int left = ParseFactor();
-  for (;;) {
-    TOpcode op;
-    switch (PeekKind()) {
-      case '*': op = opMUL; break;
-      case '/': op = opDIVIDE; break;
-      case rwAnd: op = opAND; break;
-      case rwShl: op = opSHL; break;
-      case rwShr: op = opSHR; break;
-      case rwDiv: op = opINTDIV; break;
-      case rwMod: op = opMOD; break;
-      default: return left;
-    }
+  while (std::optional<TOpcode> op = ProductOperator(PeekKind())) {
     Next();
-    Gen.Emit(op, left, ParseFactor());
+    Gen.Emit(*op, left, ParseFactor());
   }
+  return left;
 }
 
 // factor ::= number | '$' number | hexliteral | '#' number | strings | namedconst
 //          | TRUE | FALSE | NIL | '(' relation ')' | ('+' | '-' | NOT) factor
 //          | '[' elements ']' | designator [ arguments ]
 int TKepCompiler::ParseFactor() {
+  TNesting nesting(*this);
   switch (Next().Kind) {
     case tkNumber: return ParseNumber();
     case '$': return ParseHex();
@@ -754,8 +781,7 @@ int TKepCompiler::CompileHostCall(const TDesignator& d, TCallContext context) {
   if (index < 0) index = FunList().Resolve(d.Name, ObjectTypes());
   if (index < 0) Fail(kUnknownIdentifier, d.Name);
   const TFunListItem& routine = FunList().Item(index);
-  int count = routine.ParamCount;
-  if (count > kMaxHostParams) Fail("Too many parameters of a host routine (at most 100)");
+  int count = routine.ParamCount;  // the table holds at most kMaxHostParams
   if (count > 0 && Next().Kind != '(' && CurrentToken.Kind != '[') Fail("( expected");
   if (routine.IsProcedure && context == TCallContext::Expression) Fail("Invalid procedure usage");
   int saved = Gen.SavedSlots();

@@ -53,6 +53,7 @@ class TKepCompiler {
     TObjectContext Context;
   };
   enum class TCallContext { Statement, Expression };
+  class TNesting;
 
   // Tokens.
   const TToken& Next();
@@ -129,6 +130,7 @@ class TKepCompiler {
   std::string ScopePrefix;
   std::map<std::string, TIdentListItem> Identifiers;
   std::map<std::string, int> LabelNames;
+  int Depth = 0;  // nesting of the recursive grammar functions now running
 };
 
 }  // namespace dorvanel

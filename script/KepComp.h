@@ -50,6 +50,8 @@ class TKepComp : public THostObject {
   void Prepare(std::string_view senderName, THostObject* sender);
   // Runs the prepared script; EScriptError "Compile before run" without one.
   void Execute();
+  // Compiles the prepared script without running it; its program stream.
+  const std::string& Compile();
   // Prepare without a sender, Execute, and a copy of the run result.
   TVariant RunForResult();
   // A control's event: Prepare with the name "Sender", then Execute.
@@ -65,6 +67,7 @@ class TKepComp : public THostObject {
 
  private:
   void Refuse(const char* what) const;
+  TKepRuner& BindObjects();
 
   THostObject* owner_;
   std::string name_;

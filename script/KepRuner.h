@@ -22,7 +22,9 @@ class TKepRuner {
   void AddObject(std::string_view name, const THostObject& object) { objects_.Add(name, object); }
   void ClearObjects() { objects_.Clear(); }
 
-  // Compiles on the first call (ECompilerError leaves it uncompiled), then runs.
+  // Compiles unless compiled (ECompilerError leaves it uncompiled).
+  void Compile();
+  // Compile, then run the program.
   void Run();
 
   bool Compiled() const { return program_ != nullptr; }

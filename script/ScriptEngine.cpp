@@ -2,7 +2,10 @@
 
 #include <memory>
 
+#include "KepComp.h"
 #include "ScriptErrors.h"
+#include "ScriptHost.h"
+#include "ScriptPaths.h"
 
 namespace dorvanel {
 
@@ -25,6 +28,24 @@ TScriptEngine& Engine() {
   return *gEngine;
 }
 
+// RUNMACROFRIEND: the script stored in a file, run in a component of its own
+// owned by the object behind the handle (none for any other value).
+TVariant RunMacroFriend(const TVariant& fileName, const TVariant& owner) {
+  const std::string name = fileName.ToText();
+  std::string text;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(FsPath(name), error) || !ReadScriptFile(name, text)) {
+    // "Скрипт" LF "Файл %S не найден"
+    ScriptHost()->ShowMessage("\xD1\xEA\xF0\xE8\xEF\xF2\n\xD4\xE0\xE9\xEB " + name +
+                              " \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED");
+    return {};
+  }
+  const std::int32_t handle = owner.IsInteger() ? static_cast<std::int32_t>(owner.IntValue()) : 0;
+  TKepComp component(THostObject::FromHandle(handle));
+  component.SetScriptText(text);
+  return component.RunForResult();
+}
+
 void RegisterBuiltIns(TScriptEngine& e) {
   TInternalVar& iv = e.internalVar;
   e.dynaVars.RegisterProvider(
@@ -38,6 +59,9 @@ void RegisterBuiltIns(TScriptEngine& e) {
       std::string(1, char(pkValue)), 0);
   e.funList.RegisterProcedure(
       "SetKepParam", [&iv](std::int32_t, TArgs& a, TVariant&) { iv.SetParam(a[0].ToText(), a[1]); },
+      std::string(2, char(pkValue)), 1);
+  e.funList.RegisterFunction(
+      "RUNMACROFRIEND", [](std::int32_t, TArgs& a, TVariant& r) { r = RunMacroFriend(a[0], a[1]); },
       std::string(2, char(pkValue)), 1);
 }
 

@@ -7,5 +7,14 @@
 namespace dorvanel::tool {
 
 int RunTypes(ToolArgs& args);
+int RunScript(ToolArgs& args);
+int CompileScript(ToolArgs& args);
+int DisasmScript(ToolArgs& args);
+// ToolDatabase.cpp
+int RunLoad(ToolArgs& args);
+int RunDump(ToolArgs& args);
+int RunParams(ToolArgs& args);
+int RunEntries(ToolArgs& args);
+int RunConfig(ToolArgs& args);
 
 }  // namespace dorvanel::tool

@@ -21,6 +21,14 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"types", "types list | types make TSV LV", RunTypes},
+    {"run", "run FILE [--base BASE.alz] [--row N]", RunScript},
+    {"compile", "compile FILE", CompileScript},
+    {"disasm", "disasm FILE", DisasmScript},
+    {"load", "load BASE.alz  (rows in dump format from stdin)", RunLoad},
+    {"dump", "dump BASE.alz", RunDump},
+    {"params", "params BASE.alz", RunParams},
+    {"entries", "entries BASE.alz", RunEntries},
+    {"config", "config get BASE.alz NAME | config put BASE.alz NAME FILE", RunConfig},
 };
 
 int Usage() {

@@ -1,6 +1,7 @@
 #include "Archive.h"
 
-#include "TempFolder.h"
+#include "../TempFolder.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ class ArchiveTest : public ::testing::Test {
     return content;
   }
 
-  TempFolder dir;
+  TempFolder dir{"dorvanel-db-"};
   TArchive zip;
 };
 

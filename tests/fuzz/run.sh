@@ -6,8 +6,10 @@ status=0 pids=()
 for f in "$dir"/fuzz_*; do
   name=$(basename "$f")
   mkdir -p "$dir/corpus/$name" "$dir/crashes"
+  seeds=$(dirname "$0")/seeds/${name#fuzz_}  # optional starting inputs, read only
+  [ -d "$seeds" ] || seeds=
   "$f" -max_total_time="$seconds" -rss_limit_mb=4096 -artifact_prefix="$dir/crashes/$name-" \
-       "$dir/corpus/$name" >"$dir/$name.log" 2>&1 &
+       "$dir/corpus/$name" $seeds >"$dir/$name.log" 2>&1 &
   pids+=("$!:$name")
 done
 for p in "${pids[@]}"; do

@@ -2,6 +2,7 @@
 // its four messages and the line numbers of the error frame.
 #include "Lexer.h"
 
+#include "ErrorText.h"
 #include "ScriptEngine.h"
 #include "ScriptErrors.h"
 
@@ -36,9 +37,7 @@ std::string LexError(std::string_view source) {
   try {
     Tokens(source);
   } catch (const ECompilerError& e) {
-    std::string message = e.what();
-    auto at = message.find("\r\n");
-    return message.substr(at + 2, message.size() - at - 3);
+    return ErrorText(e);
   }
   return "no error";
 }

@@ -21,15 +21,6 @@ struct ToolRun {
   std::string out, err;
 };
 
-inline std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
 class ToolTest : public ::testing::Test {
  protected:
   // Arguments are single-quoted for the shell, so none may hold a quote.

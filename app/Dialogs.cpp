@@ -1,0 +1,61 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace dorvanel {
+namespace {
+
+QMessageBox::StandardButtons ButtonsOf(MessageButtons buttons) {
+  switch (buttons) {
+    case MessageButtons::Ok: return QMessageBox::Ok;
+    case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  }
+  return QMessageBox::Ok;
+}
+
+MessageAnswer AnswerOf(int button) {
+  switch (button) {
+    case QMessageBox::Ok: return MessageAnswer::Ok;
+    case QMessageBox::Yes: return MessageAnswer::Yes;
+    case QMessageBox::No: return MessageAnswer::No;
+    default: return MessageAnswer::Cancel;
+  }
+}
+
+QString Chosen(QFileDialog& dialog) {
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
+}
+
+}  // namespace
+
+QString TStandardDialogs::OpenFile(QWidget* parent, const QString& filter, const QString& folder) {
+  QFileDialog dialog(parent, QString(), folder, filter);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  return Chosen(dialog);
+}
+
+QString TStandardDialogs::SaveFile(QWidget* parent, const QString& filter, const QString& suffix) {
+  QFileDialog dialog(parent, QString(), QString(), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(suffix);  // the dialog asks before overwriting
+  return Chosen(dialog);
+}
+
+MessageAnswer TStandardDialogs::Message(QWidget* parent, const QString& text,
+                                        const QString& caption, MessageButtons buttons) {
+  QMessageBox box(QMessageBox::NoIcon, caption, text, ButtonsOf(buttons), parent);
+  return AnswerOf(box.exec());
+}
+
+void TStandardDialogs::Error(QWidget* parent, const QString& text) {
+  QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+}
+
+int TStandardDialogs::Exec(QDialog& dialog) { return dialog.exec(); }
+
+}  // namespace dorvanel

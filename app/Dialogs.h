@@ -1,0 +1,39 @@
+#pragma once
+// The standard dialogs and message boxes the window shows. Everything that
+// waits for the user goes through this interface, so the widget tests can
+// answer in place of the user; TStandardDialogs is the real thing.
+
+#include "UserMessages.h"
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace dorvanel {
+
+class TDialogs {
+ public:
+  virtual ~TDialogs() = default;
+  // Each returns the chosen path, or an empty text when cancelled.
+  virtual QString OpenFile(QWidget* parent, const QString& filter, const QString& folder) = 0;
+  virtual QString SaveFile(QWidget* parent, const QString& filter, const QString& suffix) = 0;
+  virtual MessageAnswer Message(QWidget* parent, const QString& text, const QString& caption,
+                                MessageButtons buttons) = 0;
+  // The application's standard error box: the error's text and OK.
+  virtual void Error(QWidget* parent, const QString& text) = 0;
+  // A modal window of the program (the properties window, ...).
+  virtual int Exec(QDialog& dialog) = 0;
+};
+
+class TStandardDialogs : public TDialogs {
+ public:
+  QString OpenFile(QWidget* parent, const QString& filter, const QString& folder) override;
+  QString SaveFile(QWidget* parent, const QString& filter, const QString& suffix) override;
+  MessageAnswer Message(QWidget* parent, const QString& text, const QString& caption,
+                        MessageButtons buttons) override;
+  void Error(QWidget* parent, const QString& text) override;
+  int Exec(QDialog& dialog) override;
+};
+
+}  // namespace dorvanel

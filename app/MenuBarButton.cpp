@@ -1,0 +1,55 @@
+#include "MenuBarButton.h"
+
+#include "ColorValue.h"
+
+#include <QMenu>
+#include <QPainter>
+
+namespace dorvanel {
+namespace {
+
+const QColor kSkyBlue = ResolveColor(15780518);
+const QColor kShadowGray = ResolveColor(8421504);
+
+}  // namespace
+
+TMenuBarButton::TMenuBarButton(const QString& caption, QMenu* menu, QWidget* parent)
+    : QToolButton(parent) {
+  setText(caption);
+  setMenu(menu);
+  setPopupMode(QToolButton::InstantPopup);
+  setToolButtonStyle(Qt::ToolButtonTextOnly);
+  setAutoRaise(true);
+  setAttribute(Qt::WA_Hover);
+  // The caption alone, no drop-down arrow.
+  setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
+}
+
+TMenuBarButton::State TMenuBarButton::DrawState() const {
+  if (isDown() || (menu() && menu()->isVisible())) return State::Selected;
+  if (underMouse() && isEnabled()) return State::Hot;
+  return State::Plain;
+}
+
+void TMenuBarButton::paintEvent(QPaintEvent* event) {
+  State state = DrawState();
+  if (state == State::Plain) {
+    QToolButton::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  QRect r = rect().adjusted(0, 0, -2, 0);
+  QColor barColor = parentWidget() ? parentWidget()->palette().color(QPalette::Window)
+                                   : palette().color(QPalette::Window);
+  painter.fillRect(r, state == State::Hot ? kSkyBlue : barColor);
+  painter.setPen(Qt::black);
+  painter.drawRect(r.adjusted(0, 0, -1, -1));
+  if (state == State::Selected)
+    painter.fillRect(QRect(r.right() + 1, r.top() + 2, 2, r.height() - 2), kShadowGray);
+  painter.setFont(font());
+  painter.setPen(palette().color(QPalette::ButtonText));
+  QFontMetrics metrics(font());
+  painter.drawText(QPoint(5, 5 + metrics.ascent()), text());
+}
+
+}  // namespace dorvanel

@@ -1,0 +1,81 @@
+#include "ToolStrip.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QToolBar>
+
+namespace dorvanel {
+
+TToolStrip::TToolStrip(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void TToolStrip::AddBar(QToolBar* bar, QPoint position) {
+  bar->setParent(this);
+  bar->setMovable(false);
+  bar->move(position);
+  bar->installEventFilter(this);
+  bars_ << bar;
+  Relayout();
+}
+
+void TToolStrip::MoveBar(QToolBar* bar, QPoint position) {
+  bar->move(QPoint(std::max(0, position.x()), std::max(0, position.y())));
+  Relayout();
+}
+
+QSize TToolStrip::sizeHint() const {
+  int bottom = 0;
+  for (QToolBar* bar : bars_)
+    if (!bar->isHidden()) bottom = std::max(bottom, bar->y() + bar->sizeHint().height());
+  return {200, bottom};
+}
+
+void TToolStrip::Relayout() {
+  for (QToolBar* bar : bars_) bar->resize(bar->sizeHint());
+  updateGeometry();
+  setFixedHeight(sizeHint().height());
+}
+
+void TToolStrip::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  for (QToolBar* bar : bars_) bar->resize(bar->sizeHint());
+}
+
+bool TToolStrip::eventFilter(QObject* watched, QEvent* event) {
+  auto* bar = qobject_cast<QToolBar*>(watched);
+  if (!bar) return false;
+  switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::LayoutRequest:
+      Relayout();
+      break;
+    case QEvent::MouseButtonPress: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton) break;
+      dragged_ = bar;
+      dragOffset_ = mouse->position().toPoint();
+      return true;
+    }
+    case QEvent::MouseMove:
+      if (dragged_ == bar) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        MoveBar(bar, mapFromGlobal(mouse->globalPosition().toPoint()) - dragOffset_);
+        return true;
+      }
+      break;
+    case QEvent::MouseButtonRelease:
+      if (dragged_ == bar) {
+        dragged_ = nullptr;
+        return true;
+      }
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace dorvanel

@@ -1,0 +1,40 @@
+#pragma once
+// What only the window knows, as the host routines of scripts need it: the
+// results list's selection, the clipboard, message boxes, the file-open dialog
+// and the shell. The main window implements it; the command-line tool and the
+// tests have their own. Without one set, the host routines see no selection
+// and show nothing.
+
+#include <cstdint>
+#include <string>
+
+namespace dorvanel {
+
+class TScriptHost {
+ public:
+  virtual ~TScriptHost() = default;
+
+  // How many items of the results list are selected.
+  virtual int SelectedCount() const = 0;
+  // The row index behind the results list's current item; -1 for none.
+  virtual int CurrentItemRow() const = 0;
+  virtual void SetClipboardText(const std::string& text) = 0;
+  // A modal message box with an OK button; returns when it is closed.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A file-open dialog; the chosen file, or empty when cancelled. The filter
+  // alternates descriptions and masks separated by "|"; both may be empty.
+  virtual std::string OpenDialog(const std::string& filter, const std::string& folder) = 0;
+  // Opens a file, document or URL as the desktop does (never through a shell
+  // command line); the platform's return code.
+  virtual std::uint32_t ShellOpen(const std::string& file, const std::string& parameters) = 0;
+  // The full file name of the open database; empty when none is open.
+  virtual std::string DatabasePath() const = 0;
+};
+
+// The host of the running program; until one is set (and after it is reset
+// with nullptr), a host that sees no selection, no database, no clipboard and
+// shows nothing. The setter does not take ownership.
+TScriptHost* ScriptHost();
+void SetScriptHost(TScriptHost* host);
+
+}  // namespace dorvanel

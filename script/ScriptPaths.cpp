@@ -1,0 +1,28 @@
+#include "ScriptPaths.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "Cp1251.h"
+
+namespace dorvanel {
+
+std::filesystem::path FsPath(std::string_view scriptName) {
+  std::string name(scriptName);
+  std::replace(name.begin(), name.end(), '\\', '/');
+  return std::filesystem::path(Cp1251ToUtf8(name));
+}
+
+std::string ScriptName(const std::string& fsName) {
+  return Utf8ToCp1251(fsName).value_or(fsName);
+}
+
+bool ReadScriptFile(std::string_view scriptName, std::string& content) {
+  std::ifstream in(FsPath(scriptName), std::ios::binary);
+  if (!in) return false;
+  content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+}  // namespace dorvanel

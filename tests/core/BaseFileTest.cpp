@@ -1,0 +1,349 @@
+#include "BaseFile.h"
+
+#include "BaseHooks.h"
+#include "BaseParams.h"
+#include "ExeFolder.h"
+#include "ProgramIcon.h"
+#include "Startup.h"
+#include "TelBase.h"
+#include "../TempFolder.h"
+#include "FileSizeLimit.h"
+#include "TestCatalog.h"
+
+#include <gtest/gtest.h>
+
+using namespace dorvanel;
+using namespace dorvanel::test;
+
+namespace {
+
+const std::string kMain = "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB";  // параметры
+
+// The window's side, as a list of what was asked of it.
+struct RecordingHooks : TBaseHooks {
+  void ShowSplash(std::string_view picture, bool delay) override {
+    calls.push_back("splash " + std::string(picture) + (delay ? " delayed" : ""));
+  }
+  void CloseSplash() override { calls.push_back("close splash"); }
+  void ReserveResults(int rows) override { calls.push_back("reserve " + std::to_string(rows)); }
+  void LoadConfiguration() override { calls.push_back("configuration " + BaseParams.ConfigName); }
+  void ShowTitle() override { calls.push_back("title"); }
+  void ApplyIcon() override { calls.push_back("icon"); }
+  void ClearWindow() override { calls.push_back("clear"); }
+  std::vector<std::string> calls;
+};
+
+class BaseFileTest : public ::testing::Test {
+ protected:
+  BaseFileTest() {
+    SetExeFolder(dir.Folder());
+    WriteFile(dir.Path("LV"), SmallCatalog());
+    SetCatalogPath(dir.Path("LV"));
+    OpenProgramSettings();
+    SetBaseHooks(&hooks);
+  }
+  ~BaseFileTest() override {
+    SetExeFolder(savedExeFolder);
+    CurrentBase.reset();
+    BaseParams = TBaseParams{};
+    LastBase.clear();
+    AppIcon = DefaultIcon;
+    SetBaseHooks(nullptr);
+    SetCatalogPath("");
+  }
+
+  std::string Entry(const std::string& path, std::string_view name, std::string password = "") {
+    TArchive zip;
+    zip.SetFileName(path);
+    zip.SetPassword(std::move(password));
+    zip.Open();
+    std::string content;
+    bool found = zip.Extract(name, content);
+    zip.Close();
+    return found ? content : "<missing>";
+  }
+  std::vector<std::string> Entries(std::string_view mask = "*") {
+    std::vector<std::string> names;
+    ListArchiveEntries(mask, names);
+    return names;
+  }
+  // A database file made by another writer, with the given entries.
+  void MakeArchive(const std::string& path,
+                   std::vector<std::pair<std::string, std::string>> entries,
+                   const std::string& password = "") {
+    TArchive zip;
+    zip.SetFileName(path);
+    zip.Open();
+    for (auto& [name, content] : entries) {
+      zip.SetPassword(name == "Base" || name == "BASE" || name == "base" ? password : "");
+      zip.Add(name, content);
+    }
+    zip.Close();
+  }
+  void AddRows() {
+    int r = CurrentBase->AddRow();
+    CurrentBase->AddField(r, 'A', "\xB8\xEB\xEA\xE0");  // ёлка
+    CurrentBase->AddField(r, ',', "x@y\r\nz");
+    CurrentBase->AddRow();  // a row without fields
+    r = CurrentBase->AddRow();
+    CurrentBase->AddField(r, 'B', std::string(1, '\xFF'));  // я: stored as 0x00
+  }
+  static std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (int r = 0; r < CurrentBase->RowCount(); ++r) {
+      std::string text;
+      for (FieldRef f : CurrentBase->Row(r)) text += char(f.TypeCode) + std::string(f.Value) + "|";
+      rows.push_back(text);
+    }
+    return rows;
+  }
+
+  const std::string savedExeFolder = ExeFolder();
+  TempFolder dir{"dorvanel-db-"};
+  RecordingHooks hooks;
+  const std::string db = dir.Path("db.alz");
+};
+
+// The PARAM text of a new database, byte for byte.
+const std::string kDefaultParam =
+    "[\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB]\r\n"
+    "vBaseName=\xCD\xEE\xE2\xE0\xFF\r\n"
+    "vWWWFile=\r\n"
+    "\xF4\xE0\xEA\xF1_VentaFax=0\r\n"
+    "\xEF\xEE\xE8\xF1\xEA=\xCE\xE1\xFB\xEA\xED\xEE\xE2\xE5\xED\xED\xFB\xE9 \xEF\xEE\xE8\xF1\xEA\r\n"
+    "\xF2\xE5\xEB\xE5\xF4\xEE\xED=\r\n"
+    "\xF4\xE0\xEA\xF1=\r\n"
+    "\xC7\xE0\xE4\xE5\xF0\xE6\xE0\xF2\xFC_\xC7\xE0\xF1\xF2\xE0\xE2\xEA\xF3=0\r\n"
+    "KeyFind=0\r\n"
+    "Noc=0\r\n"
+    "\r\n"
+    "[e-mail]\r\n"
+    "\xEF\xF0\xE8\xF1\xEE\xE5\xE4\xE8\xED\xE8\xF2\xFC=\r\n"
+    "\r\n"
+    "[\xEF\xE5\xF7\xE0\xF2\xFC]\r\n"
+    "\xE8\xF1\xEF\xF0\xE0\xE2\xE8\xF2\xFC \xEE\xF8\xE8\xE1\xEA\xF3=0\r\n"
+    "\xE4\xE2\xE5 \xEA\xEE\xEB\xEE\xED\xEA\xE8=0\r\n"
+    "\r\n";
+
+}  // namespace
+
+TEST_F(BaseFileTest, CreatingGivesAnEmptyDatabaseWithDefaultsWrittenBack) {
+  CreateBase(db);
+  ASSERT_TRUE(CurrentBase);
+  EXPECT_TRUE(CurrentBase->Loaded());
+  EXPECT_EQ(CurrentBase->RowCount(), 0);
+  EXPECT_EQ(LastBase, db);
+  EXPECT_EQ(BaseParams.vBaseName, "\xCD\xEE\xE2\xE0\xFF");
+  EXPECT_EQ(BaseParams.VisibleTypes, "ABC,!");
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"icon", "reserve 0",
+                                                   "configuration " + TBaseParams{}.ConfigName,
+                                                   "title"}));
+  EXPECT_EQ(Entries(), (std::vector<std::string>{"ICON", "PARAM"}));
+  EXPECT_EQ(Entry(db, "PARAM"), kDefaultParam);
+  EXPECT_EQ(Entry(db, "ICON"), BuiltInIcon());
+  EXPECT_EQ(ReadFile(dir.Path("KVELT.ini")), "[" + kMain + "]\r\nLast=" + db + "\r\n\r\n");
+}
+
+TEST_F(BaseFileTest, ParametersAreStoredInTheirFixedOrderAndReadBack) {
+  CreateBase(db);
+  BaseParams.vBaseName = "Contacts";
+  BaseParams.MailAttachment = "/tmp/a.txt";
+  BaseParams.UseVentaFax = BaseParams.PrintTwoColumns = BaseParams.Noc = true;
+  BaseParams.PhoneProgram = "dialer";
+  SaveBaseParams();
+  std::string expected = kDefaultParam;
+  for (auto [from, to] : {std::pair<std::string, std::string>{"=\xCD\xEE\xE2\xE0\xFF", "=Contacts"},
+                          {"VentaFax=0", "VentaFax=1"},
+                          {"\xF2\xE5\xEB\xE5\xF4\xEE\xED=", "\xF2\xE5\xEB\xE5\xF4\xEE\xED=dialer"},
+                          {"Noc=0", "Noc=1"},
+                          {"\xFC=\r\n", "\xFC=/tmp/a.txt\r\n"},
+                          {"\xE8=0", "\xE8=1"}})
+    expected.replace(expected.find(from), from.size(), to);
+  EXPECT_EQ(Entry(db, "PARAM"), expected);
+
+  CloseBase();
+  BaseParams = TBaseParams{};
+  OpenBase(db);
+  EXPECT_EQ(BaseParams.vBaseName, "Contacts");
+  EXPECT_EQ(BaseParams.MailAttachment, "/tmp/a.txt");
+  EXPECT_TRUE(BaseParams.UseVentaFax && BaseParams.PrintTwoColumns && !BaseParams.PrintFixError);
+  EXPECT_TRUE(CurrentBase->MergeLetters());
+}
+
+TEST_F(BaseFileTest, ParametersMissingFromPARAMTakeTheirDefaults) {
+  MakeArchive(db, {{"PARAM", "[" + kMain + "]\r\nKeyFind=1\r\nNoc=x\r\n"}});
+  BaseParams.PrintFixError = true;  // left from a database open before
+  OpenBase(db);
+  EXPECT_TRUE(BaseParams.KeyFind);
+  EXPECT_FALSE(BaseParams.Noc);  // not a number: the default
+  EXPECT_FALSE(BaseParams.PrintFixError);
+  EXPECT_EQ(BaseParams.ConfigName, TBaseParams{}.ConfigName);
+}
+
+TEST_F(BaseFileTest, RowsSurviveSavingAndOpeningAndAreStoredEncrypted) {
+  CreateBase(db);
+  AddRows();
+  const std::vector<std::string> rows = Rows();
+  SaveRows();
+  SaveRows();
+  EXPECT_EQ(Entries("base"), std::vector<std::string>{"Base"});
+  CloseBase();
+  OpenBase(db);
+  EXPECT_EQ(Rows(), rows);
+  EXPECT_THROW(Entry(db, "Base"), EWrongPassword);
+  EXPECT_EQ(Entry(db, "Base", kDefaultArchivePassword).size(), 20u);
+  EXPECT_EQ(Entry(db, "PARAM"), kDefaultParam);  // the other entries are plain
+}
+
+TEST_F(BaseFileTest, RowsAreFoundUnderAnyCaseOfTheirEntryName) {
+  TTelBase store;
+  store.AddField(store.AddRow(), 'C', "v");
+  std::string stream = store.SaveToStream();
+  MakeArchive(db, {{"base", stream}}, kDefaultArchivePassword);
+  OpenBase(db);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Cv|"});
+}
+
+TEST_F(BaseFileTest, CreatingOverAnExistingDatabaseKeepsItsRows) {
+  CreateBase(db);
+  AddRows();
+  SaveRows();
+  const std::vector<std::string> rows = Rows();
+  CloseBase();
+  CreateBase(db);
+  EXPECT_EQ(Rows(), rows);
+}
+
+TEST_F(BaseFileTest, AMissingFileOpensNothing) {
+  CreateBase(db);
+  hooks.calls.clear();
+  OpenBase(dir.Path("none.alz"));
+  EXPECT_EQ(LastBase, db);
+  EXPECT_TRUE(CurrentBase);
+  EXPECT_TRUE(hooks.calls.empty());
+}
+
+TEST_F(BaseFileTest, ThePictureIsShownWhileTheDatabaseOpens) {
+  MakeArchive(db, {{"PICTURE", "BM.."}, {"PARAM", "[" + kMain + "]\r\n" +
+                                           "\xC7\xE0\xE4\xE5\xF0\xE6\xE0\xF2\xFC_\xC7\xE0\xF1\xF2\xE0\xE2\xEA\xF3=1\r\n"}});
+  OpenBase(db);
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"icon", "splash BM.. delayed", "reserve 0",
+                                                   "configuration " + TBaseParams{}.ConfigName,
+                                                   "close splash", "title"}));
+}
+
+TEST_F(BaseFileTest, OnlyAWellFormedIconIsKept) {
+  std::string icon = BuiltInIcon();
+  icon[icon.size() - 1] = 'x';  // another picture, still a well-formed file
+  const std::string cases[][2] = {{icon, icon}, {"not an icon", BuiltInIcon()}, {"", BuiltInIcon()}};
+  for (const auto& c : cases) {
+    MakeArchive(db, {{"ICON", c[0]}});
+    OpenBase(db);
+    EXPECT_EQ(AppIcon, c[1]);
+    EXPECT_EQ(Entry(db, "ICON"), c[1]);
+    std::filesystem::remove(db);
+  }
+  EXPECT_TRUE(IsIconFile(BuiltInIcon()));
+  EXPECT_FALSE(IsIconFile(BuiltInIcon().substr(0, 100)));
+}
+
+TEST_F(BaseFileTest, ClosingForgetsTheDatabaseButNotTheSetting) {
+  CreateBase(db);
+  hooks.calls.clear();
+  CloseBase();
+  EXPECT_FALSE(CurrentBase);
+  EXPECT_EQ(LastBase, "");
+  EXPECT_EQ(hooks.calls, std::vector<std::string>{"clear"});
+  LoadLastBase();
+  EXPECT_EQ(LastBase, db);
+}
+
+TEST_F(BaseFileTest, ConfigurationsAreListedByMask) {
+  MakeArchive(db, {{"SCIN\\one", "1"}, {"PARAM", ""}, {"scin\\two", "2"}});
+  BaseArchive().SetFileName(db);
+  EXPECT_EQ(Entries("SCIN\\*"), (std::vector<std::string>{"SCIN/one", "scin/two"}));
+}
+
+TEST_F(BaseFileTest, FilesThatCannotBeOpenedLeaveNoStoreOfAnotherFile) {
+  CreateBase(db);  // a database open before: its rows must not be saved elsewhere
+  AddRows();
+  const std::string other = dir.Path("other.alz");
+  MakeArchive(other, {{"Base", "rows"}}, kDefaultArchivePassword);
+  const std::string archive = ReadFile(other);
+  struct Case {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"text file", "not an archive at all"},
+      {"truncated", archive.substr(0, archive.size() - 5)},
+  };
+  for (const Case& c : cases) {
+    WriteFile(other, c.content);
+    EXPECT_THROW(OpenBase(other), EInOutError) << c.what;
+    EXPECT_FALSE(CurrentBase) << c.what;
+    EXPECT_EQ(ReadFile(other), c.content) << c.what;
+  }
+}
+
+TEST_F(BaseFileTest, RowsThatCannotBeReadLeaveAStoreThatIsNotLoaded) {
+  std::string rows;
+  for (unsigned i = 0; i < 5000; ++i) rows += static_cast<char>((i * 2654435761u) >> 24);
+  MakeArchive(db, {{"Base", rows}}, kDefaultArchivePassword);
+  std::string damaged = ReadFile(db);
+  const std::size_t middle = damaged.size() / 2;  // inside the encrypted data
+  damaged[middle] = static_cast<char>(damaged[middle] ^ 1);
+  const std::string wrongPassword = dir.Path("wrong.alz");
+  MakeArchive(wrongPassword, {{"Base", "rows"}}, "another password");
+  const std::string damagedDb = dir.Path("damaged.alz");
+  WriteFile(damagedDb, damaged);
+  for (const std::string& path : {wrongPassword, damagedDb}) {
+    const std::string before = ReadFile(path);
+    EXPECT_THROW(OpenBase(path), EInOutError) << path;
+    ASSERT_TRUE(CurrentBase) << path;
+    EXPECT_FALSE(CurrentBase->Loaded()) << path;
+    SaveRows();  // refused: the empty store would replace the rows
+    EXPECT_TRUE(ReadFile(path) == before) << path;
+  }
+  EXPECT_THROW(OpenBase(wrongPassword), EWrongPassword);
+  try {
+    OpenBase(damagedDb);
+  } catch (const EWrongPassword&) {
+    ADD_FAILURE() << "damage is not a wrong password";
+  } catch (const EInOutError&) {
+  }
+}
+
+TEST_F(BaseFileTest, TheArchivePasswordIsASetting) {
+  ProgramSettings.WriteString(kMain, "ArchivePassword", "4242");
+  CreateBase(db);
+  AddRows();
+  SaveRows();
+  EXPECT_EQ(Entry(db, "Base", "4242").size(), 20u);
+  EXPECT_THROW(Entry(db, "Base", kDefaultArchivePassword), EWrongPassword);
+}
+
+TEST_F(BaseFileTest, AMissingCatalogueLeavesNoStore) {
+  MakeArchive(db, {{"PARAM", ""}});
+  std::filesystem::remove(dir.Path("LV"));
+  EXPECT_THROW(OpenBase(db), EInOutError);
+  EXPECT_FALSE(CurrentBase);
+}
+
+TEST_F(BaseFileTest, AFailedSaveKeepsTheFormerRowsAndTellsTheCaller) {
+  CreateBase(db);
+  AddRows();
+  SaveRows();
+  const std::string before = ReadFile(db);
+  for (int i = 0; i < 20000; ++i) CurrentBase->AddField(CurrentBase->AddRow(), 'C', std::to_string(i * 7919));
+  {
+    FileSizeLimit full(before.size() + 100);
+    EXPECT_THROW(SaveRows(), EInOutError);
+  }
+  EXPECT_TRUE(ReadFile(db) == before);
+  EXPECT_FALSE(BaseArchive().IsOpen());
+  SaveBaseParams();  // the password was cleared after the failure: PARAM stays plain
+  EXPECT_EQ(Entry(db, "PARAM"), kDefaultParam);
+  CloseBase();
+  OpenBase(db);
+  EXPECT_EQ(CurrentBase->RowCount(), 3);
+}

@@ -1,0 +1,85 @@
+#include "Startup.h"
+
+#include "ExeFolder.h"
+#include "../TempFolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace dorvanel;
+using namespace dorvanel::test;
+
+namespace {
+
+const std::string kMain = "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB";  // параметры
+
+class StartupTest : public ::testing::Test {
+ protected:
+  StartupTest() {
+    SetExeFolder(dir.Folder());
+    OpenProgramSettings();
+  }
+  ~StartupTest() override {
+    SetExeFolder(savedExeFolder);
+    LastBase.clear();
+  }
+
+  const std::string savedExeFolder = ExeFolder();
+  TempFolder dir{"dorvanel-db-"};
+  const std::string ini = dir.Path("KVELT.ini");
+};
+
+}  // namespace
+
+TEST_F(StartupTest, TheLastDatabaseIsRememberedInTheSettingsFile) {
+  LastBase = "stale";
+  LoadLastBase();  // no KVELT.ini yet: empty
+  EXPECT_EQ(LastBase, "");
+  LastBase = "/home/u/my base.alz";
+  RememberLastBase();
+  EXPECT_EQ(ReadFile(ini), "[" + kMain + "]\r\nLast=/home/u/my base.alz\r\n\r\n");
+  LastBase.clear();
+  LoadLastBase();
+  EXPECT_EQ(LastBase, "/home/u/my base.alz");
+}
+
+TEST_F(StartupTest, WritesKeepWhatElseTheFileHolds) {
+  WriteFile(ini, "[other]\nx=1\n[PARAMETRY]\n[" + kMain + "]\nArchivePassword=77\nLast=old\n");
+  LastBase = "new";
+  RememberLastBase();
+  EXPECT_EQ(ReadFile(ini), "[other]\r\nx=1\r\n\r\n[PARAMETRY]\r\n\r\n[" + kMain +
+                               "]\r\nArchivePassword=77\r\nLast=new\r\n\r\n");
+  EXPECT_EQ(ArchivePassword(), "77");
+}
+
+TEST_F(StartupTest, TheArchivePasswordDefaultsWhenMissingOrBlank) {
+  EXPECT_EQ(ArchivePassword(), kDefaultArchivePassword);
+  ProgramSettings.WriteString(kMain, "archivepassword", "  ");
+  EXPECT_EQ(ArchivePassword(), kDefaultArchivePassword);
+  ProgramSettings.WriteString(kMain, "ArchivePassword", "s3cret");
+  EXPECT_EQ(ArchivePassword(), "s3cret");
+}
+
+TEST_F(StartupTest, AReadOnlySettingsFileIsNeverWritten) {
+  OpenProgramSettings(true);
+  LastBase = "x";
+  RememberLastBase();
+  EXPECT_FALSE(std::filesystem::exists(ini));
+}
+
+TEST_F(StartupTest, OnlyOneArgumentNamingAFileBecomesTheLastDatabase) {
+  const std::string db = dir.Path("my base.alz");
+  WriteFile(db, "");
+  LastBase = "old";
+  RememberLastBase();
+  const std::vector<std::string> ignored[] = {
+      {}, {dir.Path("missing.alz")}, {dir.Path("my"), dir.Path("base.alz")}, {db, db}, {dir.Folder()}};
+  for (const auto& arguments : ignored) {
+    EXPECT_FALSE(TakeStartupArgument(arguments));
+    LoadLastBase();
+    EXPECT_EQ(LastBase, "old");
+  }
+  EXPECT_TRUE(TakeStartupArgument({db}));
+  LastBase.clear();
+  LoadLastBase();
+  EXPECT_EQ(LastBase, db);
+}

@@ -1,0 +1,1 @@
+type TBase = class x: Integer; procedure M(a: Integer); virtual; end; TDer = class(TBase) end; procedure TBase.M(a: Integer); begin x := a end; var d: TDer; s: TScreen; begin d.M(1); Screen.W := 2; x := Screen.W end.

@@ -1,0 +1,1 @@
+var x: Integer; begin x := [1, 'a'#13#10, $0FF, 0x1F, 1.5, True, Nil, -(2 shl 3) div 4 mod 5 xor 6]; x := F4(1, 2, 3, 4) + FA(1, 2) + FA2([1], 2); PV(x); PT(1) := 2; Result := x <> 1 end.

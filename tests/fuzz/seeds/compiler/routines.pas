@@ -1,0 +1,1 @@
+function F(var v: Integer; w: Integer): Integer; begin v := w; Result := F(v, 1) end; procedure P; forward; procedure P; begin end; var x: Integer; begin x := F(x, 2); P end.

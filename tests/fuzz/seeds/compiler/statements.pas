@@ -1,0 +1,1 @@
+label L; var a, b: Integer; begin if a then b := 1 else b := 2; while a < 3 do a := a + 1; repeat a := a - 1 until a = 0; for a := 1 to 3 do b := b * 2; goto L; L: end.

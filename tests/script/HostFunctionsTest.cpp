@@ -1,0 +1,161 @@
+// The host routines, called by scripts against a small row store and a host
+// that stands in for the window.
+
+#include "HostFunctions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "../core/TestCatalog.h"
+#include "Archive.h"
+#include "KepComp.h"
+#include "ScriptEngine.h"
+#include "ScriptHost.h"
+#include "TelBase.h"
+
+namespace dorvanel {
+namespace {
+
+class TFakeWindow : public TScriptHost {
+ public:
+  int SelectedCount() const override { return selected; }
+  int CurrentItemRow() const override { return current; }
+  void SetClipboardText(const std::string& text) override { clipboard = text; }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::string OpenDialog(const std::string& filter, const std::string& folder) override {
+    return "chosen:" + filter + ":" + folder;
+  }
+  std::uint32_t ShellOpen(const std::string& file, const std::string& parameters) override {
+    shell = file + "|" + parameters;
+    return 42;
+  }
+  std::string DatabasePath() const override { return "/data/base.alz"; }
+
+  int selected = 1;
+  int current = 0;
+  std::string clipboard, shell;
+  std::vector<std::string> messages;
+};
+
+class HostFunctionsTest : public test::CatalogTest {
+ protected:
+  HostFunctionsTest() {
+    WriteCatalog(test::SmallCatalog());
+    StartScriptEngine();
+    StartHostFunctions();
+    SetScriptHost(&window);
+    CurrentBase = std::make_unique<TTelBase>();
+    std::string none;
+    CurrentBase->LoadFromStream(none);
+    const int row = CurrentBase->AddRow();
+    CurrentBase->AddField(row, 'A', "Ivan");
+    CurrentBase->AddField(row, 'B', "Co");
+    CurrentBase->AddField(row, 'A', "Petr");
+    CurrentBase->AddField(CurrentBase->AddRow(), 'C', "x");
+  }
+  ~HostFunctionsTest() override {
+    CurrentBase.reset();
+    SetScriptHost(nullptr);
+    StopHostFunctions();
+    StopScriptEngine();
+  }
+
+  static std::string Run(const std::string& script) {
+    TKepComp comp;
+    comp.SetScriptText(script);
+    try {
+      return Describe(comp.RunForResult());
+    } catch (const std::exception& e) {
+      return std::string("error: ") + e.what();
+    }
+  }
+  // A script of one expression, through a variable r that holds `row`.
+  static std::string Eval(const std::string& expression, int row = 0) {
+    return Run("var r: Integer; begin r := " + std::to_string(row) + "; Result := " + expression + " end.");
+  }
+
+  TFakeWindow window;
+};
+
+TEST_F(HostFunctionsTest, RowsOfTheStore) {
+  EXPECT_EQ(Run("var r: Integer; begin r := CURRENTROW; Result := STRINGALL(r, '', '') end."),
+            "String Alpha Ivan\r\nBeta Co\r\nAlpha Petr\r\n");
+  EXPECT_EQ(Eval("STRINGALL(r, ';', '=')", 1), "String Gamma=x;");
+  EXPECT_EQ(Eval("STRINGALL(r, '', '')", 2), "String ");
+  EXPECT_EQ(Eval("STRINGALL(r, '', '')", -1), "String ");
+  EXPECT_EQ(Eval("COUNTDATAROW(r)", 0), "Integer 3");
+  EXPECT_EQ(Eval("COUNTDATAROW(r)", 2), "ShortInt -1");
+  EXPECT_NE(Eval("COUNTDATAROW(5)").find("Variable name expected"), std::string::npos);
+  EXPECT_NE(Run("var r: Integer; begin r := 'x'; Result := COUNTDATAROW(r) end.").find("Could not convert"),
+            std::string::npos);
+}
+
+TEST_F(HostFunctionsTest, TheSelectedRow) {
+  EXPECT_EQ(Eval("CURRENTROW"), "Integer 0");
+  EXPECT_EQ(Eval("SELECTFROM(' alpha ')"), "String Ivan\r\nPetr\r\n");
+  EXPECT_EQ(Eval("SELECTFROM('NoSuchType')"), "String ");
+  window.selected = 2;
+  EXPECT_EQ(Eval("CURRENTROW"), "ShortInt -1");
+  EXPECT_EQ(Eval("CURRENTROW = -1"), "Boolean False");
+  EXPECT_EQ(Eval("CURRENTROW < 0"), "Boolean True");
+  EXPECT_EQ(Eval("SELECTFROM('Alpha')"), "String ");
+  window.selected = 1;
+  window.current = 7;  // a row the store does not have
+  EXPECT_EQ(Eval("CURRENTROW"), "ShortInt -1");
+}
+
+TEST_F(HostFunctionsTest, TextsAndNames) {
+  EXPECT_EQ(Eval("REPLACETEXT('banana', 'a', 'A')"), "String bAnAnA");
+  EXPECT_EQ(Eval("EXTRACTFILEPATH('C:\\data\\base.alz')"), "String C:\\data\\");
+  EXPECT_EQ(Eval("EXTRACTFILEPATH('/home/u/base.alz')"), "String /home/u/");
+  EXPECT_EQ(Eval("EXTRACTFILEPATH('base.alz')"), "String ");
+  EXPECT_EQ(Eval("EOLN"), "String \r\n");
+  EXPECT_EQ(Eval("PATHTHISBASE"), "String /data/base.alz");
+  EXPECT_EQ(Eval("PATH").back(), '/');
+  EXPECT_EQ(Eval("GETTEMPPATH").back(), '/');
+  EXPECT_NE(Eval("SHOWMESSAGE('x')").find("Invalid procedure usage"), std::string::npos);
+}
+
+TEST_F(HostFunctionsTest, WindowServices) {
+  EXPECT_EQ(Run("begin SHOWMESSAGE('hello'); Result := COPYTOCLIPBOARD('clip') end."), "Empty");
+  EXPECT_EQ(window.messages, std::vector<std::string>{"hello"});
+  EXPECT_EQ(window.clipboard, "clip");
+  EXPECT_EQ(Eval("OPENDIALOG('Text|*.txt', '/tmp')"), "String chosen:Text|*.txt:/tmp");
+  EXPECT_EQ(Eval("SHELLEXECUTE('doc.txt', '-x')"), "LongWord 42");
+  EXPECT_EQ(window.shell, "doc.txt|-x");
+}
+
+TEST_F(HostFunctionsTest, RunScriptSharesTheRunResult) {
+  EXPECT_EQ(Eval("RUNSCRIPT('begin Result := 5 end.') + 1"), "Integer 6");
+  EXPECT_EQ(Run("begin RUNSCRIPT('begin Result := \"inner\" end.') end."), "String inner");
+  EXPECT_NE(Eval("RUNSCRIPT('begin Result := 1 div 0 end.')").find("Division by zero"), std::string::npos);
+}
+
+TEST_F(HostFunctionsTest, FilesAndArchives) {
+  const std::string a = folder_.Path("a.txt"), b = folder_.Path("b.txt");
+  EXPECT_EQ(Run("begin SAVE('" + a + "', 'one' + EOLN + 'two'); COPYFILE('" + a + "', '" + b + "') end."), "Empty");
+  std::ifstream in(b, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one\r\ntwo");
+  EXPECT_NE(Run("begin SAVE('" + folder_.Path("no/such/x") + "', 'x') end.").find("error: Cannot write"),
+            std::string::npos);
+
+  const std::string zip = folder_.Path("z.zip"), out = folder_.Path("out.txt");
+  {
+    TArchive archive;
+    archive.SetFileName(zip);
+    archive.Open();
+    archive.Add("Entry", "content");
+    archive.Close();
+  }
+  EXPECT_EQ(Eval("EXTRACTFILE('" + zip + "', 'entry', '" + out + "')"), "Byte 0");
+  std::ifstream extracted(out, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(extracted), {}), "content");
+  EXPECT_EQ(Eval("EXTRACTFILE('" + zip + "', 'missing', '" + out + "')"), "ShortInt -1");
+  EXPECT_EQ(Eval("EXTRACTFILE('" + folder_.Path("none.zip") + "', 'entry', '" + out + "')"), "ShortInt -1");
+}
+
+}  // namespace
+}  // namespace dorvanel

@@ -1,0 +1,197 @@
+// dorvanel-tool's database commands, run as a user runs them: the tool is
+// copied into a fresh folder with its own catalogue LV (and, where a test
+// needs it, KVELT.ini), so it finds them next to itself.
+
+#include "Archive.h"
+#include "Startup.h"
+#include "../TempFolder.h"
+#include "TestCatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace dorvanel;
+using namespace dorvanel::test;
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+std::string Quote(const std::string& word) {
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+bool Installed(const char* program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Rows of the catalogue below in dump format: Cyrillic text, every escape,
+// a row without fields, a backslash as type code and a value of nothing.
+const std::string kDump =
+    "A\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2\t,ivan@example.org\n"  // AИван Петров
+    "\n"
+    "\xD0\xAF" "line 1\\r\\nline 2\\ttab \\\\ back\t\\\t,\n"  // Я code, a \ code, an empty value
+    "A\xE2\x84\x96 5\n";                                       // A№ 5
+
+class DatabaseToolTest : public ::testing::Test {
+ protected:
+  DatabaseToolTest() {
+    std::filesystem::copy_file(DORVANEL_TOOL, dir.Path("dorvanel-tool"));
+    WriteFile(dir.Path("LV"), TypeRecord('A', "Name", "n", '1') + TypeRecord(',', "E-mail", "@", '1') +
+                                  TypeRecord('\xDF', "Note", "t", '2') + TypeRecord('\\', "Odd", "o", '1'));
+  }
+
+  Result Tool(const std::vector<std::string>& args, const std::string& input = "") {
+    WriteFile(dir.Path("stdin"), input);
+    std::string command = "cd " + Quote(dir.Folder()) + " && ./dorvanel-tool";
+    for (const std::string& a : args) command += " " + Quote(a);
+    command += " <stdin >stdout 2>stderr";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(dir.Path("stdout")),
+            ReadFile(dir.Path("stderr"))};
+  }
+  std::string Entry(const std::string& name, const std::string& password = "") {
+    TArchive zip;
+    zip.SetFileName(db);
+    zip.SetPassword(password);
+    zip.Open();
+    std::string content;
+    EXPECT_TRUE(zip.Extract(name, content)) << name;
+    zip.Close();
+    return content;
+  }
+  void Load(const std::string& dump) {
+    Result r = Tool({"load", db}, dump);
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+
+  TempFolder dir{"dorvanel-db-"};
+  const std::string db = dir.Path("base.alz");
+};
+
+}  // namespace
+
+TEST_F(DatabaseToolTest, DumpGivesBackTheRowsThatWereLoaded) {
+  Load(kDump);
+  Result dump = Tool({"dump", db});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  EXPECT_EQ(dump.out, kDump);
+  EXPECT_EQ(Entry("Base", kDefaultArchivePassword).substr(0, 3), "\xE0\xBE\x37");  // complemented
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("KVELT.ini")));  // the tool remembers nothing
+
+  Load("A1\nA2");  // replaces the rows; the last line needs no LF
+  EXPECT_EQ(Tool({"dump", db}).out, "A1\nA2\n");
+  Load("");
+  EXPECT_EQ(Tool({"dump", db}).out, "");
+}
+
+TEST_F(DatabaseToolTest, BadInputIsRefusedWithItsLineAndWritesNothing) {
+  struct Case {
+    const char* what;
+    std::string line2;
+    const char* message;
+  } cases[] = {
+      {"malformed UTF-8", "A\xC3(", "line 2: not UTF-8"},
+      {"no Windows-1251 letter", "A\xF0\x9F\x98\x80", "line 2: not UTF-8"},
+      {"unit separator in a value", "Aa\x1F" "b", "line 2: a value holds the byte 0x1F"},
+      {"zero byte in a value", std::string("Aa\0b", 4), "line 2: a value holds the byte 0x00"},
+      {"unit separator as code", "\x1F" "a", "line 2: the type code 0x1F"},
+      {"carriage return as code", "\ra", "line 2: the type code 0x0D"},
+      {"field without code", "Aa\t\tAb", "line 2: a field without a type code"},
+      {"unknown escape", "Aa\\x", "line 2: unknown escape \\x"},
+      {"lone backslash", "Aa\\", "line 2: a value ends in a lone backslash"},
+  };
+  for (const Case& c : cases) {
+    Result made = Tool({"load", db}, "A1\n" + c.line2 + "\nA3\n");
+    EXPECT_EQ(made.status, 1) << c.what;
+    EXPECT_NE(made.err.find(c.message), std::string::npos) << c.what << ": " << made.err;
+    EXPECT_FALSE(std::filesystem::exists(db)) << c.what;
+  }
+  Load("Aold\n");
+  const std::string before = ReadFile(db);
+  for (const Case& c : cases) {
+    EXPECT_EQ(Tool({"load", db}, "A1\n" + c.line2 + "\n").status, 1) << c.what;
+    EXPECT_TRUE(ReadFile(db) == before) << c.what;
+  }
+}
+
+TEST_F(DatabaseToolTest, ShowsTheParametersAndTheEntries) {
+  Load("A1\n");
+  Result params = Tool({"params", db});
+  EXPECT_EQ(params.status, 0);
+  EXPECT_TRUE(params.out.starts_with("[\xD0\xBF\xD0\xB0\xD1\x80\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD1\x80\xD1\x8B]\n"
+                                      "vBaseName=\xD0\x9D\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x8F\n"))
+      << params.out;
+  EXPECT_EQ(params.out.find('\r'), std::string::npos);
+  EXPECT_EQ(Tool({"entries", db}).out, "ICON\nPARAM\nBase\n");
+}
+
+TEST_F(DatabaseToolTest, WindowConfigurationsGoInAndOutAsUtf8Lines) {
+  Load("");
+  const std::string name = "\xD0\x9C\xD0\xBE\xD1\x8F";  // Моя
+  WriteFile(dir.Path("config.ini"), "[\xD0\x9E\xD0\xBA\xD0\xBD\xD0\xBE]\nx=1\n\n");  // [Окно]
+  Result put = Tool({"config", "put", db, name, dir.Path("config.ini")});
+  EXPECT_EQ(put.status, 0) << put.err;
+  EXPECT_EQ(Entry("SCIN/\xCC\xEE\xFF"), "[\xCE\xEA\xED\xEE]\r\nx=1\r\n\r\n");
+  EXPECT_EQ(Tool({"entries", db}).out, "ICON\nPARAM\nBase\nSCIN/" + name + "\n");
+  Result get = Tool({"config", "get", db, name});
+  EXPECT_EQ(get.status, 0) << get.err;
+  EXPECT_EQ(get.out, "[\xD0\x9E\xD0\xBA\xD0\xBD\xD0\xBE]\nx=1\n\n");
+
+  Result missing = Tool({"config", "get", db, "none"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("no window configuration none"), std::string::npos);
+}
+
+TEST_F(DatabaseToolTest, FilesThatAreNoDatabaseAreClearErrors) {
+  WriteFile(dir.Path("text.alz"), "just text\n");
+  const std::string noDb = dir.Path("none.alz"), text = dir.Path("text.alz");
+  const std::vector<std::string> commands[] = {
+      {"dump", noDb}, {"params", noDb}, {"entries", noDb}, {"config", "get", noDb, "x"},
+      {"dump", text}, {"params", text}, {"entries", text}, {"load", text},
+      {"dump"},       {"dump", text, "extra"}, {"config", "take", text},
+  };
+  for (const auto& args : commands) {
+    Result r = Tool(args);
+    EXPECT_EQ(r.status, 1) << args[0] << " " << r.err;
+    EXPECT_NE(r.err.find("dorvanel-tool " + args[0] + ": "), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(ReadFile(text), "just text\n");
+  EXPECT_FALSE(std::filesystem::exists(noDb));
+}
+
+TEST_F(DatabaseToolTest, RowsUnderAnotherArchivePasswordCannotBeRead) {
+  WriteFile(dir.Path("KVELT.ini"), "[\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB]\r\nArchivePassword=777\r\n");
+  Load("A1\n");
+  EXPECT_EQ(Entry("Base", "777"), "\xE0\xBE\xCE\xFF");
+  std::filesystem::remove(dir.Path("KVELT.ini"));
+  Result dump = Tool({"dump", db});
+  EXPECT_EQ(dump.status, 1);
+  EXPECT_NE(dump.err.find("cannot be decrypted"), std::string::npos) << dump.err;
+}
+
+TEST_F(DatabaseToolTest, OtherZipToolsReadTheDatabase) {
+  Load(kDump);
+  if (Installed("unzip")) {
+    const std::string cd = "cd " + Quote(dir.Folder()) + " && ";
+    EXPECT_EQ(std::system((cd + "unzip -Z1 base.alz >names").c_str()), 0);
+    EXPECT_EQ(ReadFile(dir.Path("names")), "ICON\nPARAM\nBase\n");
+    EXPECT_EQ(std::system((cd + "unzip -p base.alz PARAM >param").c_str()), 0);
+    EXPECT_EQ(ReadFile(dir.Path("param")), Entry("PARAM"));
+  }
+  if (!Installed("7z")) GTEST_SKIP() << "7z is not installed";
+  const std::string x = "cd " + Quote(dir.Folder()) + " && 7z x -y -bso0 -bsp0 -o7z -p" +
+                        kDefaultArchivePassword + " base.alz";
+  ASSERT_EQ(std::system(x.c_str()), 0);
+  EXPECT_EQ(ReadFile(dir.Path("7z/Base")), Entry("Base", kDefaultArchivePassword));
+  EXPECT_EQ(ReadFile(dir.Path("7z/ICON")), Entry("ICON"));
+  const std::string wrong = "cd " + Quote(dir.Folder()) + " && 7z t -pwrong base.alz >/dev/null 2>&1";
+  EXPECT_NE(std::system(wrong.c_str()), 0);
+}

@@ -1,0 +1,69 @@
+#include "RunTool.h"
+
+#include <gtest/gtest.h>
+
+using namespace dorvanel::test;
+
+namespace {
+
+class ToolScriptTest : public ToolTest {
+ protected:
+  ToolRun RunScript(const std::string& command, const std::string& text) {
+    WriteFile(Path("s.pas"), text);
+    return Run({command, Path("s.pas")});
+  }
+};
+
+TEST_F(ToolScriptTest, RunPrintsMessagesAndTheResult) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"begin Result := 7 / 2 end.", "Result = Double 3.5\n"},
+      {"begin SHOWMESSAGE('Привет'); Result := 'ёлка' end.", "Привет\nResult = String ёлка\n"},
+      {"begin Result := 2 = 2 end.", "Result = Boolean True\n"},
+      {"begin Result := [1, 2] end.", "Result = Array 3\n"},
+      {"begin Result := CURRENTROW end.", "Result = ShortInt -1\n"},
+      {"begin COPYTOCLIPBOARD('x'); Result := OPENDIALOG('', '') end.", "Result = String \n"},
+  };
+  for (const auto& [script, out] : cases) {
+    ToolRun r = RunScript("run", script);
+    EXPECT_EQ(r.exit, 0) << script << r.err;
+    EXPECT_EQ(r.out, out) << script;
+  }
+}
+
+TEST_F(ToolScriptTest, ErrorsGoToStandardErrorWithExitCodeOne) {
+  ToolRun compileError = RunScript("run", "begin x := 1 end.");
+  EXPECT_EQ(compileError.exit, 1);
+  EXPECT_NE(compileError.err.find("Variable <X> not defined"), std::string::npos) << compileError.err;
+  EXPECT_NE(compileError.err.find("Скрипт"), std::string::npos);
+  ToolRun runError = RunScript("run", "begin Result := 1 div 0 end.");
+  EXPECT_EQ(runError.exit, 1);
+  EXPECT_EQ(runError.err, "Division by zero\n");
+  EXPECT_EQ(runError.out, "");
+}
+
+TEST_F(ToolScriptTest, CompileWritesTheProgramStream) {
+  ToolRun r = RunScript("compile", "var x: Integer; begin x := 1 end.");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  const std::string expected = std::string("\x01\0\0\0" "\x01\x01\0\0\0"  // one constant, the Integer 1
+                                           "\x01\0\0\0" "\x01\0\0\0"       // one label, target 1
+                                           "\x04\0\0\0",                    // four instructions
+                                           21) +
+                               std::string("\0\0\0\0" "\0\0\0\0" "\x13\0\0\0"  // JUMP 0
+                                           "\x01\0\0\0" "\0\0\0\0" "\x17\0\0\0"  // LOADCONST 1, 0
+                                           "\0\0\0\0" "\x01\0\0\0" "\x30\0\0\0"  // MOVE 0, 1
+                                           "\0\0\0\0" "\0\0\0\0" "\x1A\0\0\0",   // STOP
+                                           48);
+  EXPECT_EQ(r.out, expected);
+}
+
+TEST_F(ToolScriptTest, DisasmListsTablesAndMnemonics) {
+  ToolRun r = RunScript("disasm", "begin SHOWMESSAGE('hi') end.");
+  ASSERT_EQ(r.exit, 0) << r.err;
+  EXPECT_NE(r.out.find("String hi"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("L0 -> 1"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("CALLHOST    V0, #"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" SHOWMESSAGE\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("args      V0, V0, V0"), std::string::npos) << r.out;
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// The database commands of dorvanel-tool: rows in and out as text, the base
+// parameters, the entry names and the window configurations.
+//
+// Dump format: one row a line (LF); fields separated by TAB; each field is its
+// type code character followed by its value; in values "\\", "\t", "\n" and
+// "\r" stand for backslash, tab, LF and CR; an empty line is a row without
+// fields. Text is UTF-8 outside and Windows-1251 inside.
+
+#include "ToolCommands.h"
+
+#include "BaseFile.h"
+#include "BaseParams.h"
+#include "Cp1251.h"
+#include "MemIni.h"
+#include "Startup.h"
+#include "TelBase.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace dorvanel::tool {
+
+namespace {
+
+using Row = std::vector<std::pair<unsigned char, std::string>>;
+
+// Type codes the dump cannot hold (the separators of its lines and fields)
+// or the stored rows cannot (their terminator and field separator).
+bool CodeFits(unsigned char code) {
+  return code != 0x00 && code != '\t' && code != '\n' && code != '\r' && code != 0x1F;
+}
+
+std::string Hex(unsigned char byte) {
+  char text[8];
+  std::snprintf(text, sizeof text, "0x%02X", byte);
+  return text;
+}
+
+// The program's settings are read as the program reads them, but the tool
+// never changes the remembered database.
+void UseProgramSettings() { OpenProgramSettings(/*readOnly=*/true); }
+
+std::string RequireDatabase(ToolArgs& args) {
+  std::string path = args.TakePositional("database path");
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) throw ToolError("no database at " + path);
+  BaseArchive().SetFileName(path);
+  return path;
+}
+
+std::string ReadStandardInput() {
+  std::string text;
+  char buffer[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
+  if (std::ferror(stdin)) throw ToolError("cannot read the standard input");
+  return text;
+}
+
+void WriteOut(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+    throw ToolError("cannot write the output");
+}
+
+std::string Escape(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string Unescape(std::string_view value, const std::string& where) {
+  std::string out;
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
+    if (c == 0x00 || c == 0x1F) throw ToolError(where + ": a value holds the byte " + Hex(static_cast<unsigned char>(c)));
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++i == value.size()) throw ToolError(where + ": a value ends in a lone backslash");
+    switch (value[i]) {
+      case '\\': out += '\\'; break;
+      case 't': out += '\t'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      default: throw ToolError(where + ": unknown escape \\" + Cp1251ToUtf8(value.substr(i, 1)));
+    }
+  }
+  return out;
+}
+
+// One dump line (UTF-8) as a row.
+Row ParseLine(std::string_view utf8, std::size_t number) {
+  const std::string where = "line " + std::to_string(number);
+  std::optional<std::string> line = Utf8ToCp1251(utf8);
+  if (!line) throw ToolError(where + ": not UTF-8 text that Windows-1251 can hold");
+  Row row;
+  if (line->empty()) return row;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t tab = std::min(line->find('\t', start), line->size());
+    std::string_view field = std::string_view(*line).substr(start, tab - start);
+    if (field.empty()) throw ToolError(where + ": a field without a type code");
+    const auto code = static_cast<unsigned char>(field[0]);
+    if (!CodeFits(code)) throw ToolError(where + ": the type code " + Hex(code) + " cannot be stored");
+    row.emplace_back(code, Unescape(field.substr(1), where));
+    if (tab == line->size()) return row;
+    start = tab + 1;
+  }
+}
+
+std::vector<Row> ParseDump(const std::string& text) {
+  std::vector<Row> rows;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    rows.push_back(ParseLine(std::string_view(text).substr(start, end - start), rows.size() + 1));
+    start = end + 1;
+  }
+  return rows;
+}
+
+std::string DumpRows(const TTelBase& store) {
+  std::string out;
+  for (int r = 0; r < store.RowCount(); ++r) {
+    const char* separator = "";
+    for (FieldRef field : store.Row(r)) {
+      if (!CodeFits(field.TypeCode))
+        throw ToolError("row " + std::to_string(r + 1) + ": the type code " + Hex(field.TypeCode) +
+                        " cannot be written in the dump format");
+      out += separator;
+      out += static_cast<char>(field.TypeCode);
+      out += Escape(field.Value);
+      separator = "\t";
+    }
+    out += '\n';
+  }
+  return Cp1251ToUtf8(out);
+}
+
+// Ini text inside the file (Windows-1251, CR LF) as the tool shows it
+// (UTF-8, LF), and back.
+std::string IniTextOut(std::string_view text) {
+  std::string lf;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lf += text[i];
+  return Cp1251ToUtf8(lf);
+}
+
+std::string IniTextIn(const std::string& utf8, const std::string& what) {
+  std::string crlf;
+  for (char c : FromUtf8(utf8, what)) {
+    if (c == '\n' && !(crlf.size() && crlf.back() == '\r')) crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+}  // namespace
+
+int RunLoad(ToolArgs& args) {
+  const std::string path = args.TakePositional("database path");
+  args.Finish();
+  UseProgramSettings();
+  // All of the input is checked before the file is touched.
+  const std::vector<Row> rows = ParseDump(ReadStandardInput());
+  std::error_code error;
+  const bool created = !std::filesystem::exists(path, error);
+  try {
+    if (created)
+      CreateBase(path);
+    else
+      OpenBase(path);
+    if (!CurrentBase || !CurrentBase->Loaded()) throw ToolError("cannot open " + path);
+    CurrentBase->SetRowCount(0);
+    for (const Row& row : rows) {
+      const int r = CurrentBase->AddRow();
+      for (const auto& [code, value] : row) CurrentBase->AddField(r, code, value);
+    }
+    SaveRows();
+  } catch (...) {
+    if (created) std::filesystem::remove(path, error);
+    throw;
+  }
+  return 0;
+}
+
+int RunDump(ToolArgs& args) {
+  RequireDatabase(args);
+  args.Finish();
+  UseProgramSettings();
+  LoadBaseParams();
+  TTelBase store;
+  ReadRows(store);
+  WriteOut(DumpRows(store));
+  return 0;
+}
+
+int RunParams(ToolArgs& args) {
+  RequireDatabase(args);
+  args.Finish();
+  UseProgramSettings();
+  LoadBaseParams();
+  WriteOut(IniTextOut(IniToStream(ParamsToIni(BaseParams))));
+  return 0;
+}
+
+int RunEntries(ToolArgs& args) {
+  RequireDatabase(args);
+  args.Finish();
+  std::vector<std::string> names;
+  ListArchiveEntries("*", names);
+  std::string out;
+  for (const std::string& name : names) out += Cp1251ToUtf8(name) + "\n";
+  WriteOut(out);
+  return 0;
+}
+
+namespace {
+
+int ConfigGet(ToolArgs& args) {
+  RequireDatabase(args);
+  const std::string name = FromUtf8(args.TakePositional("configuration name"), "the configuration name");
+  args.Finish();
+  std::string text;
+  const bool found = ReadEntry(kConfigPrefix + name, text);
+  if (!found) throw ToolError("no window configuration " + Cp1251ToUtf8(name));
+  WriteOut(IniTextOut(text));
+  return 0;
+}
+
+int ConfigPut(ToolArgs& args) {
+  RequireDatabase(args);
+  const std::string name = FromUtf8(args.TakePositional("configuration name"), "the configuration name");
+  const std::string file = args.TakePositional("configuration file");
+  args.Finish();
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ToolError("cannot open " + file);
+  const std::string utf8(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) throw ToolError("cannot read " + file);
+  WriteEntry(kConfigPrefix + name, IniTextIn(utf8, file));
+  return 0;
+}
+
+}  // namespace
+
+int RunConfig(ToolArgs& args) {
+  const std::string sub = args.TakePositional("subcommand (get or put)");
+  if (sub == "get") return ConfigGet(args);
+  if (sub == "put") return ConfigPut(args);
+  throw ToolError("unknown subcommand " + sub + " (get or put)");
+}
+
+}  // namespace dorvanel::tool

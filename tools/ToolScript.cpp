@@ -1,0 +1,183 @@
+// dorvanel-tool run, compile and disasm: a script file (UTF-8) compiled and run
+// by the script component as the program runs it, with the host routines
+// answered by the terminal instead of the window.
+
+#include "ToolCommands.h"
+
+#include "Cp1251.h"
+#include "Disassembler.h"
+#include "HostFunctions.h"
+#include "KepComp.h"
+#include "ScriptEngine.h"
+#include "ScriptHost.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+extern char** environ;
+
+namespace dorvanel::tool {
+namespace {
+
+void PrintLine(std::FILE* to, const std::string& cp1251) {
+  const std::string utf8 = Cp1251ToUtf8(cp1251);
+  std::fwrite(utf8.data(), 1, utf8.size(), to);
+  std::fputc('\n', to);
+}
+
+// Shell return codes as the desktop's "open" gives them: above 32 when the
+// program was started, 2 (file not found) when it could not be.
+constexpr std::uint32_t kShellStarted = 33;
+constexpr std::uint32_t kShellFailed = 2;
+
+// The parameter text split at blanks, as a program's argument list.
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text + ' ') {
+    if (static_cast<unsigned char>(c) > ' ') word += c;
+    else if (!word.empty()) words.push_back(std::exchange(word, {}));
+  }
+  return words;
+}
+
+// Starts a program with its argument list, never through a shell command
+// line, and does not wait for it.
+bool Spawn(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  std::string name = program;
+  argv.push_back(name.data());
+  std::vector<std::string> args = arguments;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0;
+}
+
+// The terminal in place of the window: messages on standard output, no file
+// dialog, a clipboard that lasts for the run, the selection of --row.
+class TTerminalHost final : public TScriptHost {
+ public:
+  TTerminalHost(int row, std::string database) : row_(row), database_(std::move(database)) {}
+
+  int SelectedCount() const override { return row_ >= 0 ? 1 : 0; }
+  int CurrentItemRow() const override { return row_; }
+  void SetClipboardText(const std::string& text) override { clipboard_ = text; }
+  void ShowMessage(const std::string& text) override { PrintLine(stdout, text); }
+  std::string OpenDialog(const std::string&, const std::string&) override { return {}; }
+  std::uint32_t ShellOpen(const std::string& file, const std::string& parameters) override {
+    const std::string path = Cp1251ToUtf8(file);
+    struct stat info {};
+    const bool program = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
+    const bool started = program ? Spawn(path, Words(Cp1251ToUtf8(parameters))) : Spawn("xdg-open", {path});
+    return started ? kShellStarted : kShellFailed;
+  }
+  std::string DatabasePath() const override { return database_; }
+
+ private:
+  int row_;
+  std::string database_;
+  std::string clipboard_;
+};
+
+// The engine, the host routines and the terminal host for one command.
+class TToolEngine {
+ public:
+  explicit TToolEngine(TTerminalHost& host) {
+    StartScriptEngine();
+    StartHostFunctions();
+    SetScriptHost(&host);
+  }
+  ~TToolEngine() {
+    SetScriptHost(nullptr);
+    StopHostFunctions();
+    StopScriptEngine();
+  }
+  TToolEngine(const TToolEngine&) = delete;
+  TToolEngine& operator=(const TToolEngine&) = delete;
+};
+
+std::string ReadBytes(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ToolError("cannot read " + file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The global component holding the file's lines as its script.
+TKepComp& LoadScript(const std::string& file) {
+  TKepComp& comp = *GlobalKepComp();
+  comp.SetScriptText(FromUtf8(ReadBytes(file), file));
+  comp.Prepare({}, nullptr);
+  return comp;
+}
+
+// Runs a step of the engine; its errors (compile and run time) go to standard
+// error in UTF-8, giving exit code 1.
+template <typename Step>
+int Guarded(Step step) {
+  try {
+    step();
+    return 0;
+  } catch (const ToolError&) {
+    throw;
+  } catch (const std::exception& e) {
+    PrintLine(stderr, e.what());
+    return 1;
+  }
+}
+
+int WriteAll(const std::string& bytes) {
+  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() ? 0 : 1;
+}
+
+}  // namespace
+
+int RunScript(ToolArgs& args) {
+  const std::optional<std::string> base = args.TakeOption("--base");
+  const std::optional<std::string> row = args.TakeOption("--row");
+  const std::string file = args.TakePositional("script file");
+  args.Finish();
+  if (base) throw ToolError("--base: opening a database is not available in this build yet");
+  int selected = -1;
+  if (row) {
+    try {
+      selected = std::stoi(*row);
+    } catch (const std::exception&) {
+      throw ToolError("--row needs a row number");
+    }
+  }
+  TTerminalHost host(selected, {});
+  TToolEngine engine(host);
+  return Guarded([&] {
+    TKepComp& comp = LoadScript(file);
+    comp.Execute();
+    PrintLine(stdout, "Result = " + Describe(InternalVar().RunResult()));
+  });
+}
+
+int CompileScript(ToolArgs& args) {
+  const std::string file = args.TakePositional("script file");
+  args.Finish();
+  TTerminalHost host(-1, {});
+  TToolEngine engine(host);
+  std::string stream;
+  const int status = Guarded([&] { stream = LoadScript(file).Compile(); });
+  return status ? status : WriteAll(stream);
+}
+
+int DisasmScript(ToolArgs& args) {
+  const std::string file = args.TakePositional("script file");
+  args.Finish();
+  TTerminalHost host(-1, {});
+  TToolEngine engine(host);
+  std::string listing;
+  const int status = Guarded([&] { listing = Disassemble(ReadProgram(LoadScript(file).Compile())); });
+  return status ? status : WriteAll(Cp1251ToUtf8(listing));
+}
+
+}  // namespace dorvanel::tool
