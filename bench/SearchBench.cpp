@@ -146,6 +146,25 @@ void BM_Sqlite(benchmark::State& state, const Scenario& s) {
   sqlite3_finalize(query);
 }
 
+// The floor of every search: each field of each row read once through the
+// store's field references, with nothing tested.
+void BM_ReadAllFields(benchmark::State& state) {
+  const TTelBase& base = Base();
+  std::size_t fields = 0;
+  for (auto _ : state) {
+    unsigned sum = 0;
+    fields = 0;
+    for (int r = 0; r < base.RowCount(); ++r)
+      for (FieldRef field : base.Row(r)) {
+        sum += field.TypeCode;
+        ++fields;
+      }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["fields"] = static_cast<double>(fields);
+}
+BENCHMARK(BM_ReadAllFields)->Name("Search/RowStore/ReadAllFields")->Unit(benchmark::kMillisecond);
+
 // Registered at start-up so that each scenario appears once per engine.
 const bool kRegistered = [] {
   static const std::vector<Scenario> scenarios = Scenarios();
