@@ -70,8 +70,9 @@ bool StartsALine(std::string_view text, std::string_view word) {
 }
 
 // Any match of a word without line breaks lies within one line. Eight start
-// positions at a time: those whose first and last byte both fit the word's
-// (`Spread` marks them, now and then a false one) get a full comparison.
+// positions at a time: those where the word's first and last byte both stand
+// (the zero-byte test marks them, now and then a false one too) get a full
+// comparison.
 bool InText(std::string_view text, std::string_view word) {
   const std::size_t m = word.size(), n = text.size();
   if (n < m) return false;
