@@ -12,3 +12,4 @@ for exe in "$build"/bench/*; do
   "$exe" "$@"
 done
 [[ $found -eq 1 ]] || { echo "no benchmark programs in $build/bench (run make bench)" >&2; exit 1; }
+"$(dirname "$0")/script_vs_lua.sh" "$build"

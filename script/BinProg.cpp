@@ -107,44 +107,160 @@ TVariant ReadConstant(TStreamReader& in) {
 }
 
 // The fast test of the machine's integer paths.
-bool BothIntegers(const TVariant& a, const TVariant& b) {
+[[gnu::always_inline]] inline bool BothIntegers(const TVariant& a, const TVariant& b) {
   return a.Kind() == TVarKind::Integer && b.Kind() == TVarKind::Integer;
 }
 
-bool FitsInteger(std::int64_t v) {
+[[gnu::always_inline]] inline bool FitsInteger(std::int64_t v) {
   return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
 }
 
 // The machine's arithmetic: an Integer result in place when both operands are
 // Integers and it fits, else the variant rules.
 template <typename IntOp>
-void Arith(TVariant& a, const TVariant& b, IntOp intOp, TVariant (*general)(const TVariant&, const TVariant&)) {
+[[gnu::always_inline]] inline void Arith(TVariant& a, const TVariant& b, IntOp intOp, TVariant (*general)(const TVariant&, const TVariant&)) {
   if (BothIntegers(a, b)) {
     const std::int64_t r = intOp(a.IntValue(), b.IntValue());
-    if (FitsInteger(r)) return a.AssignInteger(static_cast<std::int32_t>(r));
+    if (FitsInteger(r)) return a.StoreScalarInteger(static_cast<std::int32_t>(r));
   }
   a = general(a, b);
 }
 
+// INTDIV and MOD: Integers in place with a 32-bit division, else the variant
+// rules (which also take the divisors 0 and -1: the smallest Integer divided
+// by -1 leaves the Integer range).
+template <typename IntOp>
+[[gnu::always_inline]] inline void Divide(TVariant& a, const TVariant& b, IntOp intOp, TVariant (*general)(const TVariant&, const TVariant&)) {
+  if (BothIntegers(a, b) && b.IntValue() != 0 && b.IntValue() != -1)
+    return a.StoreScalarInteger(intOp(static_cast<std::int32_t>(a.IntValue()), static_cast<std::int32_t>(b.IntValue())));
+  a = general(a, b);
+}
+
 template <typename Test>
-void Compare(TVariant& a, const TVariant& b, Test test) {
+[[gnu::always_inline]] inline void Compare(TVariant& a, const TVariant& b, Test test) {
   if (BothIntegers(a, b)) {
     const std::int64_t x = a.IntValue(), y = b.IntValue();
-    return a.AssignBoolean(test(x < y ? TOrder::Less : (x > y ? TOrder::Greater : TOrder::Equal)));
+    return a.StoreScalarBoolean(test(x < y ? TOrder::Less : (x > y ? TOrder::Greater : TOrder::Equal)));
   }
   a.AssignBoolean(test(VarCompare(a, b)));
 }
 
 // INC and DEC: add or subtract the Byte 1, so an Integer stays an Integer.
-void Step(TVariant& a, int delta) {
+[[gnu::always_inline]] inline void Step(TVariant& a, int delta) {
   if (a.Kind() == TVarKind::Integer && FitsInteger(a.IntValue() + delta))
-    return a.AssignInteger(static_cast<std::int32_t>(a.IntValue() + delta));
+    return a.StoreScalarInteger(static_cast<std::int32_t>(a.IntValue() + delta));
   a = delta > 0 ? VarAdd(a, TVariant::Byte(1)) : VarSub(a, TVariant::Byte(1));
 }
 
-bool IsFalse(const TVariant& v) {
+[[gnu::always_inline]] inline bool Same(const TVariant& a, const TVariant& b) {
+  return BothIntegers(a, b) ? a.IntValue() == b.IntValue() : VarSame(a, b);
+}
+
+[[gnu::always_inline]] inline bool IsFalse(const TVariant& v) {
   if (v.Kind() == TVarKind::Boolean) return v.IntValue() == 0;
   return VarEquals(v, TVariant::Boolean(false));
+}
+
+// The instructions that only change slots (and JUMP, JUMPFALSE, which only
+// change the program counter): what the machine may run two at a time.
+#define DORVANEL_DATA_OPS(X) \
+  X(ADD) X(SUB) X(MUL) X(INTDIV) X(MOD) X(DIVIDE) X(SHL) X(SHR) X(NOT) X(OR) X(XOR) X(AND) \
+  X(GE) X(EQ) X(LE) X(NE) X(GT) X(LT) X(NEG) X(LOADCONST) X(INC) X(DEC) X(MOVE) X(NEWARRAY)
+
+// Neighbours the loader runs in one dispatch: the first entry's Exec names the
+// pair, the second entry keeps its own, so a jump to the second still runs it
+// alone. Both run exactly as they would one by one; the pairs are the usual
+// shapes of the compiler's code (loading operands, operating, storing the
+// result, testing and jumping).
+#define DORVANEL_PAIRS(X)                                                                                \
+  X(MOVE, MOVE) X(MOVE, LOADCONST) X(LOADCONST, MOVE) X(LOADCONST, LOADCONST)                             \
+  X(MOVE, ADD) X(MOVE, SUB) X(MOVE, MUL) X(MOVE, LT) X(MOVE, LE) X(MOVE, GT) X(MOVE, GE) X(MOVE, EQ)      \
+  X(MOVE, NE) X(LOADCONST, ADD) X(LOADCONST, SUB) X(LOADCONST, MUL) X(LOADCONST, MOD)                     \
+  X(LOADCONST, INTDIV) X(LOADCONST, LT) X(LOADCONST, LE) X(LOADCONST, GT) X(LOADCONST, GE)                \
+  X(LOADCONST, EQ) X(LOADCONST, NE) X(ADD, MOVE) X(SUB, MOVE) X(MUL, MOVE) X(MOD, MOVE) X(MOD, ADD)       \
+  X(INTDIV, MOVE) X(DIVIDE, MOVE) X(ADD, LOADCONST) X(SUB, LOADCONST) X(MUL, LOADCONST) X(MOD, LOADCONST)      \
+  X(LT, JUMPFALSE) X(LE, JUMPFALSE) X(GT, JUMPFALSE) X(GE, JUMPFALSE)     \
+  X(EQ, JUMPFALSE) X(NE, JUMPFALSE) X(INC, JUMP) X(DEC, JUMP) X(MOVE, JUMP)
+
+enum TPairCode : std::int32_t {
+  kPairBase = kOpcodeLimit - 1,
+#define DORVANEL_PAIR_ENUM(first, second) kPair_##first##_##second,
+  DORVANEL_PAIRS(DORVANEL_PAIR_ENUM)
+#undef DORVANEL_PAIR_ENUM
+};
+
+// The pair code of two neighbouring operation codes, or 0 for none.
+std::int32_t PairOf(std::int32_t first, std::int32_t second) {
+#define DORVANEL_PAIR_MATCH(f, s) \
+  if (first == op##f && second == op##s) return kPair_##f##_##s;
+  DORVANEL_PAIRS(DORVANEL_PAIR_MATCH)
+#undef DORVANEL_PAIR_MATCH
+  return 0;
+}
+
+using TExec = TBinProg::TExec;
+
+// One instruction of DORVANEL_DATA_OPS, JUMP or JUMPFALSE.
+template <std::int32_t Op>
+[[gnu::always_inline]] inline void Do(const TExec& in, TVariant* v, const TVariant* constants,
+                                      const std::int32_t* labels, std::size_t& pc) {
+  TVariant& a = v[in.A];
+  if constexpr (Op == opADD) {
+    if (a.Kind() == TVarKind::String && v[in.B].Kind() == TVarKind::String) a = VarAdd(a, v[in.B]);
+    else Arith(a, v[in.B], [](std::int64_t x, std::int64_t y) { return x + y; }, VarAdd);
+  } else if constexpr (Op == opSUB) {
+    Arith(a, v[in.B], [](std::int64_t x, std::int64_t y) { return x - y; }, VarSub);
+  } else if constexpr (Op == opMUL) {
+    Arith(a, v[in.B], [](std::int64_t x, std::int64_t y) { return x * y; }, VarMul);
+  } else if constexpr (Op == opINTDIV) {
+    Divide(a, v[in.B], [](std::int32_t x, std::int32_t y) { return x / y; }, VarIntDiv);
+  } else if constexpr (Op == opMOD) {
+    Divide(a, v[in.B], [](std::int32_t x, std::int32_t y) { return x % y; }, VarMod);
+  } else if constexpr (Op == opDIVIDE) {
+    a = VarDivide(a, v[in.B]);
+  } else if constexpr (Op == opSHL) {
+    a = VarShl(a, v[in.B]);
+  } else if constexpr (Op == opSHR) {
+    a = VarShr(a, v[in.B]);
+  } else if constexpr (Op == opNOT) {
+    a = VarNot(a);
+  } else if constexpr (Op == opOR) {
+    a = VarOr(a, v[in.B]);
+  } else if constexpr (Op == opXOR) {
+    a = VarXor(a, v[in.B]);
+  } else if constexpr (Op == opAND) {
+    a = VarAnd(a, v[in.B]);
+  } else if constexpr (Op == opGE) {
+    Compare(a, v[in.B], [](TOrder o) { return o == TOrder::Greater || o == TOrder::Equal; });
+  } else if constexpr (Op == opLE) {
+    Compare(a, v[in.B], [](TOrder o) { return o == TOrder::Less || o == TOrder::Equal; });
+  } else if constexpr (Op == opGT) {
+    Compare(a, v[in.B], [](TOrder o) { return o == TOrder::Greater; });
+  } else if constexpr (Op == opLT) {
+    Compare(a, v[in.B], [](TOrder o) { return o == TOrder::Less; });
+  } else if constexpr (Op == opEQ) {
+    a.AssignBoolean(Same(a, v[in.B]));
+  } else if constexpr (Op == opNE) {
+    a.AssignBoolean(!Same(a, v[in.B]));
+  } else if constexpr (Op == opNEG) {
+    a = VarNeg(a);
+  } else if constexpr (Op == opLOADCONST) {
+    a = constants[in.B];
+  } else if constexpr (Op == opINC) {
+    Step(a, 1);
+  } else if constexpr (Op == opDEC) {
+    Step(a, -1);
+  } else if constexpr (Op == opMOVE) {
+    a = v[in.B];
+  } else if constexpr (Op == opNEWARRAY) {
+    a = TVariant::Array(static_cast<std::size_t>(in.B) + 1);
+  } else if constexpr (Op == opJUMP) {
+    pc = static_cast<std::size_t>(labels[in.A]);
+  } else if constexpr (Op == opJUMPFALSE) {
+    if (IsFalse(a)) pc = static_cast<std::size_t>(labels[in.B]);
+  } else {
+    static_assert(Op < 0, "not an instruction that only changes slots or the program counter");
+  }
 }
 
 }  // namespace
@@ -233,6 +349,13 @@ void TBinProg::Bind() {
     for (std::size_t w = 1; w <= words; ++w) code_[pc + w].Exec = kExecInvalid;
     pc += 1 + words;
   }
+  // Then the pairs, left to right, each entry in at most one. Refusals and
+  // operand words have no pair code, so they are never part of one.
+  for (std::size_t pc = 0; pc + 1 < static_cast<std::size_t>(codeCount_);) {
+    const std::int32_t pair = PairOf(code_[pc].Exec, code_[pc + 1].Exec);
+    if (pair) code_[pc].Exec = pair;
+    pc += pair ? 2 : 1;
+  }
 }
 
 // The operation code when the instruction at pc and its operand words are
@@ -256,7 +379,7 @@ std::int32_t TBinProg::Check(std::size_t pc) const {
   return in.Op;
 }
 
-void TBinProg::CallHost(const TExec& in, std::size_t& pc) {
+std::size_t TBinProg::CallHost(const TExec& in, std::size_t pc) {
   const TFunListItem& routine = *hosts_[pc - 1];
   const int n = routine.ParamCount;
   std::int32_t slots[kMaxHostParams];
@@ -271,6 +394,7 @@ void TBinProg::CallHost(const TExec& in, std::size_t& pc) {
   vars_[in.A] = std::move(result);
   for (int k = 0; k < n; ++k)
     if (routine.Kinds[k] == pkVar) vars_[slots[k]] = args_[k];
+  return pc;
 }
 
 namespace {
@@ -290,65 +414,49 @@ void TBinProg::PutElem(const TExec& in, const TExec& word) {
   vars_[word.A].SetElement(static_cast<std::size_t>(in.A), value);
 }
 
-void TBinProg::Call(const TExec& in, std::size_t& pc) {
+std::size_t TBinProg::Call(const TExec& in, std::size_t pc) {
   if (depth_ == kReturnStackSize)
     throw ECompilerError("Stack overflow: script routines nested more than 1001 deep");
   returnStack_[depth_++] = static_cast<std::int32_t>(pc);
-  pc = static_cast<std::size_t>(labels_[in.A]);
+  return static_cast<std::size_t>(labels_[in.A]);
 }
 
 void TBinProg::Run() {
-  std::size_t pc = 0;
+  // Locals, not members: stores into slots may alias anything (the kind is a
+  // byte), and the tables must not be reloaded after each of them.
+  const TExec* const code = code_.data();
+  const std::int32_t* const labels = labels_.data();
+  const TVariant* const constants = constants_.data();
   TVariant* const v = vars_.data();
+  std::size_t pc = 0;
   for (;;) {
-    const TExec& in = code_[pc++];
+    const TExec& in = code[pc++];
     switch (in.Exec) {
-      case opADD:
-        if (v[in.A].Kind() == TVarKind::String && v[in.B].Kind() == TVarKind::String) {
-          v[in.A] = VarAdd(v[in.A], v[in.B]);
-          break;
-        }
-        Arith(v[in.A], v[in.B], [](std::int64_t x, std::int64_t y) { return x + y; }, VarAdd);
-        break;
-      case opSUB: Arith(v[in.A], v[in.B], [](std::int64_t x, std::int64_t y) { return x - y; }, VarSub); break;
-      case opMUL: Arith(v[in.A], v[in.B], [](std::int64_t x, std::int64_t y) { return x * y; }, VarMul); break;
-      case opINTDIV: v[in.A] = VarIntDiv(v[in.A], v[in.B]); break;
-      case opMOD: v[in.A] = VarMod(v[in.A], v[in.B]); break;
-      case opDIVIDE: v[in.A] = VarDivide(v[in.A], v[in.B]); break;
-      case opSHL: v[in.A] = VarShl(v[in.A], v[in.B]); break;
-      case opSHR: v[in.A] = VarShr(v[in.A], v[in.B]); break;
-      case opNOT: v[in.A] = VarNot(v[in.A]); break;
-      case opOR: v[in.A] = VarOr(v[in.A], v[in.B]); break;
-      case opXOR: v[in.A] = VarXor(v[in.A], v[in.B]); break;
-      case opAND: v[in.A] = VarAnd(v[in.A], v[in.B]); break;
-      case opGE: Compare(v[in.A], v[in.B], [](TOrder o) { return o == TOrder::Greater || o == TOrder::Equal; }); break;
-      case opLE: Compare(v[in.A], v[in.B], [](TOrder o) { return o == TOrder::Less || o == TOrder::Equal; }); break;
-      case opGT: Compare(v[in.A], v[in.B], [](TOrder o) { return o == TOrder::Greater; }); break;
-      case opLT: Compare(v[in.A], v[in.B], [](TOrder o) { return o == TOrder::Less; }); break;
-      case opEQ: v[in.A].AssignBoolean(VarSame(v[in.A], v[in.B])); break;
-      case opNE: v[in.A].AssignBoolean(!VarSame(v[in.A], v[in.B])); break;
-      case opNEG: v[in.A] = VarNeg(v[in.A]); break;
-      case opJUMP: pc = static_cast<std::size_t>(labels_[in.A]); break;
-      case opJUMPFALSE:
-        if (IsFalse(v[in.A])) pc = static_cast<std::size_t>(labels_[in.B]);
-        break;
-      case opLOADCONST: v[in.A] = constants_[in.B]; break;
+#define DORVANEL_SINGLE_CASE(name) \
+  case op##name: Do<op##name>(in, v, constants, labels, pc); break;
+      DORVANEL_DATA_OPS(DORVANEL_SINGLE_CASE)
+      DORVANEL_SINGLE_CASE(JUMP)
+      DORVANEL_SINGLE_CASE(JUMPFALSE)
+#undef DORVANEL_SINGLE_CASE
+#define DORVANEL_PAIR_CASE(first, second)                      \
+  case kPair_##first##_##second:                               \
+    Do<op##first>(in, v, constants, labels, pc);               \
+    Do<op##second>(code[pc++], v, constants, labels, pc);      \
+    break;
+      DORVANEL_PAIRS(DORVANEL_PAIR_CASE)
+#undef DORVANEL_PAIR_CASE
       case opSTOP: return;
-      case opINC: Step(v[in.A], 1); break;
-      case opDEC: Step(v[in.A], -1); break;
-      case opCALLHOST: CallHost(in, pc); break;
+      case opCALLHOST: pc = CallHost(in, pc); break;
       case opSETOBJECT: currentObject_ = in.A; break;
-      case opGETDYN: GetDyn(in, code_[pc++]); break;
-      case opSETDYN: SetDyn(in, code_[pc++]); break;
+      case opGETDYN: GetDyn(in, code[pc++]); break;
+      case opSETDYN: SetDyn(in, code[pc++]); break;
       case opSETOBJECTVAR: currentObject_ = v[in.A].ToInteger(); break;
-      case opMOVE: v[in.A] = v[in.B]; break;
-      case opCALL: Call(in, pc); break;
+      case opCALL: pc = Call(in, pc); break;
       case opRETURN:
         if (depth_ == 0) return;
         pc = static_cast<std::size_t>(returnStack_[--depth_]);
         break;
-      case opNEWARRAY: v[in.A] = TVariant::Array(static_cast<std::size_t>(in.B) + 1); break;
-      case opPUTELEM: PutElem(in, code_[pc++]); break;
+      case opPUTELEM: PutElem(in, code[pc++]); break;
       case kExecBadOperand: throw ECompilerError("Invalid operand");
       default: throw ECompilerError("Invalid opcode");
     }

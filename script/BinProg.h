@@ -78,21 +78,23 @@ class TBinProg {
   int LabelCount() const { return static_cast<int>(labels_.size()); }
   int CodeCount() const { return codeCount_; }
 
- private:
   // One loaded instruction: the stored fields and what to execute. Exec is
-  // the operation code, or one of the refusals below.
+  // the operation code, a refusal (invalid code or operand) or a pair of
+  // neighbours run in one dispatch (BinProg.cpp).
   struct TExec {
     std::int32_t Op, A, B;
     std::int32_t Exec;
   };
+
+ private:
   void Bind();
   std::int32_t Check(std::size_t pc) const;
   bool OperandOk(TOperand kind, std::int32_t value) const;
-  void CallHost(const TExec& in, std::size_t& pc);
+  std::size_t CallHost(const TExec& in, std::size_t pc);  // gives the next pc
   void GetDyn(const TExec& in, const TExec& word);
   void SetDyn(const TExec& in, const TExec& word);
   void PutElem(const TExec& in, const TExec& word);
-  void Call(const TExec& in, std::size_t& pc);
+  std::size_t Call(const TExec& in, std::size_t pc);
 
   std::vector<TVariant> constants_;
   std::vector<std::int32_t> labels_;

@@ -32,7 +32,7 @@ bool TCodeGen::LabelsLinked() const {
 // Every occurrence of a literal is a constant of its own.
 int TCodeGen::AddConstant(TVariant value) {
   if (value.Kind() == TVarKind::String && value.Text().size() > kMaxStringConstant)
-    Lexer.Fail("String constant longer than 255 characters");
+    Lexer.Fail("String constant longer than 255 bytes");
   Image.Constants.push_back(std::move(value));
   return static_cast<int>(Image.Constants.size()) - 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Code generation for the one-pass compiler: the instructions, the label table,
 // the constants and the slot counter, and the final program stream. The parser
-// (Compiler.cpp) decides what to emit; this part keeps the tables consistent
+// (Compiler.cpp) decides what to emit; this code keeps the tables consistent
 // and refuses what the machine's tables cannot hold.
 
 #include "BinProg.h"
@@ -35,11 +35,13 @@ class TCodeGen {
   // Every label is either both referenced and defined or neither.
   bool LabelsLinked() const;
 
+  // A new constant (every literal gets its own); refuses a text the stream
+  // cannot hold.
   int AddConstant(TVariant value);
   // A new temporary slot loaded with the value: LOADCONST.
   int Load(TVariant value);
 
-  // The next free slot, taken for good.
+  // The next free slot, taken (until a statement gives its temporaries back).
   int TakeSlot();
   // The next free slot, not taken (it may be used as a scratch result).
   int FreeSlot() const;

@@ -9,7 +9,6 @@
 // script routine keeps its argument temporaries for the rest of the script.
 #include "Compiler.h"
 
-
 #include <charconv>
 #include <optional>
 
@@ -107,7 +106,8 @@ std::string TKepCompiler::ExpectIdent(std::string_view message) {
 
 // A second declaration of the same full name keeps the first entry.
 void TKepCompiler::Declare(const std::string& name, int number) {
-  Identifiers.try_emplace(ScopePrefix + name).first->second.Number = number;
+  auto [entry, added] = Identifiers.try_emplace(ScopePrefix + name);
+  if (added) entry->second.Number = number;
 }
 
 // The innermost declaration of name: "F.G." + name, then "F." + name, then name.
@@ -533,10 +533,7 @@ void TKepCompiler::ParseAssignment(const TDesignator& target) {
     Gen.EmitDynOperand(value);
   } else if (int setter = -1; target.Name.find('.') != std::string::npos &&
                               (setter = FunList().Resolve(target.Name + "_SET", ObjectTypes())) >= 0) {
-    int value = ParseValue();
-    EmitObjectPrefix(target.Context);
-    Gen.Emit(opCALLHOST, Gen.FreeSlot(), setter);
-    Gen.EmitOperand(value);
+    EmitHostCall(target.Context, setter, {ParseValue()});
   } else {
     Fail("Variable <%s> not defined", target.Name);
   }
@@ -544,8 +541,9 @@ void TKepCompiler::ParseAssignment(const TDesignator& target) {
 
 // ---------------------------------------------------------------- expressions
 
-// An expression whose temporaries are given back; its slot stays readable
-// until the next statement reuses it.
+// value ::= relation
+// Its temporaries are given back; the result slot stays readable until the
+// next expression reuses it.
 int TKepCompiler::ParseValue() {
   int saved = Gen.SavedSlots();
   int slot = ParseRelation();
@@ -787,12 +785,7 @@ int TKepCompiler::CompileHostCall(const TDesignator& d, TCallContext context) {
   int saved = Gen.SavedSlots();
   std::vector<int> args = ParseHostArguments(routine);
   Gen.RestoreSlots(saved);
-  EmitObjectPrefix(d.Context);
-  int result = Gen.FreeSlot();
-  Gen.Emit(opCALLHOST, result, index);
-  // The machine reads one operand word per three parameters, whatever was written.
-  args.resize(static_cast<std::size_t>((count + 2) / 3 * 3), 0);
-  for (std::size_t i = 0; i < args.size(); i += 3) Gen.EmitOperand(args[i], args[i + 1], args[i + 2]);
+  int result = EmitHostCall(d.Context, index, std::move(args));
   if (count > 0 && routine.Kinds[count - 1] != pkTrailing) ExpectClose(") expected");
   return context == TCallContext::Expression ? Gen.TakeSlot() : result;
 }
@@ -833,9 +826,17 @@ int TKepCompiler::ParseArrayArgument(bool bracketRequired) {
   return array;
 }
 
-void TKepCompiler::EmitObjectPrefix(const TObjectContext& context) {
+// The object prefix, CALLHOST and the argument slots, three to an operand
+// word. The machine reads one word per three parameters of the routine,
+// whatever the text gave, so missing slots are written as 0. Gives the result slot.
+int TKepCompiler::EmitHostCall(const TObjectContext& context, int index, std::vector<int> args) {
   if (context.Kind == TObjectContext::Slot) Gen.Emit(opSETOBJECTVAR, context.Value);
   if (context.Kind == TObjectContext::Handle) Gen.Emit(opSETOBJECT, context.Value);
+  int result = Gen.FreeSlot();
+  Gen.Emit(opCALLHOST, result, index);
+  args.resize(static_cast<std::size_t>((FunList().Item(index).ParamCount + 2) / 3 * 3), 0);
+  for (std::size_t i = 0; i < args.size(); i += 3) Gen.EmitOperand(args[i], args[i + 1], args[i + 2]);
+  return result;
 }
 
 }  // namespace dorvanel

@@ -33,7 +33,10 @@ struct TIdentListItem {
 
 class TKepCompiler {
  public:
+  // pump runs before every token.
   TKepCompiler(std::string_view source, std::function<void()> pump = {});
+  TKepCompiler(const TKepCompiler&) = delete;
+  TKepCompiler& operator=(const TKepCompiler&) = delete;
 
   // Set by the runner before Compile.
   const tobjcollect* Objects = nullptr;
@@ -122,7 +125,7 @@ class TKepCompiler {
   int CompileHostCall(const TDesignator& d, TCallContext context);
   std::vector<int> ParseHostArguments(const TFunListItem& routine);
   int ParseArrayArgument(bool bracketRequired);
-  void EmitObjectPrefix(const TObjectContext& context);
+  int EmitHostCall(const TObjectContext& context, int index, std::vector<int> args);
 
   TLexer Lexer;
   TCodeGen Gen;

@@ -44,7 +44,7 @@ bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(unsigned char c) { return IsDigit(c) || (c >= 'A' && c <= 'F'); }
 
 // Tested on upper-cased bytes: Latin capitals, "_" and А to Я.
-bool IsIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || c == '_' || c >= 0xC0; }
+bool IsIdentStart(unsigned char c) { return (c >= 'A' && c <= 'Z') || c == '_' || (c >= 0xC0 && c <= 0xDF); }
 bool IsIdentChar(unsigned char c) { return IsIdentStart(c) || IsDigit(c); }
 
 TToken MakeToken(int kind, std::string text) { return {kind, TVariant::String(std::move(text))}; }
@@ -182,12 +182,10 @@ TToken TLexer::ReadWord(unsigned char first) {
 }
 
 TToken TLexer::ClassifyWord(std::string word) const {
-  auto bytes = [&word](std::size_t from) {
-    return std::string_view(word).substr(from);
-  };
-  auto all = [&bytes](std::size_t from, auto test) {
-    auto tail = bytes(from);
-    return std::all_of(tail.begin(), tail.end(), [&](char c) { return test(static_cast<unsigned char>(c)); });
+  // Every byte of the word from `from` on passes the test.
+  auto all = [&word](std::size_t from, bool (*test)(unsigned char)) {
+    return std::all_of(word.begin() + static_cast<std::ptrdiff_t>(from), word.end(),
+                       [test](char c) { return test(static_cast<unsigned char>(c)); });
   };
   if (IsIdentStart(static_cast<unsigned char>(word[0]))) {
     if (!all(1, IsIdentChar)) Fail("Bad identifier name <%s>", word);
@@ -195,7 +193,7 @@ TToken TLexer::ClassifyWord(std::string word) const {
     if (int index = ResConstList().IndexOf(word); index >= 0) return {tkNamedConst, TVariant::Integer(index)};
     return MakeToken(tkIdentifier, std::move(word));
   }
-  if (word.size() > 1 && word[1] == 'X') return MakeToken(tkHexLiteral, std::string(bytes(2)));
+  if (word.size() > 1 && word[1] == 'X') return MakeToken(tkHexLiteral, word.substr(2));
   if (!all(0, HexMode ? IsHexDigit : IsDigit)) Fail("Bad identifier <%s>", word);
   return MakeToken(tkNumber, std::move(word));
 }

@@ -190,28 +190,6 @@ const std::string& TextOf(const TVariant& v) {
 
 const char* KindName(TVarKind kind) { return kKindNames[static_cast<int>(kind)]; }
 
-TVariant::TVariant(const TVariant& other) noexcept : kind_(other.kind_), i_(other.i_) {
-  if (IsHeap()) Retain();
-}
-
-TVariant& TVariant::operator=(const TVariant& other) noexcept {
-  if (other.IsHeap()) other.Retain();
-  if (IsHeap()) Release();
-  kind_ = other.kind_;
-  i_ = other.i_;
-  return *this;
-}
-
-TVariant& TVariant::operator=(TVariant&& other) noexcept {
-  if (this != &other) {
-    if (IsHeap()) Release();
-    kind_ = other.kind_;
-    i_ = other.i_;
-    other.kind_ = TVarKind::Empty;
-  }
-  return *this;
-}
-
 void TVariant::Retain() const {
   if (kind_ == TVarKind::String) ++s_->refs;
   else ++a_->refs;

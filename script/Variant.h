@@ -91,10 +91,26 @@ struct EVariantError : std::runtime_error {
 class TVariant {
  public:
   TVariant() noexcept : kind_(TVarKind::Empty), i_(0) {}
-  TVariant(const TVariant& other) noexcept;
+  TVariant(const TVariant& other) noexcept : kind_(other.kind_), i_(other.i_) {
+    if (IsHeap()) Retain();
+  }
   TVariant(TVariant&& other) noexcept : kind_(other.kind_), i_(other.i_) { other.kind_ = TVarKind::Empty; }
-  TVariant& operator=(const TVariant& other) noexcept;
-  TVariant& operator=(TVariant&& other) noexcept;
+  TVariant& operator=(const TVariant& other) noexcept {
+    if (other.IsHeap()) other.Retain();
+    if (IsHeap()) Release();
+    kind_ = other.kind_;
+    i_ = other.i_;
+    return *this;
+  }
+  TVariant& operator=(TVariant&& other) noexcept {
+    if (this != &other) {
+      if (IsHeap()) Release();
+      kind_ = other.kind_;
+      i_ = other.i_;
+      other.kind_ = TVarKind::Empty;
+    }
+    return *this;
+  }
   ~TVariant() { if (IsHeap()) Release(); }
 
   static TVariant Null();
@@ -131,6 +147,9 @@ class TVariant {
   // Quick stores for the machine's integer and comparison paths.
   void AssignInteger(std::int32_t v) noexcept { if (IsHeap()) Release(); kind_ = TVarKind::Integer; i_ = v; }
   void AssignBoolean(bool v) noexcept { if (IsHeap()) Release(); kind_ = TVarKind::Boolean; i_ = v ? 1 : 0; }
+  // The same for a value that is known to hold no text or array.
+  void StoreScalarInteger(std::int32_t v) noexcept { kind_ = TVarKind::Integer; i_ = v; }
+  void StoreScalarBoolean(bool v) noexcept { kind_ = TVarKind::Boolean; i_ = v ? 1 : 0; }
 
   // Conversions by the rules above; they raise EVariantError.
   std::string ToText() const;

@@ -23,19 +23,21 @@ std::uint64_t Load(const char* p) {
   return v;
 }
 
-// True when some byte of [p, p + n) is below 0x0E. Overlapping loads cover
-// the ends, so a short value costs one or two word tests and no byte loop.
-bool HasControlByte(const char* p, std::size_t n) {
-  if (n >= 8) {
-    const char* last = p + n - 8;
-    for (; p < last; p += 8)
-      if (HasControlByte(Load<std::uint64_t>(p))) return true;
-    return HasControlByte(Load<std::uint64_t>(last));
+// True when some byte of [p, p + n) is below 0x0E. A value of 4 to 16 bytes,
+// as most are, is covered by four overlapping 4-byte loads without a branch
+// on its length, which would be hard to predict.
+[[gnu::always_inline]] inline bool HasControlByte(const char* p, std::size_t n) {
+  if (n - 4 <= 12) {
+    const std::size_t step = (n - 2) / 3;  // ceil((n - 4) / 3): the windows meet
+    const std::uint64_t front = Load<std::uint32_t>(p) | Load<std::uint32_t>(p + step) << 32;
+    const std::uint64_t back = Load<std::uint32_t>(p + n - 4 - step) | Load<std::uint32_t>(p + n - 4) << 32;
+    return HasControlByte(front) | HasControlByte(back);
   }
-  if (n >= 4) return HasControlByte(Load<std::uint32_t>(p) | Load<std::uint32_t>(p + n - 4) << 32);
-  if (n == 0) return false;
-  const auto byte = [](char c) { return static_cast<std::uint64_t>(static_cast<unsigned char>(c)); };
-  return HasControlByte(byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16 | 0x2020202020000000ULL);
+  for (; n >= 8; p += 8, n -= 8)
+    if (HasControlByte(Load<std::uint64_t>(p))) return true;
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) < 0x0E) return true;
+  return false;
 }
 
 // The position of the next CR or LF at or after `pos`, or the text's size.
@@ -70,8 +72,9 @@ bool StartsALine(std::string_view text, std::string_view word) {
 }
 
 // Any match of a word without line breaks lies within one line. Eight start
-// positions at a time: those whose first and last byte both fit the word's
-// (`Spread` marks them, now and then a false one) get a full comparison.
+// positions at a time: those where the word's first and last byte both stand
+// (the zero-byte test marks them, now and then a false one too) get a full
+// comparison.
 bool InText(std::string_view text, std::string_view word) {
   const std::size_t m = word.size(), n = text.size();
   if (n < m) return false;

@@ -4,14 +4,20 @@
 
 #include "ToolCommands.h"
 
+#include "BaseFile.h"
+#include "BaseParams.h"
 #include "Cp1251.h"
 #include "Disassembler.h"
 #include "HostFunctions.h"
 #include "KepComp.h"
 #include "ScriptEngine.h"
 #include "ScriptHost.h"
+#include "ScriptPaths.h"
+#include "Startup.h"
+#include "TelBase.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
@@ -131,6 +137,21 @@ int Guarded(Step step) {
   }
 }
 
+// The rows of a database as CurrentBase, read without changing the file (the
+// program's settings give the archive password); its full name for
+// PATHTHISBASE.
+std::string UseDatabase(const std::string& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) throw ToolError("no database at " + path);
+  OpenProgramSettings(/*readOnly=*/true);
+  BaseArchive().SetFileName(path);
+  LoadBaseParams();
+  auto store = std::make_unique<TTelBase>();
+  ReadRows(*store);
+  CurrentBase = std::move(store);
+  return ScriptName(std::filesystem::absolute(path, error).string());
+}
+
 int WriteAll(const std::string& bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() ? 0 : 1;
 }
@@ -142,7 +163,6 @@ int RunScript(ToolArgs& args) {
   const std::optional<std::string> row = args.TakeOption("--row");
   const std::string file = args.TakePositional("script file");
   args.Finish();
-  if (base) throw ToolError("--base: opening a database is not available in this build yet");
   int selected = -1;
   if (row) {
     try {
@@ -151,7 +171,8 @@ int RunScript(ToolArgs& args) {
       throw ToolError("--row needs a row number");
     }
   }
-  TTerminalHost host(selected, {});
+  const std::string database = base ? UseDatabase(*base) : std::string();
+  TTerminalHost host(selected, database);
   TToolEngine engine(host);
   return Guarded([&] {
     TKepComp& comp = LoadScript(file);
@@ -160,24 +181,27 @@ int RunScript(ToolArgs& args) {
   });
 }
 
-int CompileScript(ToolArgs& args) {
+namespace {
+
+// compile and disasm: the file's program stream, written out as `render` shows it.
+int WriteCompiled(ToolArgs& args, std::string (*render)(const std::string& stream)) {
   const std::string file = args.TakePositional("script file");
   args.Finish();
   TTerminalHost host(-1, {});
   TToolEngine engine(host);
-  std::string stream;
-  const int status = Guarded([&] { stream = LoadScript(file).Compile(); });
-  return status ? status : WriteAll(stream);
+  std::string out;
+  const int status = Guarded([&] { out = render(LoadScript(file).Compile()); });
+  return status ? status : WriteAll(out);
+}
+
+}  // namespace
+
+int CompileScript(ToolArgs& args) {
+  return WriteCompiled(args, [](const std::string& stream) { return stream; });
 }
 
 int DisasmScript(ToolArgs& args) {
-  const std::string file = args.TakePositional("script file");
-  args.Finish();
-  TTerminalHost host(-1, {});
-  TToolEngine engine(host);
-  std::string listing;
-  const int status = Guarded([&] { listing = Disassemble(ReadProgram(LoadScript(file).Compile())); });
-  return status ? status : WriteAll(Cp1251ToUtf8(listing));
+  return WriteCompiled(args, [](const std::string& stream) { return Cp1251ToUtf8(Disassemble(ReadProgram(stream))); });
 }
 
 }  // namespace dorvanel::tool

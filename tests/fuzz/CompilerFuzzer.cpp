@@ -30,6 +30,8 @@ void StartEngine() {
   f.RegisterProcedure("PT", Nothing, std::string{char(pkValue), char(pkTrailing)}, 1);
   f.RegisterFunction("TSCREEN.W", Nothing, std::string(1, char(pkNone)), 0);
   f.RegisterProcedure("TSCREEN.W_SET", Nothing, std::string(1, char(pkValue)), 0);
+  f.RegisterProcedure("TSCREEN.H_SET", Nothing, std::string(1, char(pkNone)), 0);
+  f.RegisterProcedure("TSCREEN.D_SET", Nothing, std::string(4, char(pkValue)), 3);
 }
 
 bool Inside(TOperand kind, std::int32_t value, const TProgramImage& image) {

@@ -291,6 +291,26 @@ TEST_F(BinProgTest, InvalidCodesAndOperandsFailOnlyWhenExecuted) {
   EXPECT_EQ(runError(image), "Invalid opcode");
 }
 
+TEST_F(BinProgTest, NeighboursRunInOneDispatchYetAJumpToTheSecondRunsItAlone) {
+  TProgramImage image;
+  image.Constants = {V::Integer(0)};
+  image.Labels = {2};
+  // MOVE, MOVE is a pair the machine runs in one dispatch.
+  image.Code = {I(opJUMP, 0), I(opMOVE, 1, 0), I(opMOVE, 2, 0), I(opSTOP)};
+  TBinProg jumped = Load(image);
+  jumped.Var(0) = V::Integer(5);
+  jumped.Run();
+  EXPECT_TRUE(jumped.Var(1).IsEmpty());
+  EXPECT_EQ(Describe(jumped.Var(2)), "Integer 5");
+  // An error in the second of a pair leaves the first one's effect.
+  image.Code = {I(opLOADCONST, 1, 0), I(opMOD, 2, 1), I(opSTOP)};
+  TBinProg failing = Load(image);
+  failing.Var(2) = V::Integer(7);
+  EXPECT_THROW(failing.Run(), EVariantError);
+  EXPECT_EQ(Describe(failing.Var(1)), "Integer 0");
+  EXPECT_EQ(Describe(failing.Var(2)), "Integer 7");
+}
+
 TEST_F(BinProgTest, RerunKeepsVariablesAndRunningOffTheEndStops) {
   TProgramImage image;
   image.Code = {I(opINC, 0)};

@@ -31,7 +31,9 @@ class CompilerTest : public ::testing::Test {
     f.RegisterProcedure("Stat_Vet", Nothing, std::string(1, char(pkNone)), 0);
     f.RegisterFunction("TBase.M", Nothing, std::string(1, char(pkNone)), 0);
     f.RegisterProcedure("TBase.P_Set", Nothing, std::string(1, char(pkValue)), 0);
+    f.RegisterProcedure("TBase.Q_Set", Nothing, std::string(1, char(pkNone)), 0);
     f.RegisterFunction("TScreen.Width", Nothing, std::string(1, char(pkNone)), 0);
+    f.RegisterProcedure("TScreen.Put", Nothing, std::string(1, char(pkValue)), 0);
     Objects.Add("Screen", ScreenObject());
   }
   void TearDown() override { StopScriptEngine(); }
@@ -180,10 +182,16 @@ TEST_F(CompilerTest, ConstructsCompileToTheirInstructions) {
       {"host object: its handle, and its members with SETOBJECT", "var h: Integer; begin h := Screen; h := Screen.Width end.",
        "JUMP 0 0; LOADCONST 1 0; MOVE 0 1; SETOBJECT " + std::to_string(ScreenObject().Handle()) + " 0; CALLHOST 1 " +
            Ix("TScreen.Width") + "; MOVE 0 1; STOP 0 0 | L: 1"},
+      {"an argument's own designator leaves the call's object alone", "var v: Integer; begin Screen.Put(v) end.",
+       "JUMP 0 0; MOVE 1 0; SETOBJECT " + std::to_string(ScreenObject().Handle()) + " 0; CALLHOST 1 " +
+           Ix("TScreen.Put") + "; (1 0 0); STOP 0 0 | L: 1"},
       {"class variable: members through the parent, getter and _SET",
        "type TDer = class(TBase) end; var d: TDer; x: Integer; begin x := d.M; d.P := 5 end.",
        "JUMP 0 0; SETOBJECTVAR 0 0; CALLHOST 2 " + Ix("TBase.M") + "; MOVE 1 2; LOADCONST 2 0; SETOBJECTVAR 0 0; CALLHOST 2 " +
            Ix("TBase.P_Set") + "; (2 0 0); STOP 0 0 | L: 1"},
+      {"a setter without parameters gets no operand word the machine would execute",
+       "type TDer = class(TBase) end; var d: TDer; begin d.Q := 5 end.",
+       "JUMP 0 0; LOADCONST 1 0; SETOBJECTVAR 0 0; CALLHOST 1 " + Ix("TBase.Q_Set") + "; STOP 0 0 | L: 1"},
   };
   for (const auto& c : cases) EXPECT_EQ(Listing(c.script), c.listing) << c.what;
 }
@@ -326,10 +334,10 @@ TEST_F(CompilerTest, ScriptsThatCompile) {
 TEST_F(CompilerTest, StringConstantsFitTheStreamsLengthByte) {
   auto assign = [](std::size_t length) { return "var x: Integer; begin x := '" + std::string(length, 'a') + "' end."; };
   EXPECT_EQ(Error(assign(255)), "compiled");
-  EXPECT_EQ(Error(assign(256)), "String constant longer than 255 characters");
+  EXPECT_EQ(Error(assign(256)), "String constant longer than 255 bytes");
   // Joined parts count as one text.
   EXPECT_EQ(Error("var x: Integer; begin x := '" + std::string(200, 'a') + "''" + std::string(60, 'a') + "' end."),
-            "String constant longer than 255 characters");
+            "String constant longer than 255 bytes");
 }
 
 TEST_F(CompilerTest, ConstantsOfKindsTheStreamCannotHoldAreRefused) {

@@ -12,6 +12,7 @@
 #include "../core/TestCatalog.h"
 #include "Archive.h"
 #include "KepComp.h"
+#include "RunOutcome.h"
 #include "ScriptEngine.h"
 #include "ScriptHost.h"
 #include "TelBase.h"
@@ -63,15 +64,7 @@ class HostFunctionsTest : public test::CatalogTest {
     StopScriptEngine();
   }
 
-  static std::string Run(const std::string& script) {
-    TKepComp comp;
-    comp.SetScriptText(script);
-    try {
-      return Describe(comp.RunForResult());
-    } catch (const std::exception& e) {
-      return std::string("error: ") + e.what();
-    }
-  }
+  static std::string Run(const std::string& script) { return Outcome(script); }
   // A script of one expression, through a variable r that holds `row`.
   static std::string Eval(const std::string& expression, int row = 0) {
     return Run("var r: Integer; begin r := " + std::to_string(row) + "; Result := " + expression + " end.");

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "KepRuner.h"
+#include "RunOutcome.h"
 #include "ScriptEngine.h"
 #include "ScriptErrors.h"
 #include "ScriptHost.h"
@@ -42,19 +43,8 @@ class KepCompTest : public ::testing::Test {
     StopScriptEngine();
   }
 
-  // The run result as "KIND VALUE", or "error: " and the message.
-  static std::string Run(TKepComp& comp) {
-    try {
-      return Describe(comp.RunForResult());
-    } catch (const std::exception& e) {
-      return std::string("error: ") + e.what();
-    }
-  }
-  static std::string Run(std::string_view script) {
-    TKepComp comp;
-    comp.SetScriptText(script);
-    return Run(comp);
-  }
+  static std::string Run(TKepComp& comp) { return Outcome(comp); }
+  static std::string Run(std::string_view script) { return Outcome(script); }
 
   TRecordingHost host;
 };

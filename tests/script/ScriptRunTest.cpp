@@ -109,6 +109,8 @@ TEST_F(ScriptRunTest, ScriptsGiveTheirResults) {
        "Integer 5"},
       {"forward declaration", "var g: Integer; procedure P; forward; procedure Q; begin P end; "
        "procedure P; begin g := 9 end; begin Q; Result := g end.", "Integer 9"},
+      {"a name declared twice keeps its first entry: a parameter called Result is the result",
+       "function F(Result: Integer): Integer; begin end; begin Result := F(7) end.", "Integer 7"},
       {"host function", "begin Result := Twice(21) end.", "Integer 42"},
       {"host var argument", "var x: Integer; begin x := 4; Dbl(x); Result := x end.", "Integer 8"},
       {"host array argument: element 0 holds the count", "begin Result := Count(7, 8, 9) end.", "Integer 3"},
@@ -141,6 +143,8 @@ TEST_F(ScriptRunTest, NamedParametersBecomeNamesOfLaterScripts) {
   EXPECT_EQ(Run("var x: Integer; begin x := A; Result := x end."), "Integer 7");
   Run("begin A := 8 end.");
   EXPECT_EQ(Run("begin Result := GetKepParam('a') end."), "Integer 8");
+  // A script variable of that name is written by assignments but not read.
+  EXPECT_EQ(Run("var a: Integer; begin a := 5; Result := a end."), "Integer 8");
 }
 
 TEST_F(ScriptRunTest, HostObjectsAreHandles) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace dorvanel::test;
 
 namespace {
@@ -39,6 +41,21 @@ TEST_F(ToolScriptTest, ErrorsGoToStandardErrorWithExitCodeOne) {
   EXPECT_EQ(runError.exit, 1);
   EXPECT_EQ(runError.err, "Division by zero\n");
   EXPECT_EQ(runError.out, "");
+}
+
+TEST_F(ToolScriptTest, RunSeesTheDatabaseAndTheSelectedRow) {
+  WriteFile(Path("rows.txt"), "*Ivan\t-Co\n*Petr\n");
+  const std::string base = Path("t.alz");
+  const std::string load = "'" DORVANEL_TOOL "' load '" + base + "' <'" + Path("rows.txt") + "'";
+  ASSERT_EQ(std::system(load.c_str()), 0);
+  WriteFile(Path("s.pas"), "var r: Integer; begin r := CURRENTROW; SHOWMESSAGE(STRINGALL(r, ';', '=')); "
+                           "Result := COUNTDATAROW(r) end.");
+  ToolRun first = Run({"run", Path("s.pas"), "--base", base, "--row", "0"});
+  EXPECT_EQ(first.exit, 0) << first.err;
+  EXPECT_EQ(first.out, "Имя=Ivan;Организация=Co;\nResult = Integer 2\n");
+  ToolRun none = Run({"run", Path("s.pas"), "--base", base});
+  EXPECT_EQ(none.out, "\nResult = ShortInt -1\n");
+  EXPECT_EQ(Run({"run", Path("s.pas"), "--base", Path("missing.alz")}).exit, 1);
 }
 
 TEST_F(ToolScriptTest, CompileWritesTheProgramStream) {
