@@ -100,6 +100,7 @@ TEST_F(MainFormTest, OpenShowsTheDatabaseAndRemembersIt) {
   EXPECT_EQ(CurrentBase->RowCount(), 3);
   EXPECT_EQ(form_->windowTitle(), U("Новая  [Обыкновенный поиск]"));
   EXPECT_EQ(QApplication::applicationDisplayName(), form_->windowTitle());
+  EXPECT_FALSE(QApplication::windowIcon().isNull());  // the database's ICON
   EXPECT_EQ(LastBase, path);
   LoadLastBase();
   EXPECT_EQ(LastBase, path);
