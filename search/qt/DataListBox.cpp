@@ -142,9 +142,20 @@ void TDataListBox::ShowHint(const QPoint& globalPos) {
     QToolTip::hideText();
     return;
   }
-  // Row hints start at the list's left edge, below the pointer.
-  QPoint at(viewport()->mapToGlobal(QPoint(0, 0)).x(), globalPos.y() + 16);
-  QToolTip::showText(at, hint_, viewport(), QRect(), kHintShowMs);
+  // Row hints start at the list's left edge, below the pointer, and are at
+  // most as wide as the list: longer lines wrap. The tool tip itself adds
+  // (2, 16) to the point it is given.
+  QPoint at(viewport()->mapToGlobal(QPoint(0, 0)).x() - 2, globalPos.y());
+  QToolTip::showText(at, FitToWidth(hint_, viewport()->width()), viewport(), QRect(), kHintShowMs);
+}
+
+QString TDataListBox::FitToWidth(const QString& hint, int width) const {
+  QFontMetrics metrics(QToolTip::font());
+  bool fits = true;
+  for (const QString& line : hint.split(u'\n')) fits = fits && metrics.horizontalAdvance(line) <= width;
+  if (fits) return hint;
+  QString html = hint.toHtmlEscaped().replace(u'\n', QLatin1String("<br>"));
+  return QString("<table width=%1><tr><td>%2</td></tr></table>").arg(width).arg(html);
 }
 
 }  // namespace dorvanel

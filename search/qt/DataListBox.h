@@ -62,6 +62,7 @@ class TDataListBox : public QListView {
  private:
   void UpdateHint(const QPoint& pos, const QPoint& globalPos);
   void ShowHint(const QPoint& globalPos);
+  QString FitToWidth(const QString& hint, int width) const;
 
   std::unique_ptr<TRowIndexModel> model_;
   TDataItemDelegate* delegate_;

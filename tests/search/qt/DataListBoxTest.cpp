@@ -55,6 +55,12 @@ class DataListBoxTest : public test::CatalogTest {
     list_.show();
     QVERIFY(QTest::qWaitForWindowExposed(&list_));
   }
+  // Moves the pointer onto an item, from elsewhere first: a move to where the
+  // pointer already is sends nothing.
+  void Hover(int item) {
+    QTest::mouseMove(list_.viewport(), QPoint(1, list_.viewport()->height() - 1));
+    QTest::mouseMove(list_.viewport(), list_.visualRect(list_.model()->index(item, 0)).center());
+  }
   // Columns of item `item` that hold a pixel of `color`, and the height of
   // the rows that hold one.
   struct Extent {
@@ -152,11 +158,11 @@ TEST_F(DataListBoxTest, HoveringShowsAChangedHintAtOnceAndSendsItsLongPart) {
   StatusTips tips;
   list_.installEventFilter(&tips);
   ShowRows({0, 2});
-  QPoint first = list_.visualRect(list_.model()->index(0, 0)).center();
-  QTest::mouseMove(list_.viewport(), first);
+  Hover(0);
   EXPECT_EQ(list_.CurrentHint(), "Alpha-alpha\nBeta-beta");
   EXPECT_TRUE(QToolTip::isVisible());
   EXPECT_EQ(QToolTip::text(), list_.CurrentHint());
+  QPoint first = list_.visualRect(list_.model()->index(0, 0)).center();
   QTest::mouseMove(list_.viewport(), first + QPoint(5, 0));  // same text: nothing new
   QTest::mouseMove(list_.viewport(), QPoint(10, 110));       // below the items
   EXPECT_EQ(list_.CurrentHint(), "");
@@ -167,14 +173,29 @@ TEST_F(DataListBoxTest, HoveringShowsAChangedHintAtOnceAndSendsItsLongPart) {
 TEST_F(DataListBoxTest, WithoutHintConstTheHintWaitsForTheToolTipPause) {
   BaseParams.HintConst = false;
   ShowRows({0});
-  QPoint at = list_.visualRect(list_.model()->index(0, 0)).center();
-  QTest::mouseMove(list_.viewport(), at);
+  Hover(0);
   EXPECT_EQ(list_.CurrentHint(), "Alpha-alpha\nBeta-beta");
+  QPoint at = list_.visualRect(list_.model()->index(0, 0)).center();
   EXPECT_FALSE(QToolTip::isVisible());
   QHelpEvent pause(QEvent::ToolTip, at, list_.viewport()->mapToGlobal(at));
   QApplication::sendEvent(list_.viewport(), &pause);
   EXPECT_TRUE(QToolTip::isVisible());
   EXPECT_EQ(QToolTip::text(), list_.CurrentHint());
+}
+
+TEST_F(DataListBoxTest, LongHintsWrapAtTheListsWidth) {
+  std::string words;
+  for (int i = 0; i < 60; ++i) words += "word ";
+  CurrentBase->AddField(0, 'B', words);
+  ShowRows({0});
+  Hover(0);
+  ASSERT_TRUE(QToolTip::isVisible());
+  QWidget* tip = nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->inherits("QTipLabel")) tip = top;
+  ASSERT_NE(tip, nullptr);
+  EXPECT_LE(tip->width(), list_.viewport()->width() + 20);  // the label's own margins
+  EXPECT_EQ(tip->x(), list_.viewport()->mapToGlobal(QPoint(0, 0)).x());
 }
 
 TEST_F(DataListBoxTest, DoubleClickAsksForTheScript) {
