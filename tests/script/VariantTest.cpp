@@ -95,6 +95,14 @@ TEST(VariantTest, TextsAndArraysAreValues) {
   EXPECT_TRUE(arr.Element(1).IsEmpty());
   EXPECT_EQ(Describe(copy.Element(1)), "Integer 5");
   EXPECT_THROW(copy.SetElement(2, TVariant()), EVariantError);
+
+  // Assigning a value to itself keeps it (a MOVE of a slot onto itself).
+  TVariant& self = copy;
+  copy = self;
+  ASSERT_EQ(copy.Kind(), TVarKind::Array);
+  EXPECT_EQ(Describe(copy.Element(1)), "Integer 5");
+  a = static_cast<const TVariant&>(a);
+  EXPECT_EQ(a.Text(), "x");
 }
 
 TEST(VariantTest, TextForms) {
