@@ -167,6 +167,7 @@ class TVariant {
   bool IsHeap() const { return kind_ >= TVarKind::String; }
   void Retain() const;
   void Release() noexcept;
+  static void DestroyArrays(ArrRep* rep) noexcept;
 
   TVarKind kind_;
   union {

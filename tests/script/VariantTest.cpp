@@ -105,6 +105,21 @@ TEST(VariantTest, TextsAndArraysAreValues) {
   EXPECT_EQ(a.Text(), "x");
 }
 
+TEST(VariantTest, DeeplyNestedArraysCompareAndFreeWithoutRecursion) {
+  auto nest = [](int depth) {
+    TVariant v = TVariant::Integer(0);
+    for (int i = 0; i < depth; ++i) {
+      TVariant outer = TVariant::Array(1);
+      outer.SetElement(0, v);
+      v = std::move(outer);
+    }
+    return v;
+  };
+  const TVariant a = nest(1000000), b = nest(1000000);
+  EXPECT_TRUE(VarSame(a, b));
+  EXPECT_FALSE(VarSame(a, nest(999999)));
+}
+
 TEST(VariantTest, TextForms) {
   EXPECT_EQ(TVariant::Double(3.5).ToText(), "3.5");
   EXPECT_EQ(TVariant::Double(0.1).ToText(), "0.1");
