@@ -53,11 +53,12 @@ std::size_t NextLineStart(std::string_view text, std::size_t pos) {
   return pos == text.size() ? std::string_view::npos : pos + 1;
 }
 
-// Words are short: a plain loop beats a call to memcmp.
+// Words are short: a plain loop beats a call to memcmp. It compares every
+// byte, so that it runs the same length for every value of one search.
 bool SameBytes(const char* p, std::string_view word) {
-  for (std::size_t k = 0; k < word.size(); ++k)
-    if (p[k] != word[k]) return false;
-  return true;
+  bool same = true;
+  for (std::size_t k = 0; k < word.size(); ++k) same &= p[k] == word[k];
+  return same;
 }
 
 // `word` (non-empty, without line breaks) begins some line of `text`: it stands
