@@ -341,10 +341,34 @@ void TMainForm::SetPanel(TPanelArea* panel) {
   if (scins1_) scins1_->deleteLater();
   scins1_ = panel;
   scins1_->setObjectName("Scins1");
+  scins1_->setMinimumSize(20, 20);
   DesignMenu(scins1_, scinsMenu_);
   spil_->addWidget(scins1_);
-  spil_->setStretchFactor(1, 0);
-  spil_->setSizes({std::max(20, height() - 112), 112});
+  SetPanelAlignment(panelAlign_);
+}
+
+// The splitter always lies against the panel's edge that faces the results
+// list: top and bottom panels split vertically, left and right ones
+// horizontally, the panel before the list when it is at the top or left.
+// "None" and "whole client area" keep the panel at the bottom.
+void TMainForm::SetPanelAlignment(int align) {
+  panelAlign_ = align >= kAlignTop && align <= kAlignRight ? align : kAlignBottom;
+  bool vertical = panelAlign_ == kAlignTop || panelAlign_ == kAlignBottom;
+  bool panelFirst = panelAlign_ == kAlignTop || panelAlign_ == kAlignLeft;
+  spil_->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+  spil_->insertWidget(panelFirst ? 0 : 1, scins1_);
+  spil_->setStretchFactor(spil_->indexOf(lb1_), 1);
+  spil_->setStretchFactor(spil_->indexOf(scins1_), 0);
+  SetPanelSize(panelSize_);
+}
+
+void TMainForm::SetPanelSize(QSize size) {
+  panelSize_ = size;
+  bool vertical = spil_->orientation() == Qt::Vertical;
+  int extent = vertical ? spil_->height() : spil_->width();
+  int panel = std::max(20, vertical ? size.height() : size.width());
+  int list = std::max(20, extent - spil_->handleWidth() - panel);
+  spil_->setSizes(spil_->indexOf(scins1_) == 0 ? QList<int>{panel, list} : QList<int>{list, panel});
 }
 
 // --- Start-up and the database's hooks ------------------------------------------

@@ -55,6 +55,12 @@ class TMainForm : public QMainWindow,
 
   // Replaces the panel (the configuration panel's own class, or a test's).
   void SetPanel(TPanelArea* panel);
+  // The panel's alignment as a configuration stores it (1 top, 2 bottom,
+  // 3 left, 4 right) and its size; the splitter follows.
+  enum { kAlignTop = 1, kAlignBottom = 2, kAlignLeft = 3, kAlignRight = 4 };
+  void SetPanelAlignment(int align);
+  int PanelAlignment() const { return panelAlign_; }
+  void SetPanelSize(QSize size);
 
   void RunSearch();
   void ShowRowInFields();
@@ -138,6 +144,8 @@ class TMainForm : public QMainWindow,
   TDataListBox* lb1_ = nullptr;
   QSplitter* spil_ = nullptr;
   TPanelArea* scins1_ = nullptr;
+  int panelAlign_ = kAlignBottom;
+  QSize panelSize_{111, 112};
   QLabel* statusPanels_[2] = {};
   std::unique_ptr<QWidget> splash_;
 };

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -185,6 +186,22 @@ TEST_F(MainFormTest, DamagedFileShowsTheErrorAndTheWindowStaysUsable) {
   OpenThroughMenu(MakeDatabase("a.alz", kRows));
   SearchAll();
   EXPECT_EQ(Status(0), U("Найдено 3"));
+}
+
+TEST_F(MainFormTest, MissingCatalogueIsReportedAndNothingIsOpen) {
+  std::string path = MakeDatabase("a.alz", kRows);
+  std::filesystem::remove(folder_ / "LV");
+  OpenThroughMenu(path);
+  EXPECT_EQ(dialogs_.messages.size(), 1);  // the catalogue's own message
+  EXPECT_EQ(dialogs_.errors.size(), 1);
+  EXPECT_EQ(CurrentBase, nullptr);
+  PopUp(form_->Menu(0));
+  EXPECT_FALSE(form_->Command("nSave")->isEnabled());
+}
+
+TEST_F(MainFormTest, ExitClosesTheWindow) {
+  Trigger("N4");
+  EXPECT_FALSE(form_->isVisible());
 }
 
 TEST_F(MainFormTest, SplashPictureThatIsNoBitmapIsReportedAndTheDatabaseStillOpens) {
@@ -386,6 +403,34 @@ TEST_F(MainFormTest, PanelMenuOpensOnlyInDesignMode) {
   EXPECT_FALSE(rightClick());
   form_->Scins1()->SetEditMode(true);
   EXPECT_TRUE(rightClick());
+}
+
+// The panel sits on its side of the list, two pixels of splitter between.
+TEST_F(MainFormTest, SplitterLiesAgainstThePanelEdgeFacingTheList) {
+  auto* splitter = form_->findChild<QSplitter*>("Spil");
+  QRect list, panel;
+  struct Case {
+    int align;
+    std::function<int()> gap;  // from the list's facing edge to the panel's
+  } cases[] = {
+      {TMainForm::kAlignBottom, [&] { return panel.top() - list.bottom() - 1; }},
+      {TMainForm::kAlignTop, [&] { return list.top() - panel.bottom() - 1; }},
+      {TMainForm::kAlignLeft, [&] { return list.left() - panel.right() - 1; }},
+      {TMainForm::kAlignRight, [&] { return panel.left() - list.right() - 1; }},
+  };
+  for (const Case& c : cases) {
+    form_->SetPanelAlignment(c.align);
+    form_->SetPanelSize(QSize(150, 90));
+    QApplication::processEvents();
+    list = form_->lb1()->geometry();
+    panel = form_->Scins1()->geometry();
+    EXPECT_EQ(c.gap(), 2) << c.align;
+    EXPECT_EQ(splitter->handleWidth(), 2);
+  }
+  EXPECT_EQ(form_->Scins1()->width(), 150);
+  form_->resize(form_->width() + 100, form_->height());
+  QApplication::processEvents();
+  EXPECT_EQ(form_->Scins1()->width(), 150);  // the list takes what the window gains
 }
 
 }  // namespace
