@@ -8,11 +8,25 @@ namespace dorvanel {
 
 namespace {
 
+// How many runs of any components are in progress, one inside the other
+// (RUNSCRIPT and RUNMACROFRIEND run scripts from scripts, each on the native
+// stack): a script that starts itself again is stopped before the stack ends.
+constexpr int kMaxNestedRuns = 64;
+int gNestedRuns = 0;
+
 // Marks the component busy for the span of a run; the run may end in an error.
 class TBusyScope {
  public:
-  explicit TBusyScope(bool& busy) : busy_(busy) { busy_ = true; }
-  ~TBusyScope() { busy_ = false; }
+  explicit TBusyScope(bool& busy) : busy_(busy) {
+    if (gNestedRuns == kMaxNestedRuns)
+      throw EScriptError("Scripts nested too deeply (more than 64 runs one inside the other)");
+    ++gNestedRuns;
+    busy_ = true;
+  }
+  ~TBusyScope() {
+    --gNestedRuns;
+    busy_ = false;
+  }
   TBusyScope(const TBusyScope&) = delete;
   TBusyScope& operator=(const TBusyScope&) = delete;
 

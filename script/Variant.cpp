@@ -186,6 +186,23 @@ const std::string& TextOf(const TVariant& v) {
   return v.Kind() == TVarKind::String ? v.Text() : empty;
 }
 
+// Two values of which one is an Array: element by element under EQ, nested
+// arrays from a work list rather than by recursion (they may nest deeply).
+bool SameArrays(const TVariant& a, const TVariant& b) {
+  std::vector<std::pair<const TVariant*, const TVariant*>> pending{{&a, &b}};
+  while (!pending.empty()) {
+    const auto [x, y] = pending.back();
+    pending.pop_back();
+    if (x->Kind() != y->Kind() || x->ArraySize() != y->ArraySize()) return false;
+    for (std::size_t i = 0; i < x->ArraySize(); ++i) {
+      const TVariant &ex = x->Element(i), &ey = y->Element(i);
+      if (ex.Kind() == TVarKind::Array && ey.Kind() == TVarKind::Array) pending.push_back({&ex, &ey});
+      else if (!VarSame(ex, ey)) return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 const char* KindName(TVarKind kind) { return kKindNames[static_cast<int>(kind)]; }
@@ -199,9 +216,25 @@ void TVariant::Release() noexcept {
   if (kind_ == TVarKind::String) {
     if (--s_->refs == 0) delete s_;
   } else if (--a_->refs == 0) {
-    delete a_;
+    DestroyArrays(a_);
   }
   kind_ = TVarKind::Empty;
+}
+
+// Arrays may nest as deep as a script loops ("x := [x]"), so they are freed
+// from a work list instead of by recursion, which could exhaust the stack.
+void TVariant::DestroyArrays(ArrRep* rep) noexcept {
+  std::vector<ArrRep*> pending{rep};
+  while (!pending.empty()) {
+    ArrRep* current = pending.back();
+    pending.pop_back();
+    for (TVariant& item : current->items) {
+      if (item.kind_ != TVarKind::Array) continue;
+      if (--item.a_->refs == 0) pending.push_back(item.a_);
+      item.kind_ = TVarKind::Empty;
+    }
+    delete current;
+  }
 }
 
 TVariant TVariant::Null() { TVariant r; r.kind_ = TVarKind::Null; return r; }
@@ -354,12 +387,7 @@ bool VarSame(const TVariant& a, const TVariant& b) { return a.Kind() == b.Kind()
 
 bool VarEquals(const TVariant& a, const TVariant& b) {
   if (a.Kind() == TVarKind::Null || b.Kind() == TVarKind::Null) return a.Kind() == b.Kind();
-  if (a.Kind() == TVarKind::Array || b.Kind() == TVarKind::Array) {
-    if (a.Kind() != b.Kind() || a.ArraySize() != b.ArraySize()) return false;
-    for (std::size_t i = 0; i < a.ArraySize(); ++i)
-      if (!VarSame(a.Element(i), b.Element(i))) return false;
-    return true;
-  }
+  if (a.Kind() == TVarKind::Array || b.Kind() == TVarKind::Array) return SameArrays(a, b);
   if (BothTextual(a, b)) return TextOf(a) == TextOf(b);
   TVariant x, y;
   if (a.Kind() == TVarKind::String ? !ParseNumber(a.Text(), x) : (x = AsNumber(a), false)) return false;

@@ -96,10 +96,13 @@ class TVariant {
   }
   TVariant(TVariant&& other) noexcept : kind_(other.kind_), i_(other.i_) { other.kind_ = TVarKind::Empty; }
   TVariant& operator=(const TVariant& other) noexcept {
+    // Read first: other may be this value, and Release empties it.
+    const TVarKind kind = other.kind_;
+    const std::int64_t payload = other.i_;
     if (other.IsHeap()) other.Retain();
     if (IsHeap()) Release();
-    kind_ = other.kind_;
-    i_ = other.i_;
+    kind_ = kind;
+    i_ = payload;
     return *this;
   }
   TVariant& operator=(TVariant&& other) noexcept {
@@ -164,6 +167,7 @@ class TVariant {
   bool IsHeap() const { return kind_ >= TVarKind::String; }
   void Retain() const;
   void Release() noexcept;
+  static void DestroyArrays(ArrRep* rep) noexcept;
 
   TVarKind kind_;
   union {

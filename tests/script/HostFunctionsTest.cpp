@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -134,6 +135,11 @@ TEST_F(HostFunctionsTest, FilesAndArchives) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "one\r\ntwo");
   EXPECT_NE(Run("begin SAVE('" + folder_.Path("no/such/x") + "', 'x') end.").find("error: Cannot write"),
             std::string::npos);
+  // Folders may be separated by "\" as well.
+  std::string backslashed = folder_.Path("c.txt");
+  std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+  EXPECT_EQ(Run("begin SAVE('" + backslashed + "', 'x') end."), "Empty");
+  EXPECT_TRUE(std::filesystem::exists(folder_.Path("c.txt")));
 
   const std::string zip = folder_.Path("z.zip"), out = folder_.Path("out.txt");
   {

@@ -143,6 +143,15 @@ TEST_F(KepCompTest, ASecondRunWhileBusyIsRefusedAndTheProgramSurvives) {
   EXPECT_EQ(Run(comp), "String replaced");  // the change of script applies to the next run
 }
 
+TEST_F(KepCompTest, AScriptThatRunsItselfStopsWithAnError) {
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "dorvanel-self-test.txt";
+  std::ofstream(file) << "begin Result := RUNMACROFRIEND('" << file.string() << "', 0) end.";
+  const std::string got = Run("begin Result := RUNMACROFRIEND('" + file.string() + "', 0) end.");
+  std::filesystem::remove(file);
+  EXPECT_EQ(got, "error: Scripts nested too deeply (more than 64 runs one inside the other)");
+  EXPECT_EQ(Run("begin Result := 1 end."), "Integer 1");  // the count is back at zero
+}
+
 TEST_F(KepCompTest, HostObjectsAndTheSender) {
   TKepComp comp;
   comp.SetScriptText("begin Result := Screen end.");

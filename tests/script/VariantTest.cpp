@@ -95,6 +95,29 @@ TEST(VariantTest, TextsAndArraysAreValues) {
   EXPECT_TRUE(arr.Element(1).IsEmpty());
   EXPECT_EQ(Describe(copy.Element(1)), "Integer 5");
   EXPECT_THROW(copy.SetElement(2, TVariant()), EVariantError);
+
+  // Assigning a value to itself keeps it (a MOVE of a slot onto itself).
+  TVariant& self = copy;
+  copy = self;
+  ASSERT_EQ(copy.Kind(), TVarKind::Array);
+  EXPECT_EQ(Describe(copy.Element(1)), "Integer 5");
+  a = static_cast<const TVariant&>(a);
+  EXPECT_EQ(a.Text(), "x");
+}
+
+TEST(VariantTest, DeeplyNestedArraysCompareAndFreeWithoutRecursion) {
+  auto nest = [](int depth) {
+    TVariant v = TVariant::Integer(0);
+    for (int i = 0; i < depth; ++i) {
+      TVariant outer = TVariant::Array(1);
+      outer.SetElement(0, v);
+      v = std::move(outer);
+    }
+    return v;
+  };
+  const TVariant a = nest(1000000), b = nest(1000000);
+  EXPECT_TRUE(VarSame(a, b));
+  EXPECT_FALSE(VarSame(a, nest(999999)));
 }
 
 TEST(VariantTest, TextForms) {
