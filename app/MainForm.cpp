@@ -27,6 +27,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
@@ -74,6 +75,18 @@ QString QtFilter(const QString& filter) {
     out << parts[i] + " (" + QString(parts[i + 1]).replace(u';', u' ') + ")";
   return out.join(";;");
 }
+
+// A panel of the status bar: its own width, but it never keeps the window
+// from being narrower.
+class PanelLabel : public QLabel {
+ public:
+  explicit PanelLabel(int width) : width_(width) {}
+  QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+ private:
+  int width_;
+};
 
 QString NativePath(const std::string& path) { return QString::fromLocal8Bit(path); }
 std::string FromNativePath(const QString& path) { return path.toLocal8Bit().toStdString(); }
@@ -319,8 +332,7 @@ void TMainForm::BuildLayout() {
   status->setFixedHeight(22);
   const int widths[] = {100, 397};
   for (int i = 0; i < 2; ++i) {
-    statusPanels_[i] = new QLabel;
-    statusPanels_[i]->setFixedWidth(widths[i]);
+    statusPanels_[i] = new PanelLabel(widths[i]);
     statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->addWidget(statusPanels_[i]);
   }
@@ -423,13 +435,41 @@ TMemIni ReadConfiguration(const std::string& name) {
 
 }  // namespace
 
-// The results list's part of a window configuration, and the caption. The
-// window's size, bars, colours and the panel's controls are not applied here.
+// A window configuration: the window's size and bars, the panel's place and
+// size, the results list, and the caption. Colours other than the list's,
+// borders and the panel's controls are not applied here.
 void TMainForm::LoadConfiguration() {
   TMemIni config = ReadConfiguration(BaseParams.ConfigName);
+  ApplyWindowSettings(config);
   ApplyListSettings(config);
   setWindowTitle(ToQString(BaseParams.vBaseName + "  [" + BaseParams.ConfigName + "]"));
   show();
+  const std::string window = Cp("Окно");
+  auto barAt = [&](const char* name, QPoint def) {
+    return QPoint(config.ReadInteger(window, Cp(std::string(name) + "_X"), def.x()),
+                  config.ReadInteger(window, Cp(std::string(name) + "_Y"), def.y()));
+  };
+  cb1_->MoveBar(bars_[0], barAt("меню", {0, 0}));
+  cb1_->MoveBar(bars_[1], barAt("панель_инструментов", {0, 28}));
+  cb1_->MoveBar(bars_[2], barAt("панель_связи", {179, 28}));
+}
+
+// The window is centred on the desktop at the stored size; its stored
+// position has no visible effect.
+void TMainForm::ApplyWindowSettings(const TMemIni& config) {
+  const std::string window = Cp("Окно"), panel = Cp("Панель");
+  resize(config.ReadInteger(window, Cp("ширина"), 485), config.ReadInteger(window, Cp("высота"), 381));
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect desktop = screen->availableGeometry();
+    move(std::max(desktop.left(), desktop.center().x() - width() / 2),
+         std::max(desktop.top(), desktop.center().y() - height() / 2));
+  }
+  statusBar()->setVisible(config.ReadBool(window, Cp("строка_состояния"), true));
+  bars_[2]->setVisible(config.ReadBool(window, Cp("панель_связи"), true));
+  bars_[1]->setVisible(config.ReadBool(window, Cp("панель_инструментов"), true));
+  layout()->activate();  // the splitter takes the new size before the panel's is set
+  SetPanelAlignment(config.ReadInteger(panel, Cp("выравнивание"), kAlignBottom));
+  SetPanelSize(QSize(config.ReadInteger(panel, Cp("ширина"), 111), config.ReadInteger(panel, Cp("высота"), 111)));
 }
 
 void TMainForm::ApplyListSettings(const TMemIni& config) {

@@ -106,6 +106,7 @@ class TMainForm : public QMainWindow,
                       void (TMainForm::*handler)());
   void KeyReleased(int key);
   void RunScript(const std::string& script);
+  void ApplyWindowSettings(const TMemIni& config);
   void ApplyListSettings(const TMemIni& config);
 
   // Menus as they open.

@@ -2,6 +2,9 @@
 
 #include "BaseFile.h"
 #include "BaseParams.h"
+#include "Cp1251.h"
+#include "MemIni.h"
+#include "TextFold.h"
 #include "DataListBox.h"
 #include "PanelArea.h"
 #include "PrBase.h"
@@ -29,6 +32,7 @@ namespace dorvanel::test {
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+std::string Win(const char* utf8) { return *Utf8ToCp1251(utf8); }
 
 const std::vector<Fields> kRows = {
     {{'"', "Иванов"}, {'*', "Пётр"}, {'1', "11-22"}, {'1', "33-44"}},
@@ -108,6 +112,45 @@ TEST_F(MainFormTest, OpenShowsTheDatabaseAndRemembersIt) {
   Trigger("N5");  // Зыкрыть..
   EXPECT_EQ(CurrentBase, nullptr);
   EXPECT_EQ(form_->windowTitle(), "Kvelt");
+}
+
+TEST_F(MainFormTest, DatabaseWithoutConfigurationGetsTheDefaultLayout) {
+  form_->Bar(1)->hide();
+  form_->SetPanelAlignment(TMainForm::kAlignLeft);
+  OpenThroughMenu(MakeDatabase("a.alz", kRows));
+  QApplication::processEvents();
+  EXPECT_EQ(form_->size(), QSize(485, 381));
+  for (int bar : {0, 1, 2}) EXPECT_TRUE(form_->Bar(bar)->isVisible()) << bar;
+  EXPECT_TRUE(form_->statusBar()->isVisible());
+  EXPECT_EQ(form_->PanelAlignment(), TMainForm::kAlignBottom);
+  EXPECT_EQ(form_->Scins1()->height(), 111);
+  EXPECT_EQ(form_->Bar(1)->pos(), QPoint(0, 28));
+}
+
+TEST_F(MainFormTest, StoredConfigurationSetsTheLayoutAndTheList) {
+  std::string path = MakeDatabase("a.alz", kRows);
+  TMemIni config;
+  config.WriteInteger(Win("Окно"), Win("ширина"), 600);
+  config.WriteInteger(Win("Окно"), Win("панель_связи"), 0);
+  config.WriteInteger(Win("Панель"), Win("выравнивание"), TMainForm::kAlignLeft);
+  config.WriteInteger(Win("Панель"), Win("ширина"), 140);
+  config.WriteString(Win("показ"), Win("маска"), "\"");
+  config.WriteInteger(Win("показ"), "HintAll", 0);
+  config.WriteString("mainform.lb1", "dubleclickscript", HexEncode("begin ShowMessage('x') end."));
+  TArchive archive;
+  archive.SetFileName(path);
+  archive.Open();
+  archive.Add(std::string(kConfigPrefix) + BaseParams.ConfigName, IniToStream(config));
+  archive.Close();
+  OpenThroughMenu(path);
+  QApplication::processEvents();
+  EXPECT_EQ(form_->width(), 600);
+  EXPECT_FALSE(form_->Bar(2)->isVisible());
+  EXPECT_EQ(form_->PanelAlignment(), TMainForm::kAlignLeft);
+  EXPECT_EQ(form_->Scins1()->width(), 140);
+  EXPECT_EQ(BaseParams.VisibleTypes, "\"");
+  EXPECT_FALSE(BaseParams.HintAll);
+  EXPECT_EQ(form_->lb1()->DubleClickScript(), "begin ShowMessage('x') end.");
 }
 
 TEST_F(MainFormTest, CancelledDialogsChangeNothing) {
