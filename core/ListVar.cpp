@@ -15,9 +15,14 @@
 namespace dorvanel {
 namespace {
 
-// The one table every ListVar reads. It lives as long as some ListVar does:
-// a store opened before the previous one is destroyed must not lose it.
-std::vector<TypeEntry> gTable;
+// The one table every ListVar reads. Its entries live as long as some ListVar
+// does: a store opened before the previous one is destroyed must not lose them.
+// The vector itself is never destroyed, so a store that outlives the other
+// globals at exit (CurrentBase) still finds it.
+std::vector<TypeEntry>& Table() {
+  static auto* table = new std::vector<TypeEntry>;
+  return *table;
+}
 int gViews = 0;
 std::string gCatalogPath;
 
@@ -75,7 +80,7 @@ std::vector<TypeEntry> ReadCatalog(const std::string& path) {
 }
 
 const TypeEntry* EntryOfCode(unsigned char code) {
-  for (const TypeEntry& e : gTable)
+  for (const TypeEntry& e : Table())
     if (e.code == code) return &e;
   return nullptr;
 }
@@ -84,7 +89,7 @@ const TypeEntry* EntryOfCode(unsigned char code) {
 // a space is never found.
 const TypeEntry* EntryOfName(std::string_view name) {
   std::string_view asked = Trim(name);
-  for (const TypeEntry& e : gTable)
+  for (const TypeEntry& e : Table())
     if (SameTextCi(asked, e.name)) return &e;
   return nullptr;
 }
@@ -93,7 +98,7 @@ const TypeEntry* EntryOfName(std::string_view name) {
 template <typename Pred>
 std::string NamesWhere(Pred pass) {
   std::string names;
-  for (const TypeEntry& e : gTable)
+  for (const TypeEntry& e : Table())
     if (pass(e)) names += e.name + "\r\n";
   return names;
 }
@@ -101,21 +106,21 @@ std::string NamesWhere(Pred pass) {
 }  // namespace
 
 ListVar::ListVar() {
-  gTable = ReadCatalog(CatalogPath());
+  Table() = ReadCatalog(CatalogPath());
   ++gViews;
 }
 
 ListVar::~ListVar() {
-  if (--gViews == 0) gTable.clear();
+  if (--gViews == 0) Table().clear();
 }
 
-int ListVar::TypeCount() const { return static_cast<int>(gTable.size()); }
-unsigned char ListVar::CodeAt(int index) const { return gTable.at(static_cast<std::size_t>(index)).code; }
-const std::string& ListVar::NameAt(int index) const { return gTable.at(static_cast<std::size_t>(index)).name; }
+int ListVar::TypeCount() const { return static_cast<int>(Table().size()); }
+unsigned char ListVar::CodeAt(int index) const { return Table().at(static_cast<std::size_t>(index)).code; }
+const std::string& ListVar::NameAt(int index) const { return Table().at(static_cast<std::size_t>(index)).name; }
 const std::string& ListVar::ShortNameAt(int index) const {
-  return gTable.at(static_cast<std::size_t>(index)).shortName;
+  return Table().at(static_cast<std::size_t>(index)).shortName;
 }
-char ListVar::GroupAt(int index) const { return gTable.at(static_cast<std::size_t>(index)).group; }
+char ListVar::GroupAt(int index) const { return Table().at(static_cast<std::size_t>(index)).group; }
 
 std::string ListVar::NameOf(unsigned char code) const {
   const TypeEntry* e = EntryOfCode(code);
@@ -134,7 +139,7 @@ char ListVar::GroupOf(unsigned char code) const {
 
 int ListVar::IndexOfName(std::string_view name) const {
   const TypeEntry* e = EntryOfName(name);
-  return e ? static_cast<int>(e - gTable.data()) : -1;
+  return e ? static_cast<int>(e - Table().data()) : -1;
 }
 
 unsigned char ListVar::CodeOfName(std::string_view name) const {
@@ -153,7 +158,7 @@ std::string ListVar::AllNames() const {
 
 std::string ListVar::AllCodes() const {
   std::string codes;
-  for (const TypeEntry& e : gTable) codes += static_cast<char>(e.code);
+  for (const TypeEntry& e : Table()) codes += static_cast<char>(e.code);
   return codes;
 }
 

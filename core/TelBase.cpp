@@ -87,13 +87,6 @@ void ParseRow(const char* begin, const char* term, bool merge, std::vector<Field
 
 }  // namespace
 
-FieldRef RowRef::iterator::operator*() const {
-  std::string_view value(arena_ + slot_->offset, slot_->length);
-  std::string_view folded =
-      slot_->foldedIsValue ? value : std::string_view(value.data() + value.size(), value.size());
-  return {slot_->code, value, folded};
-}
-
 DataArray RowRef::Copy() const {
   DataArray copy;
   copy.reserve(count_);

@@ -46,7 +46,14 @@ class RowRef {
   class iterator {
    public:
     iterator(const FieldSlot* slot, const char* arena) : slot_(slot), arena_(arena) {}
-    FieldRef operator*() const;
+    // Inline: the search reads every field of the database through here.
+    FieldRef operator*() const {
+      std::string_view value(arena_ + slot_->offset, slot_->length);
+      std::string_view folded = slot_->foldedIsValue
+                                    ? value
+                                    : std::string_view(value.data() + value.size(), value.size());
+      return {slot_->code, value, folded};
+    }
     iterator& operator++() { ++slot_; return *this; }
     bool operator==(const iterator& other) const { return slot_ == other.slot_; }
 
