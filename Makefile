@@ -13,7 +13,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	$(BUILD)/bin/dorvanel-tool types list
+	$(BUILD)/bin/dorvanel $(BUILD)/bin/demo.alz
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QToolBar>
 
+#include <algorithm>
+
 namespace dorvanel {
 
 TToolStrip::TToolStrip(QWidget* parent) : QWidget(parent) {
@@ -32,8 +34,23 @@ QSize TToolStrip::sizeHint() const {
   return {200, bottom};
 }
 
+// Bars keep their positions, except that a bar never covers the one before
+// it in its row: it moves right to that bar's end.
 void TToolStrip::Relayout() {
-  for (QToolBar* bar : bars_) bar->resize(bar->sizeHint());
+  QList<QToolBar*> shown;
+  for (QToolBar* bar : bars_) {
+    bar->resize(bar->sizeHint());
+    if (!bar->isHidden()) shown << bar;
+  }
+  std::sort(shown.begin(), shown.end(), [](QToolBar* a, QToolBar* b) {
+    return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+  });
+  for (qsizetype i = 1; i < shown.size(); ++i) {
+    QToolBar* before = shown[i - 1];
+    QToolBar* bar = shown[i];
+    if (bar->y() == before->y() && bar->x() < before->geometry().right() + 1)
+      bar->move(before->geometry().right() + 1, bar->y());
+  }
   updateGeometry();
   setFixedHeight(sizeHint().height());
 }

@@ -2,8 +2,8 @@
 // searches, each timed in the row store and, side by side, in an in-memory
 // SQLite table holding the same folded fields, searched with LIKE (GLOB for
 // the mask, which needs sets). Before timing, both must find the same rows.
-#include "SearchContacts.h"
-
+#include "ContactGen.h"
+#include "Cp1251.h"
 #include "Search.h"
 
 #include <benchmark/benchmark.h>
@@ -21,7 +21,9 @@ namespace {
 
 constexpr int kRows = 200000;
 
-const std::string kNameTypes = {kSurname, kFirstName, kPatronymic};
+// Surname, first name and patronymic; the city.
+const std::string kNameTypes = "\"*7";
+const std::string kCityType = "5";
 
 std::string W(const char* utf8) { return Utf8ToCp1251(utf8).value(); }
 
@@ -35,7 +37,6 @@ struct Scenario {
 };
 
 std::vector<Scenario> Scenarios() {
-  const std::string nameCodes = "(34, 42, 55)";  // '"', '*', '7'
   return {
       {"StartsWith", {{W("иван"), kNameTypes, kStartsWith}},
        "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1", {"ИВАН%"}},
@@ -43,15 +44,28 @@ std::vector<Scenario> Scenarios() {
        "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1", {"%ВАН%"}},
       {"Mask", {{W("[А-Г]*ова"), kNameTypes, kByMask}},
        "SELECT row FROM f WHERE code IN (34, 42, 55) AND v GLOB ?1", {"[А-Г]*ОВА"}},
-      {"TwoLines", {{W("иван"), kNameTypes, kStartsWith}, {W("моск"), std::string(1, kCity), kStartsWith}},
+      {"TwoLines", {{W("иван"), kNameTypes, kStartsWith}, {W("моск"), kCityType, kStartsWith}},
        "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1 "
-       "INTERSECT SELECT row FROM f WHERE code = 67 AND v LIKE ?2",
+       "INTERSECT SELECT row FROM f WHERE code = 53 AND v LIKE ?2",
        {"ИВАН%", "МОСК%"}},
   };
 }
 
+// The generated rows as a database holds them: saved and loaded again, so
+// that their folded values are FoldText's.
 TTelBase& Base() {
-  static std::unique_ptr<TTelBase> base = MakeContactBase(kRows);
+  static std::unique_ptr<TTelBase> base = [] {
+    UseShippedCatalogue();
+    std::string stream;
+    {
+      TTelBase staging;
+      FillStore(staging, kRows);
+      stream = staging.SaveToStream();
+    }
+    auto loaded = std::make_unique<TTelBase>();
+    loaded->LoadFromStream(stream);
+    return loaded;
+  }();
   return *base;
 }
 
@@ -131,6 +145,25 @@ void BM_Sqlite(benchmark::State& state, const Scenario& s) {
   }
   sqlite3_finalize(query);
 }
+
+// The floor of every search: each field of each row read once through the
+// store's field references, with nothing tested.
+void BM_ReadAllFields(benchmark::State& state) {
+  const TTelBase& base = Base();
+  std::size_t fields = 0;
+  for (auto _ : state) {
+    unsigned sum = 0;
+    fields = 0;
+    for (int r = 0; r < base.RowCount(); ++r)
+      for (FieldRef field : base.Row(r)) {
+        sum += field.TypeCode;
+        ++fields;
+      }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["fields"] = static_cast<double>(fields);
+}
+BENCHMARK(BM_ReadAllFields)->Name("Search/RowStore/ReadAllFields")->Unit(benchmark::kMillisecond);
 
 // Registered at start-up so that each scenario appears once per engine.
 const bool kRegistered = [] {

@@ -52,6 +52,18 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
+// Whether libzip can decompress and decrypt an entry read from the file.
+// Asked first because libzip 1.7.3 leaks memory when opening an entry of an
+// unknown method fails. An entry added since Open has no stored form yet.
+bool MethodsSupported(zip_t* zip, zip_uint64_t index) {
+  zip_stat_t st;
+  if (zip_stat_index(zip, index, ZIP_FL_UNCHANGED, &st) != 0) return true;
+  if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0))
+    return false;
+  return !(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE ||
+         zip_encryption_method_supported(st.encryption_method, 0);
+}
+
 }  // namespace
 
 std::string StoredEntryName(std::string_view name) {
@@ -183,6 +195,9 @@ bool TArchive::Extract(std::string_view name, std::string& content) const {
   const long long index = IndexOf(name);
   if (index < 0) return false;
   const auto i = static_cast<zip_uint64_t>(index);
+  if (!MethodsSupported(zip_, i))
+    throw EInOutError(fileName_ + ": the entry " + std::string(name) +
+                      " is stored in a way this program cannot read");
   zip_file_t* file =
       zip_fopen_index_encrypted(zip_, i, 0, password_.empty() ? nullptr : password_.c_str());
   if (!file) {

@@ -57,7 +57,7 @@ std::string BuiltInIcon() {
   for (int y = kSize - 1; y >= 0; --y)  // bottom row first
     for (int x = 0; x < kSize; ++x) {
       const char c = kPicture[y][x];
-      PutLe(ico, c == '#' ? 0xFFFFFFFFu : c == '.' ? 0xFFB05A1Eu : 0u, 4);  // BGRA
+      PutLe(ico, c == '#' ? 0xFFFFFFFFu : c == '.' ? 0xFF1E5AB0u : 0u, 4);  // 0xAARRGGBB
     }
   for (int y = kSize - 1; y >= 0; --y) {
     std::uint32_t bits = 0;  // set bits are transparent, the first pixel in the high bit

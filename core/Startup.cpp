@@ -1,8 +1,13 @@
 #include "Startup.h"
 
 #include "Cp1251.h"
+#include "Errors.h"
 #include "ExeFolder.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 namespace dorvanel {
@@ -13,6 +18,12 @@ constexpr const char* kSection = "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB";  // Ð¿Ð
 
 TSettingsFile ProgramSettings;
 std::string LastBase;
+
+void SetUpProgram() {
+  if (::chdir(ExeFolder().c_str()) != 0)
+    throw EInOutError(ExeFolder() + ": cannot make it the current folder: " + std::strerror(errno));
+  OpenProgramSettings();
+}
 
 void OpenProgramSettings(bool readOnly) { ProgramSettings.Open(ExeFolder() + "KVELT.ini", readOnly); }
 

@@ -13,6 +13,12 @@
 
 namespace dorvanel {
 
+// The start of the program, before any window: ExeFolder becomes the current
+// directory, so companion programs are found by their bare names (throws
+// EInOutError when it cannot), and ProgramSettings opens. The window then
+// sets DefaultIcon to its own icon.
+void SetUpProgram();
+
 extern TSettingsFile ProgramSettings;
 // ProgramSettings on ExeFolder() + "KVELT.ini".
 void OpenProgramSettings(bool readOnly = false);

@@ -33,7 +33,7 @@ struct TIdentListItem {
 
 class TKepCompiler {
  public:
-  // source must outlive the compiler; pump runs before every token.
+  // pump runs before every token.
   TKepCompiler(std::string_view source, std::function<void()> pump = {});
   TKepCompiler(const TKepCompiler&) = delete;
   TKepCompiler& operator=(const TKepCompiler&) = delete;

@@ -81,7 +81,7 @@ class TLexer {
   TToken ReadWord(unsigned char first);
   TToken ClassifyWord(std::string word) const;
 
-  std::string_view Source;
+  std::string Source;  // a copy: the compiler outlives no caller's buffer
   std::size_t Position = 0;  // may pass the end: reading there gives 0
   bool HexMode = false;
   std::function<void()> Pump;

@@ -23,19 +23,21 @@ std::uint64_t Load(const char* p) {
   return v;
 }
 
-// True when some byte of [p, p + n) is below 0x0E. Overlapping loads cover
-// the ends, so a short value costs one or two word tests and no byte loop.
-bool HasControlByte(const char* p, std::size_t n) {
-  if (n >= 8) {
-    const char* last = p + n - 8;
-    for (; p < last; p += 8)
-      if (HasControlByte(Load<std::uint64_t>(p))) return true;
-    return HasControlByte(Load<std::uint64_t>(last));
+// True when some byte of [p, p + n) is below 0x0E. A value of 4 to 16 bytes,
+// as most are, is covered by four overlapping 4-byte loads without a branch
+// on its length, which would be hard to predict.
+[[gnu::always_inline]] inline bool HasControlByte(const char* p, std::size_t n) {
+  if (n - 4 <= 12) {
+    const std::size_t step = (n - 2) / 3;  // ceil((n - 4) / 3): the windows meet
+    const std::uint64_t front = Load<std::uint32_t>(p) | Load<std::uint32_t>(p + step) << 32;
+    const std::uint64_t back = Load<std::uint32_t>(p + n - 4 - step) | Load<std::uint32_t>(p + n - 4) << 32;
+    return HasControlByte(front) | HasControlByte(back);
   }
-  if (n >= 4) return HasControlByte(Load<std::uint32_t>(p) | Load<std::uint32_t>(p + n - 4) << 32);
-  if (n == 0) return false;
-  const auto byte = [](char c) { return static_cast<std::uint64_t>(static_cast<unsigned char>(c)); };
-  return HasControlByte(byte(p[0]) | byte(p[n / 2]) << 8 | byte(p[n - 1]) << 16 | 0x2020202020000000ULL);
+  for (; n >= 8; p += 8, n -= 8)
+    if (HasControlByte(Load<std::uint64_t>(p))) return true;
+  for (; n > 0; ++p, --n)
+    if (static_cast<unsigned char>(*p) < 0x0E) return true;
+  return false;
 }
 
 // The position of the next CR or LF at or after `pos`, or the text's size.
@@ -51,11 +53,12 @@ std::size_t NextLineStart(std::string_view text, std::size_t pos) {
   return pos == text.size() ? std::string_view::npos : pos + 1;
 }
 
-// Words are short: a plain loop beats a call to memcmp.
+// Words are short: a plain loop beats a call to memcmp. It compares every
+// byte, so that it runs the same length for every value of one search.
 bool SameBytes(const char* p, std::string_view word) {
-  for (std::size_t k = 0; k < word.size(); ++k)
-    if (p[k] != word[k]) return false;
-  return true;
+  bool same = true;
+  for (std::size_t k = 0; k < word.size(); ++k) same &= p[k] == word[k];
+  return same;
 }
 
 // `word` (non-empty, without line breaks) begins some line of `text`: it stands
@@ -69,24 +72,37 @@ bool StartsALine(std::string_view text, std::string_view word) {
   return false;
 }
 
-// Any match of a word without line breaks lies within one line. Eight start
-// positions at a time: those whose first and last byte both fit the word's
-// (`Spread` marks them, now and then a false one) get a full comparison.
+// Of the `width` starts from `at`, those where the word's first and last byte
+// stand: the high bit of byte k marks start at + k. The zero-byte test now
+// and then marks a false one too, so every mark is compared in full.
+template <class T>
+bool SomeMarkedStartMatches(const char* p, std::size_t at, std::string_view word) {
+  constexpr std::uint64_t kWidth = ~std::uint64_t{0} >> (64 - 8 * sizeof(T));
+  const std::uint64_t first = kOnes * static_cast<unsigned char>(word.front()) & kWidth;
+  const std::uint64_t last = kOnes * static_cast<unsigned char>(word.back()) & kWidth;
+  const std::uint64_t t = (Load<T>(p + at) ^ first) | (Load<T>(p + at + word.size() - 1) ^ last);
+  for (std::uint64_t marks = (t - kOnes) & ~t & kHighBits & kWidth; marks != 0; marks &= marks - 1)
+    if (SameBytes(p + at + (std::countr_zero(marks) >> 3), word)) return true;
+  return false;
+}
+
+// Any match of a word without line breaks lies within one line. The starts
+// are probed eight or four at a time, the last probe overlapping the one
+// before, so that most values need no loop with a hard-to-predict end.
 bool InText(std::string_view text, std::string_view word) {
-  const std::size_t m = word.size(), n = text.size();
-  if (n < m) return false;
+  if (text.size() < word.size()) return false;
   const char* p = text.data();
-  const std::size_t tail = m - 1, starts = n - tail;
-  const std::uint64_t first = kOnes * static_cast<unsigned char>(word.front());
-  const std::uint64_t last = kOnes * static_cast<unsigned char>(word.back());
-  std::size_t i = 0;
-  for (; i + 8 <= starts; i += 8) {
-    const std::uint64_t t = (Load<std::uint64_t>(p + i) ^ first) | (Load<std::uint64_t>(p + i + tail) ^ last);
-    for (std::uint64_t hits = (t - kOnes) & ~t & kHighBits; hits != 0; hits &= hits - 1)
-      if (SameBytes(p + i + (std::countr_zero(hits) >> 3), word)) return true;
+  const std::size_t starts = text.size() - word.size() + 1;
+  if (starts >= 8) {
+    for (std::size_t at = 0; at + 8 < starts; at += 8)
+      if (SomeMarkedStartMatches<std::uint64_t>(p, at, word)) return true;
+    return SomeMarkedStartMatches<std::uint64_t>(p, starts - 8, word);
   }
-  for (; i < starts; ++i)
-    if (p[i] == word.front() && p[i + tail] == word.back() && SameBytes(p + i, word)) return true;
+  if (starts >= 4)
+    return SomeMarkedStartMatches<std::uint32_t>(p, 0, word) ||
+           SomeMarkedStartMatches<std::uint32_t>(p, starts - 4, word);
+  for (std::size_t at = 0; at < starts; ++at)
+    if (SameBytes(p + at, word)) return true;
   return false;
 }
 

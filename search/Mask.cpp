@@ -114,10 +114,14 @@ void TMask::CloseSegment() {
   segments_.push_back(s);
 }
 
+// Every position is tested, without stopping at the first miss: the loop then
+// runs the same length for every line, which the processor predicts, while
+// where a miss falls is anyone's guess.
 bool TMask::MatchesAt(std::string_view line, std::size_t pos, const Segment& s) const {
+  bool all = true;
   for (std::size_t k = 0; k < s.size(); ++k)
-    if (!sets_[s.begin + k].Has(static_cast<unsigned char>(line[pos + k]))) return false;
-  return true;
+    all &= sets_[s.begin + k].Has(static_cast<unsigned char>(line[pos + k]));
+  return all;
 }
 
 // The leftmost start in [from, to - size] where `s` matches, or npos.
@@ -145,7 +149,9 @@ bool TMask::Matches(std::string_view line) const {
   const Segment& tail = segments_.back();
   if (line.size() < head.size() + tail.size()) return false;
   const std::size_t tailStart = line.size() - tail.size();
-  if (!MatchesAt(line, 0, head) || !MatchesAt(line, tailStart, tail)) return false;
+  // Both ends tested before one decision: a line that passes one end but not
+  // the other would cost a mispredicted branch.
+  if (!(MatchesAt(line, 0, head) & MatchesAt(line, tailStart, tail))) return false;
   std::size_t pos = head.size();
   for (std::size_t k = 1; k + 1 < segments_.size(); ++k) {
     const Segment& s = segments_[k];

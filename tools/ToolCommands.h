@@ -16,5 +16,7 @@ int RunDump(ToolArgs& args);
 int RunParams(ToolArgs& args);
 int RunEntries(ToolArgs& args);
 int RunConfig(ToolArgs& args);
+// ToolFind.cpp
+int RunFind(ToolArgs& args);
 
 }  // namespace dorvanel::tool

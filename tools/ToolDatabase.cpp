@@ -26,8 +26,9 @@ namespace {
 
 using Row = std::vector<std::pair<unsigned char, std::string>>;
 
-// Type codes the dump cannot hold (the separators of its lines and fields)
-// or the stored rows cannot (their terminator and field separator).
+// Type codes the dump cannot hold (its line and field separators, and CR,
+// which line-end conversions change) or the stored rows cannot (their
+// terminator and field separator).
 bool CodeFits(unsigned char code) {
   return code != 0x00 && code != '\t' && code != '\n' && code != '\r' && code != 0x1F;
 }
@@ -42,12 +43,20 @@ std::string Hex(unsigned char byte) {
 // never changes the remembered database.
 void UseProgramSettings() { OpenProgramSettings(/*readOnly=*/true); }
 
-std::string RequireDatabase(ToolArgs& args) {
+void RequireDatabase(ToolArgs& args) {
   std::string path = args.TakePositional("database path");
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) throw ToolError("no database at " + path);
   BaseArchive().SetFileName(path);
-  return path;
+}
+
+// The database of the command line, its base parameters read as the program
+// reads them.
+void ReadParameters(ToolArgs& args) {
+  RequireDatabase(args);
+  args.Finish();
+  UseProgramSettings();
+  LoadBaseParams();
 }
 
 std::string ReadStandardInput() {
@@ -196,10 +205,7 @@ int RunLoad(ToolArgs& args) {
 }
 
 int RunDump(ToolArgs& args) {
-  RequireDatabase(args);
-  args.Finish();
-  UseProgramSettings();
-  LoadBaseParams();
+  ReadParameters(args);
   TTelBase store;
   ReadRows(store);
   WriteOut(DumpRows(store));
@@ -207,10 +213,7 @@ int RunDump(ToolArgs& args) {
 }
 
 int RunParams(ToolArgs& args) {
-  RequireDatabase(args);
-  args.Finish();
-  UseProgramSettings();
-  LoadBaseParams();
+  ReadParameters(args);
   WriteOut(IniTextOut(IniToStream(ParamsToIni(BaseParams))));
   return 0;
 }

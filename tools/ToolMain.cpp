@@ -29,6 +29,7 @@ constexpr Command kCommands[] = {
     {"params", "params BASE.alz", RunParams},
     {"entries", "entries BASE.alz", RunEntries},
     {"config", "config get BASE.alz NAME | config put BASE.alz NAME FILE", RunConfig},
+    {"find", "find BASE.alz [--noc 0|1] [--repeat N] [--line MODE TYPES TEXT]...", RunFind},
 };
 
 int Usage() {

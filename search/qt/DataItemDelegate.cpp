@@ -1,6 +1,8 @@
 #include "DataItemDelegate.h"
 
+#include "BaseParams.h"
 #include "ColorValue.h"
+#include "DataColor.h"
 #include "QtText.h"
 #include "RowIndexModel.h"
 #include "TelBase.h"
@@ -29,9 +31,8 @@ int WriteAt(QPainter& painter, int x, const QRect& rect, const QString& text) {
 
 }  // namespace
 
-TDataItemDelegate::TDataItemDelegate(const TRowIndexModel& model, const TListDisplay& display,
-                                     QObject* parent)
-    : QStyledItemDelegate(parent), model_(model), display_(display) {}
+TDataItemDelegate::TDataItemDelegate(const TRowIndexModel& model, QObject* parent)
+    : QStyledItemDelegate(parent), model_(model) {}
 
 QSize TDataItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
   return {1, itemHeight_};
@@ -39,32 +40,42 @@ QSize TDataItemDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 
 void TDataItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
-  const QRect& rect = option.rect;
   bool selected = option.state & QStyle::State_Selected;
   painter->save();
-  painter->fillRect(rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
+  painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
   int row = model_.RowAt(index.row());
   const TTelBase* base = CurrentBase.get();
-  if (base && row >= 0 && row < base->RowCount()) {
-    QFont valueFont = option.font;
-    QFont nameFont = valueFont;
-    if (display_.SmallCaptions) nameFont.setPointSizeF(valueFont.pointSizeF() - 2);
-    int spaceWidth = QFontMetrics(valueFont).horizontalAdvance(u' ');
-    int x = rect.left();
-    for (const DataRec& field : base->FieldsOfTypes(row, display_.VisibleTypes)) {
-      if (x > rect.right()) break;  // the rest is outside the item
-      TArColor colors = display_.TypeColors.ColorOfType(field.TypeCode);
-      if (display_.ShowTypeNames) {
-        painter->setFont(nameFont);
-        painter->setPen(selected ? QColor(Qt::white) : ResolveColor(colors.NameColor));
-        x = WriteAt(*painter, x, rect, ToQString(base->Types().ShortNameOf(field.TypeCode)));
-      }
-      painter->setFont(valueFont);
-      painter->setPen(selected ? QColor(Qt::white) : ResolveColor(colors.ValueColor));
-      x = WriteAt(*painter, x, rect, OneLine(field.Value)) + spaceWidth;
-    }
-  }
+  if (base && row >= 0 && row < base->RowCount()) PaintFields(*painter, option, *base, row);
   painter->restore();
+}
+
+// The row's fields of the visible types in row order (what FieldsOfTypes
+// gives, read in place): short name, value, the width of a space.
+void TDataItemDelegate::PaintFields(QPainter& painter, const QStyleOptionViewItem& option,
+                                    const TTelBase& base, int row) const {
+  static const TDataColor kDefaultColors;
+  const TDataColor& typeColors = BaseParams.TypeColors ? *BaseParams.TypeColors : kDefaultColors;
+  const std::string& visible = BaseParams.VisibleTypes;
+  bool selected = option.state & QStyle::State_Selected;
+  QFont valueFont = option.font;
+  QFont nameFont = valueFont;
+  if (BaseParams.SmallCaptions) nameFont.setPointSizeF(valueFont.pointSizeF() - 2);
+  int spaceWidth = QFontMetrics(valueFont).horizontalAdvance(u' ');
+  const QRect& rect = option.rect;
+  int x = rect.left();
+  for (FieldRef field : base.Row(row)) {
+    if (visible.find(static_cast<char>(field.TypeCode)) == std::string::npos) continue;
+    if (x > rect.right()) break;  // the rest is outside the item
+    TArColor colors = typeColors.ColorOfType(field.TypeCode);
+    if (showTypeNames_) {
+      painter.setFont(nameFont);
+      painter.setPen(selected ? QColor(Qt::white) : ResolveColor(colors.NameColor));
+      x = WriteAt(painter, x, rect, ToQString(base.Types().ShortNameOf(field.TypeCode)));
+    }
+    painter.setFont(valueFont);
+    painter.setPen(selected ? QColor(Qt::white) : ResolveColor(colors.ValueColor));
+    x = WriteAt(painter, x, rect, OneLine(field.Value)) + spaceWidth;
+  }
 }
 
 }  // namespace dorvanel

@@ -1,5 +1,6 @@
 #include "DataListBox.h"
 
+#include "BaseParams.h"
 #include "ColorValue.h"
 #include "DataItemDelegate.h"
 #include "QtText.h"
@@ -29,7 +30,7 @@ QString HintLines(const std::string& text) {
 TDataListBox::TDataListBox(QWidget* parent)
     : QListView(parent),
       model_(std::make_unique<TRowIndexModel>()),
-      delegate_(new TDataItemDelegate(*model_, display_, this)),
+      delegate_(new TDataItemDelegate(*model_, this)),
       dubleClickScript_(DefaultDubleClickScript()),
       background_(kClWindow) {
   setModel(model_.get());
@@ -73,8 +74,10 @@ int TDataListBox::SelectedRow() const {
   return RowAt(currentIndex().row());
 }
 
+bool TDataListBox::ShowTypeNames() const { return delegate_->ShowTypeNames(); }
+
 void TDataListBox::SetShowTypeNames(bool on) {
-  display_.ShowTypeNames = on;
+  delegate_->SetShowTypeNames(on);
   viewport()->update();
 }
 
@@ -100,8 +103,8 @@ std::string TDataListBox::HintOfItem(int item) const {
   if (!base || item < 0 || item >= ItemCount()) return {};
   int row = RowAt(item);
   if (row < 0 || row >= base->RowCount()) return {};
-  if (display_.HintAll) return base->RowText(row, true, "-", "\r\n");
-  return base->RowTextOfTypes(row, display_.VisibleTypes, true);
+  if (BaseParams.HintAll) return base->RowText(row, true, "-", "\r\n");
+  return base->RowTextOfTypes(row, BaseParams.VisibleTypes, true);
 }
 
 void TDataListBox::RunDoubleClickScript() { emit ScriptRequested(dubleClickScript_); }
@@ -131,7 +134,7 @@ void TDataListBox::UpdateHint(const QPoint& pos, const QPoint& globalPos) {
   QString longHint = hint_.isEmpty() ? statusTip() : QString(hint_).replace(QLatin1String("\n"), QLatin1String("  "));
   QStatusTipEvent tip(longHint);
   QCoreApplication::sendEvent(this, &tip);
-  if (display_.HintConst) ShowHint(globalPos);
+  if (BaseParams.HintConst) ShowHint(globalPos);
 }
 
 void TDataListBox::ShowHint(const QPoint& globalPos) {

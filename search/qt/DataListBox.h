@@ -1,9 +1,7 @@
 #pragma once
 // The results list: a virtual list of row indexes into CurrentBase, painted
 // field by field (TDataItemDelegate), with row hints and a double-click
-// script. The base editor uses it as a plain virtual list.
-
-#include "ListDisplay.h"
+// script. The visible types, colours and hint settings are base parameters. The base editor uses it as a plain virtual list.
 
 #include <QListView>
 
@@ -35,9 +33,7 @@ class TDataListBox : public QListView {
   int SelectedRow() const;
   int SelectedCount() const;
 
-  TListDisplay& Display() { return display_; }
-  const TListDisplay& Display() const { return display_; }
-  bool ShowTypeNames() const { return display_.ShowTypeNames; }
+  bool ShowTypeNames() const;
   void SetShowTypeNames(bool on);
   const std::string& DubleClickScript() const { return dubleClickScript_; }
   void SetDubleClickScript(std::string script) { dubleClickScript_ = std::move(script); }
@@ -67,7 +63,6 @@ class TDataListBox : public QListView {
   void UpdateHint(const QPoint& pos, const QPoint& globalPos);
   void ShowHint(const QPoint& globalPos);
 
-  TListDisplay display_;
   std::unique_ptr<TRowIndexModel> model_;
   TDataItemDelegate* delegate_;
   std::string dubleClickScript_;

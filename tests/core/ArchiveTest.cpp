@@ -151,16 +151,22 @@ TEST_F(ArchiveTest, RefusesFilesThatAreNoArchive) {
   }
 }
 
-TEST_F(ArchiveTest, DamagedDataIsNotExtracted) {
+TEST_F(ArchiveTest, DamagedOrUnknownDataIsNotExtracted) {
   WithOpen([&] { zip.Add("Base", Noise(5000)); });
-  std::string bytes = ReadFile(zip.FileName());
-  bytes[1000] = static_cast<char>(bytes[1000] ^ 0x55);  // inside the compressed data
-  WriteFile(zip.FileName(), bytes);
-  std::string content;
-  zip.Open();
-  EXPECT_THROW(zip.Extract("Base", content), EInOutError);
-  zip.Close();
-  EXPECT_TRUE(content.empty());
+  const std::string good = ReadFile(zip.FileName());
+  std::string flipped = good;
+  flipped[1000] = static_cast<char>(flipped[1000] ^ 0x55);  // inside the compressed data
+  std::string unknown = good;  // a compression method no one knows, in both headers
+  for (const char* header : {"PK\3\4", "PK\1\2"})
+    unknown.replace(unknown.find(header) + (header[2] == 3 ? 8 : 10), 2, "\x42\x42");
+  for (const std::string& bytes : {flipped, unknown}) {
+    WriteFile(zip.FileName(), bytes);
+    std::string content;
+    zip.Open();
+    EXPECT_THROW(zip.Extract("Base", content), EInOutError);
+    zip.Close();
+    EXPECT_TRUE(content.empty());
+  }
 }
 
 TEST_F(ArchiveTest, AFailedWriteKeepsTheFormerFileAndReportsIt) {
@@ -174,6 +180,8 @@ TEST_F(ArchiveTest, AFailedWriteKeepsTheFormerFileAndReportsIt) {
   }
   EXPECT_FALSE(zip.IsOpen());
   EXPECT_EQ(ReadFile(zip.FileName()), before);
+  const auto files = std::distance(std::filesystem::directory_iterator(dir.Path("")), {});
+  EXPECT_EQ(files, 1);  // no temporary file left behind
   EXPECT_EQ(Extracted("Base"), "old rows");
 }
 

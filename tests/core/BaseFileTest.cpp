@@ -270,18 +270,24 @@ TEST_F(BaseFileTest, FilesThatCannotBeOpenedLeaveNoStoreOfAnotherFile) {
   const std::string other = dir.Path("other.alz");
   MakeArchive(other, {{"Base", "rows"}}, kDefaultArchivePassword);
   const std::string archive = ReadFile(other);
+  std::string param;
+  for (int i = 0; i < 300; ++i) param += "key" + std::to_string(i * 7919) + "=" + std::to_string(i) + "\r\n";
+  MakeArchive(dir.Path("param.alz"), {{"PARAM", param}});
+  std::string damagedParam = ReadFile(dir.Path("param.alz"));
+  damagedParam[45] = static_cast<char>(damagedParam[45] ^ 0x10);  // inside PARAM's data
   struct Case {
     const char* what;
     std::string content;
   } cases[] = {
       {"text file", "not an archive at all"},
       {"truncated", archive.substr(0, archive.size() - 5)},
+      {"damaged PARAM", damagedParam},
   };
   for (const Case& c : cases) {
     WriteFile(other, c.content);
     EXPECT_THROW(OpenBase(other), EInOutError) << c.what;
     EXPECT_FALSE(CurrentBase) << c.what;
-    EXPECT_EQ(ReadFile(other), c.content) << c.what;
+    EXPECT_TRUE(ReadFile(other) == c.content) << c.what;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "Errors.h"
 #include "ExeFolder.h"
 #include "../TempFolder.h"
 
@@ -82,4 +83,14 @@ TEST_F(StartupTest, OnlyOneArgumentNamingAFileBecomesTheLastDatabase) {
   LastBase.clear();
   LoadLastBase();
   EXPECT_EQ(LastBase, db);
+}
+
+TEST_F(StartupTest, TheProgramRunsInItsOwnFolder) {
+  const auto before = std::filesystem::current_path();
+  SetUpProgram();
+  EXPECT_EQ(std::filesystem::current_path().string() + "/", dir.Folder());
+  EXPECT_EQ(ProgramSettings.Path(), ini);
+  SetExeFolder(dir.Path("gone"));
+  EXPECT_THROW(SetUpProgram(), EInOutError);
+  std::filesystem::current_path(before);
 }

@@ -4,7 +4,7 @@ set -uo pipefail
 dir=$1 seconds=$2
 status=0 pids=()
 for f in "$dir"/fuzz_*; do
-  [[ -x $f && $f != *.log ]] || continue  # the logs of an earlier run lie here too
+  [[ -f $f && -x $f ]] || continue  # the logs of an earlier run lie here too
   name=$(basename "$f")
   mkdir -p "$dir/corpus/$name" "$dir/crashes"
   seeds=$(dirname "$0")/seeds/${name#fuzz_}  # optional starting inputs, read only

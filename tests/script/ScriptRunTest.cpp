@@ -3,9 +3,8 @@
 // its locals and temporaries), and the errors a user sees.
 #include "KepComp.h"
 
-#include "ErrorText.h"
+#include "RunOutcome.h"
 #include "ScriptEngine.h"
-#include "ScriptErrors.h"
 
 #include <gtest/gtest.h>
 
@@ -35,19 +34,12 @@ class ScriptRunTest : public ::testing::Test {
     StopScriptEngine();
   }
 
-  // "Kind value" of the run result, or the error text (inside the frame for
-  // compile errors).
+  // "Kind value" of the run result, or "error: " and the error's text.
   std::string Run(std::string_view script) {
     component->SetScriptText(script);
     return RunAgain();
   }
-  std::string RunAgain() {
-    try {
-      return Describe(component->RunForResult());
-    } catch (const std::exception& e) {
-      return ErrorText(e);
-    }
-  }
+  std::string RunAgain() { return Outcome(*component); }
 
   std::unique_ptr<TKepComp> component;
 };
@@ -117,8 +109,8 @@ TEST_F(ScriptRunTest, ScriptsGiveTheirResults) {
       {"host array argument in brackets", "begin Result := Count([7, 8]) end.", "Integer 2"},
       {"host trailing argument", "begin Store(1) := 2 end.", "Integer 3"},
       {"named parameters", "begin SetKepParam('P', 6); Result := GetKepParam('p') end.", "Integer 6"},
-      {"compile error", "begin x := 1 end.", "Variable <X> not defined"},
-      {"run-time error", "begin Result := 1 div 0 end.", "Division by zero"},
+      {"compile error", "begin x := 1 end.", "error: Variable <X> not defined"},
+      {"run-time error", "begin Result := 1 div 0 end.", "error: Division by zero"},
   };
   for (const auto& c : cases) EXPECT_EQ(Run(c.script), c.result) << c.what;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 using namespace dorvanel;
@@ -19,11 +20,20 @@ std::string Repeat(std::string_view piece, int times) {
   return out;
 }
 
+struct Case {
+  std::string mask, line;
+  bool match;
+};
+
+void ExpectAll(std::initializer_list<Case> cases) {
+  for (const Case& c : cases)
+    EXPECT_EQ(TMask(c.mask).Matches(c.line), c.match) << Cp1251ToUtf8(c.mask) << " ~ " << Cp1251ToUtf8(c.line);
+}
+
 }  // namespace
 
 TEST(Mask, MatchesWholeLines) {
-  struct Case { std::string mask, line; bool match; };
-  const Case cases[] = {
+  ExpectAll({
       {W("ИВ*"), W("ИВАН"), true},
       {W("ИВ*"), W("ИВЛЕВ"), true},
       {W("ИВ*"), W("СИВАКОВ"), false},
@@ -56,15 +66,11 @@ TEST(Mask, MatchesWholeLines) {
       {"[*]", "X", false},
       {"[?]", "X", false},
       {"]", "]", true},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(TMask(c.mask).Matches(c.line), c.match) << Cp1251ToUtf8(c.mask) << " ~ " << Cp1251ToUtf8(c.line);
-  }
+  });
 }
 
 TEST(Mask, SetsAndRangesByCode) {
-  struct Case { std::string mask, line; bool match; };
-  const Case cases[] = {
+  ExpectAll({
       {"[0-9]", "5", true},
       {"[0-9]", "A", false},
       {W("[А-Я]"), W("Е"), true},
@@ -85,14 +91,11 @@ TEST(Mask, SetsAndRangesByCode) {
       {"[!0-9]*", "X1", true},
       {"[\x01-\xFF]", "\xFF", true},
       {"[\x01-\xFF]", std::string(1, '\0'), false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(TMask(c.mask).Matches(c.line), c.match) << Cp1251ToUtf8(c.mask) << " ~ " << Cp1251ToUtf8(c.line);
+  });
 }
 
 TEST(Mask, UpperCasesLatinOnBothSidesOnly) {
-  struct Case { std::string mask, line; bool match; };
-  const Case cases[] = {
+  ExpectAll({
       {"abc", "ABC", true},
       {"ABC", "abc", true},
       {"[a-c]x", "bX", true},
@@ -102,9 +105,7 @@ TEST(Mask, UpperCasesLatinOnBothSidesOnly) {
       {"[_-a]", "_", false},
       {W("а"), W("А"), false},  // Cyrillic is left to the folding of both sides
       {W("[а-я]"), W("Ж"), false},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(TMask(c.mask).Matches(c.line), c.match) << Cp1251ToUtf8(c.mask) << " ~ " << Cp1251ToUtf8(c.line);
+  });
 }
 
 TEST(Mask, InvalidMasksFailOnlyWhenMatched) {

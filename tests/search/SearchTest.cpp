@@ -220,21 +220,29 @@ TEST_F(SearchTest, UnknownModePassesEveryRow) {
   EXPECT_EQ(SearchRows(base_.get(), list)->Rows, Rows{});
 }
 
-// The scans work eight bytes at a time with overlapping ends: a break or a
-// word at any place of values of any length must be found, and a near miss not.
+// The scans work four or eight bytes at a time with overlapping ends: a break
+// or a word at any place of values of any length must be found, and a near
+// miss not.
 TEST_F(SearchTest, BreaksAndWordsAreFoundAtEveryPlace) {
   for (std::size_t length = 1; length <= 20; ++length) {
     for (std::size_t at = 0; at + 2 <= length; ++at) {
-      std::string broken(length, 'X'), word(length, 'X');
-      broken.replace(at, 2, "\nQ");   // a line starting with Q
-      word.replace(at, 2, "RS");
-      std::string nearMiss = word;
-      nearMiss[at + 1] = 'T';
-      Load({{{'A', broken}}, {{'A', word}}, {{'A', nearMiss}}});
+      std::string broken(length, 'X');
+      broken.replace(at, 2, "\nQ");  // a line starting with Q
+      Load({{{'A', broken}}});
       const std::string where = "length " + std::to_string(length) + " at " + std::to_string(at);
       EXPECT_EQ(Find({{"q", "A", kStartsWith}}), (Rows{0})) << where;
-      EXPECT_EQ(Find({{"rs", "A", kContains}}), (Rows{1})) << where;
       EXPECT_EQ(Find({{"q*", "A", kByMask}}), (Rows{0})) << where;
+    }
+    for (std::size_t size : {1, 2, 3, 6}) {
+      const std::string word = std::string("RSTUVW").substr(0, size);
+      for (std::size_t at = 0; at + size <= length; ++at) {
+        std::string hit(length, 'X'), nearMiss;
+        hit.replace(at, size, word);
+        nearMiss = hit;
+        nearMiss[at + size - 1] = 'Z';
+        Load({{{'A', hit}}, {{'A', nearMiss}}});
+        EXPECT_EQ(Find({{word, "A", kContains}}), (Rows{0})) << word << " in " << hit;
+      }
     }
   }
 }

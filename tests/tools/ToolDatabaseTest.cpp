@@ -88,6 +88,9 @@ TEST_F(DatabaseToolTest, DumpGivesBackTheRowsThatWereLoaded) {
 
   Load("A1\nA2");  // replaces the rows; the last line needs no LF
   EXPECT_EQ(Tool({"dump", db}).out, "A1\nA2\n");
+  for (const auto& args : {std::vector<std::string>{"--lv", dir.Path("LV"), "dump", db},
+                           std::vector<std::string>{"dump", db, "--lv", dir.Path("LV")}})
+    EXPECT_EQ(Tool(args).out, "A1\nA2\n");
   Load("");
   EXPECT_EQ(Tool({"dump", db}).out, "");
 }
@@ -172,9 +175,14 @@ TEST_F(DatabaseToolTest, RowsUnderAnotherArchivePasswordCannotBeRead) {
   Load("A1\n");
   EXPECT_EQ(Entry("Base", "777"), "\xE0\xBE\xCE\xFF");
   std::filesystem::remove(dir.Path("KVELT.ini"));
-  Result dump = Tool({"dump", db});
-  EXPECT_EQ(dump.status, 1);
-  EXPECT_NE(dump.err.find("cannot be decrypted"), std::string::npos) << dump.err;
+  const std::string before = ReadFile(db);
+  for (const auto& [args, input] : {std::pair<std::vector<std::string>, std::string>{{"dump", db}, ""},
+                                    {{"load", db}, "A2\n"}}) {
+    Result r = Tool(args, input);
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_NE(r.err.find("cannot be decrypted"), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(ReadFile(db) == before);
 }
 
 TEST_F(DatabaseToolTest, OtherZipToolsReadTheDatabase) {

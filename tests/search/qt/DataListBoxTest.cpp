@@ -1,10 +1,13 @@
 #include "DataListBox.h"
 
+#include "BaseParams.h"
+#include "DataColor.h"
 #include "QtTestApp.h"
 #include "QtText.h"
 #include "TelBase.h"
 #include "core/TestCatalog.h"
 
+#include <QHelpEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -30,12 +33,16 @@ class DataListBoxTest : public test::CatalogTest {
     list_.setFont(QFont("DejaVu Sans", 12));
     list_.SetItemHeight(20);
     list_.resize(300, 120);
-    list_.Display().VisibleTypes = CurrentBase->Types().AllCodes();
-    list_.Display().TypeColors = TDataColor(TMemIni{}, CurrentBase->Types());
-    list_.Display().TypeColors.SetNameColor("Alpha", kRed);
-    list_.Display().TypeColors.SetValueColor("Alpha", kBlue);
+    BaseParams = TBaseParams{};
+    BaseParams.VisibleTypes = CurrentBase->Types().AllCodes();
+    BaseParams.TypeColors = std::make_shared<TDataColor>(TMemIni{}, CurrentBase->Types());
+    BaseParams.TypeColors->SetNameColor("Alpha", kRed);
+    BaseParams.TypeColors->SetValueColor("Alpha", kBlue);
   }
-  ~DataListBoxTest() override { CurrentBase.reset(); }
+  ~DataListBoxTest() override {
+    CurrentBase.reset();
+    BaseParams = TBaseParams{};
+  }
 
   void AddRow(std::initializer_list<std::pair<char, const char*>> fields) {
     int row = CurrentBase->AddRow();
@@ -95,10 +102,10 @@ TEST_F(DataListBoxTest, PaintsTypeNamesAndValuesInTheirColours) {
 }
 
 TEST_F(DataListBoxTest, SmallCaptionsPaintNamesTwoPointsSmaller) {
-  list_.Display().TypeColors.SetNameColor("Beta", kRed);
+  BaseParams.TypeColors->SetNameColor("Beta", kRed);
   ShowRows({0});
   Extent normal = Find(0, Qt::red);
-  list_.Display().SmallCaptions = true;
+  BaseParams.SmallCaptions = true;
   list_.viewport()->update();
   Extent small = Find(0, Qt::red);
   EXPECT_LT(small.bottom - small.top, normal.bottom - normal.top);
@@ -115,7 +122,7 @@ TEST_F(DataListBoxTest, SelectedItemPaintsWhiteOnHighlight) {
 }
 
 TEST_F(DataListBoxTest, RowWithoutVisibleTypesPaintsEmptyButStaysListed) {
-  list_.Display().VisibleTypes = "C";
+  BaseParams.VisibleTypes = "C";
   ShowRows({0, 1});
   EXPECT_EQ(list_.ItemCount(), 2);
   EXPECT_TRUE(Find(0, Qt::black).Empty());
@@ -125,8 +132,8 @@ TEST_F(DataListBoxTest, RowWithoutVisibleTypesPaintsEmptyButStaysListed) {
 TEST_F(DataListBoxTest, HintsShowTheRowAsSetUp) {
   ShowRows({0, 2});
   EXPECT_EQ(list_.HintOfItem(0), "Alpha-alpha\r\nBeta-beta\r\n");
-  list_.Display().HintAll = false;
-  list_.Display().VisibleTypes = "B";
+  BaseParams.HintAll = false;
+  BaseParams.VisibleTypes = "B";
   EXPECT_EQ(list_.HintOfItem(0), "b beta ");
   EXPECT_EQ(list_.HintOfItem(5), "");
 }
@@ -155,6 +162,19 @@ TEST_F(DataListBoxTest, HoveringShowsAChangedHintAtOnceAndSendsItsLongPart) {
   EXPECT_EQ(list_.CurrentHint(), "");
   EXPECT_EQ(tips.tips.filter("Alpha").size(), 1);
   EXPECT_EQ(tips.tips.back(), "own");
+}
+
+TEST_F(DataListBoxTest, WithoutHintConstTheHintWaitsForTheToolTipPause) {
+  BaseParams.HintConst = false;
+  ShowRows({0});
+  QPoint at = list_.visualRect(list_.model()->index(0, 0)).center();
+  QTest::mouseMove(list_.viewport(), at);
+  EXPECT_EQ(list_.CurrentHint(), "Alpha-alpha\nBeta-beta");
+  EXPECT_FALSE(QToolTip::isVisible());
+  QHelpEvent pause(QEvent::ToolTip, at, list_.viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list_.viewport(), &pause);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), list_.CurrentHint());
 }
 
 TEST_F(DataListBoxTest, DoubleClickAsksForTheScript) {

@@ -1,0 +1,684 @@
+#include "MainForm.h"
+
+#include "BaseFile.h"
+#include "BaseParams.h"
+#include "ColorValue.h"
+#include "DataColor.h"
+#include "DataListBox.h"
+#include "Dialogs.h"
+#include "KepComp.h"
+#include "MemIni.h"
+#include "MenuBarButton.h"
+#include "PanelArea.h"
+#include "PrBase.h"
+#include "ProgramIcon.h"
+#include "QtText.h"
+#include "Search.h"
+#include "ShellOpen.h"
+#include "Startup.h"
+#include "TelBase.h"
+#include "TextFold.h"
+#include "ToolStrip.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QThread>
+#include <QToolBar>
+#include <QStyle>
+#include <QToolButton>
+#include <QToolTip>
+
+#include <exception>
+
+namespace dorvanel {
+namespace {
+
+constexpr int kHintShowMs = 5000;
+constexpr int kSplashDelayMs = 2000;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A hint "short|long": the short part is the tool tip, the long part the
+// status bar text; a hint without "|" is both.
+void SetHint(QAction* action, const char* hint) {
+  QString text = U(hint);
+  qsizetype bar = text.indexOf(u'|');
+  action->setToolTip(bar < 0 ? text : text.left(bar));
+  action->setStatusTip(bar < 0 ? text : text.mid(bar + 1));
+}
+
+// Commands whose window has not been built yet stay disabled whatever the
+// menus' opening rules say.
+bool IsPending(const QAction* action) { return action->property("pending").toBool(); }
+
+void Enable(QAction* action, bool on) { action->setEnabled(on && !IsPending(action)); }
+
+bool BaseLoaded() { return CurrentBase && CurrentBase->Loaded(); }
+
+// A Windows-style dialog filter ("description|masks|..."), masks separated
+// by ";", as Qt's "description (masks);;...".
+QString QtFilter(const QString& filter) {
+  const QStringList parts = filter.split(u'|');
+  QStringList out;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+    out << parts[i] + " (" + QString(parts[i + 1]).replace(u';', u' ') + ")";
+  return out.join(";;");
+}
+
+QString NativePath(const std::string& path) { return QString::fromLocal8Bit(path); }
+std::string FromNativePath(const QString& path) { return path.toLocal8Bit().toStdString(); }
+
+}  // namespace
+
+TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+  setObjectName("MainForm");
+  BuildCommands();
+  BuildMenus();
+  BuildBars();
+  BuildLayout();
+  resize(466, 373);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    move(screen->availableGeometry().center() - rect().center());
+  qApp->installEventFilter(this);
+}
+
+TMainForm::~TMainForm() = default;
+
+// --- Layout --------------------------------------------------------------------
+
+QAction* TMainForm::AddCommand(const char* name, const char* caption, const char* hint,
+                               void (TMainForm::*handler)()) {
+  auto* action = new QAction(U(caption), this);
+  action->setObjectName(name);
+  SetHint(action, hint);
+  if (handler) {
+    connect(action, &QAction::triggered, this, [this, handler] { Guarded([&] { (this->*handler)(); }); });
+  } else {
+    action->setProperty("pending", true);
+    action->setEnabled(false);
+  }
+  return action;
+}
+
+QAction* TMainForm::Command(const char* name) const { return findChild<QAction*>(name); }
+
+void TMainForm::BuildCommands() {
+  struct Row {
+    const char* name;
+    const char* caption;
+    const char* hint;
+    void (TMainForm::*handler)();
+  };
+  static const Row kCommands[] = {
+      // Файл
+      {"N37", "Создать...", "", &TMainForm::N37Click},
+      {"N2", "Открыть...", "", &TMainForm::N2Click},
+      {"N3", "Открыть последний...", "", nullptr},
+      {"N5", "Зыкрыть..", "", &TMainForm::N5Click},
+      {"nSave", "Сохранить", "", &TMainForm::nSaveClick},
+      {"nImp", "Импорт...", "", &TMainForm::nImpClick},
+      {"nPrint", "Печать...", "Вызывается окно настройки печати. И печать.", nullptr},
+      {"PrintSetup1", "Настройка принтера...", "Вызывается окно настройки принтера", nullptr},
+      {"nSvoistva", "Свойства...", "", &TMainForm::nSvoistvaClick},
+      {"N4", "Выход", "", &TMainForm::N4Click},
+      // Вид
+      {"nSS", "Строка состояния", "", &TMainForm::nSSClick},
+      {"nPI", "Панель инструментов", "", &TMainForm::nPIClick},
+      {"nPS", "Панель связи", "", &TMainForm::nPSClick},
+      // Сервис
+      {"nParam", "Параметры...", "Установка параметров программы.", nullptr},
+      {"N28", "Новая", "Создаёт новую конфигурацию.", nullptr},
+      {"N26", "Сохранить...", "Сохраняет текущию конфигурацию.", nullptr},
+      {"nOpt", "Режим конструктора", "", &TMainForm::nOptClick},
+      {"nResetColor", "Сбросить цвета", "", nullptr},
+      {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
+      {"nEdTyp", "Редактор типов...", "", nullptr},
+      {"N31", "Программы", "", nullptr},
+      {"nWWWfile", "Текущей Базы Данных", "", nullptr},
+      // Помощь
+      {"N19", "К&ак пользоваться этой программой. ", "", nullptr},
+      {"N33", "Страничка в интернете", "", nullptr},
+      {"N6", "&О программе...", "", nullptr},
+      // Панель инструментов
+      {"Finds", "Найти", "Поиск|Начинает поиск по введённым данным", &TMainForm::FindsExecute},
+      {"ToolButton13", "Печать всё ", "Печатает все найденые данные.", nullptr},
+      {"PrnDef", "Печать выделеные", "Печатает только выделенные данные", nullptr},
+      {"ToolButton3", "Добавить в список для печати", "", nullptr},
+      {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
+      // Панель связи
+      {"tbFone", "Телефон", "Позвонить.|Запуск программы для набора телефонного номера.", nullptr},
+      {"tbFax", "Факс", "Отправить факс.|Запуск программы для отправки факса.", nullptr},
+      {"tbEmail", "e-mail", "", nullptr},
+      {"tbWeb", "Web", "Посетить Web-страницу.", nullptr},
+      // The results list's pop-up
+      {"nDubleClick", "Показать подробней...", "", &TMainForm::ViewOtherExecute},
+      {"AddEdMI", "Изменить выделеный...", "", nullptr},
+      {"N12", "Печать всё ", "", nullptr},
+      {"N13", "Печать выделеные", "", nullptr},
+      {"nSO", "Настройка...", "Настроика выводимой информации.", nullptr},
+      // Design mode: the panel's pop-up, the bars' and the status bar's
+      {"nAddEdit", "Строку ввода", "Добавляет новую строку ввода.", nullptr},
+      {"nAddMemo", "Поле ввода-вывода", "Добавление поля для просмотра и изменения данных.", nullptr},
+      {"nAddLabel", "Надпись", "", nullptr},
+      {"nAlRight", "Справа", "", nullptr},
+      {"nAlTop", "Сверху", "", nullptr},
+      {"nAlBottom", "Снизу", "", nullptr},
+      {"nAlLeft", "Слева", "", nullptr},
+      {"nPanel3D", "3D", "", nullptr},
+      {"nPanelColor", "Цвет фона...", "", nullptr},
+      {"nMenuFontColor", "Цвет шрифта...", "", nullptr},
+      {"nBarColor", "Цвет фона...", "", nullptr},
+      {"nStatusColor", "Цвет фона...", "", nullptr},
+  };
+  for (const Row& row : kCommands) AddCommand(row.name, row.caption, row.hint, row.handler);
+  SetIcons();
+  for (const char* name : {"nSS", "nPI", "nPS", "nOpt"}) Command(name)->setCheckable(true);
+  Command("N3")->setVisible(false);
+}
+
+// Pictures of the tool bars: the desktop theme's, or the style's own.
+void TMainForm::SetIcons() {
+  struct Picture {
+    const char* command;
+    const char* theme;
+    QStyle::StandardPixmap fallback;
+  };
+  static const Picture kPictures[] = {
+      {"Finds", "edit-find", QStyle::SP_FileDialogContentsView},
+      {"ToolButton13", "document-print", QStyle::SP_FileDialogDetailedView},
+      {"PrnDef", "document-print-preview", QStyle::SP_FileDialogListView},
+      {"ToolButton3", "list-add", QStyle::SP_FileDialogNewFolder},
+      {"AddTB", "contact-new", QStyle::SP_FileIcon},
+      {"tbFone", "call-start", QStyle::SP_MediaPlay},
+      {"tbFax", "printer", QStyle::SP_DriveFDIcon},
+      {"tbEmail", "mail-send", QStyle::SP_ArrowForward},
+      {"tbWeb", "applications-internet", QStyle::SP_DriveNetIcon},
+  };
+  for (const Picture& p : kPictures)
+    Command(p.command)->setIcon(QIcon::fromTheme(p.theme, style()->standardIcon(p.fallback)));
+}
+
+void TMainForm::BuildMenus() {
+  auto add = [this](QMenu* menu, std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      if (*name) menu->addAction(Command(name));
+      else menu->addSeparator();
+    }
+  };
+  menus_[0] = new QMenu(this);
+  add(menus_[0], {"N37", "N2", "N3", "N5", "nSave", "nImp", "", "nPrint", "PrintSetup1", "",
+                  "nSvoistva", "", "N4"});
+  connect(menus_[0], &QMenu::aboutToShow, this, [this] { N1Click(); });
+
+  menus_[1] = new QMenu(this);
+  add(menus_[1], {"nSS", "nPI", "nPS"});
+  connect(menus_[1], &QMenu::aboutToShow, this, [this] { ViewMenuPopup(); });
+
+  menus_[2] = new QMenu(this);
+  add(menus_[2], {"nParam"});
+  konfig_ = menus_[2]->addMenu(U("Конфигурация"));
+  konfig_->menuAction()->setObjectName("nKonfig");
+  konfig_->menuAction()->setStatusTip(U("Конфигурация программы."));
+  add(konfig_, {"N28", "N26", "", "nOpt", "nResetColor", ""});
+  konfig_->actions()[2]->setEnabled(false);
+  add(menus_[2], {"AddMI", "nEdTyp"});
+  QMenu* update = menus_[2]->addMenu(U("Загрузить обновление из Интернета"));
+  update->menuAction()->setObjectName("N22");
+  add(update, {"N31", "nWWWfile"});
+  connect(menus_[2], &QMenu::aboutToShow, this, [this] { ServiceMenuPopup(); });
+
+  menus_[3] = new QMenu(this);
+  add(menus_[3], {"N19", "N33", "N6"});
+
+  forLB_ = new QMenu(this);
+  add(forLB_, {"nDubleClick", "AddEdMI", "N12", "N13", "nSO"});
+  QFont bold = forLB_->font();
+  bold.setBold(true);
+  Command("nDubleClick")->setFont(bold);  // the default item
+  connect(forLB_, &QMenu::aboutToShow, this, [this] { ForLBPopup(); });
+
+  scinsMenu_ = new QMenu(this);
+  add(scinsMenu_->addMenu(U("Добавить")), {"nAddEdit", "nAddMemo", "nAddLabel"});
+  scinsMenu_->addSeparator();
+  add(scinsMenu_->addMenu(U("Настройка")),
+      {"nAlRight", "nAlTop", "nAlBottom", "nAlLeft", "", "nPanel3D", "", "nPanelColor"});
+  barMenu_ = new QMenu(this);
+  add(barMenu_->addMenu(U("Настройка")), {"nMenuFontColor", "nBarColor"});
+  statusMenu_ = new QMenu(this);
+  add(statusMenu_->addMenu(U("Настройка")), {"nStatusColor"});
+}
+
+void TMainForm::BuildBars() {
+  cb1_ = new TToolStrip(this);
+  cb1_->setObjectName("cb1");
+
+  bars_[0] = new QToolBar(cb1_);
+  bars_[0]->setObjectName("tb0");
+  const char* captions[] = {"Файл", "Вид", "Сервис", "Помощь"};
+  for (int i = 0; i < 4; ++i) bars_[0]->addWidget(new TMenuBarButton(U(captions[i]), menus_[i]));
+
+  bars_[1] = new QToolBar(U("Панель инструментов"), cb1_);
+  bars_[1]->setObjectName("tb1");
+  bars_[1]->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  for (const char* name : {"Finds", "ToolButton13", "PrnDef", "ToolButton3", "AddTB"})
+    bars_[1]->addAction(Command(name));
+  static_cast<QToolButton*>(bars_[1]->widgetForAction(Command("Finds")))
+      ->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+
+  bars_[2] = new QToolBar(U("Панель связи"), cb1_);
+  bars_[2]->setObjectName("tb2");
+  bars_[2]->setToolTip(U("Панель связи"));
+  bars_[2]->setStatusTip(U("Запуск программ предназначеных для связи с внешним миром."));
+  bars_[2]->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  for (const char* name : {"tbFone", "tbFax", "tbEmail", "tbWeb"}) bars_[2]->addAction(Command(name));
+
+  DesignMenu(cb1_, barMenu_);
+  DesignMenu(bars_[0], barMenu_);
+  for (QToolBar* bar : {bars_[1], bars_[2]}) bar->setContextMenuPolicy(Qt::PreventContextMenu);
+  cb1_->AddBar(bars_[0], {0, 0});
+  cb1_->AddBar(bars_[1], {0, 28});
+  cb1_->AddBar(bars_[2], {179, 28});
+  setMenuWidget(cb1_);
+}
+
+void TMainForm::BuildLayout() {
+  lb1_ = new TDataListBox;
+  lb1_->setObjectName("lb1");
+  lb1_->setStatusTip(U("Правая кнопка мышы - дополнительные действия."));
+  lb1_->setContextMenuPolicy(Qt::CustomContextMenu);
+  lb1_->setMinimumHeight(20);
+  connect(lb1_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { forLB_->popup(lb1_->viewport()->mapToGlobal(pos)); });
+  connect(lb1_, &TDataListBox::ScriptRequested, this,
+          [this](const std::string& script) { Guarded([&] { RunScript(script); }); });
+  connect(lb1_, &QAbstractItemView::clicked, this, [this] { Guarded([this] { ShowRowInFields(); }); });
+
+  spil_ = new QSplitter(Qt::Vertical);
+  spil_->setObjectName("Spil");
+  spil_->setHandleWidth(2);
+  spil_->setChildrenCollapsible(false);
+  spil_->setOpaqueResize(true);
+  spil_->addWidget(lb1_);
+  spil_->setStretchFactor(0, 1);
+  SetPanel(new TPanelArea);
+  setCentralWidget(spil_);
+
+  auto* status = new QStatusBar;
+  status->setObjectName("Status");
+  status->setSizeGripEnabled(false);
+  status->setFixedHeight(22);
+  const int widths[] = {100, 397};
+  for (int i = 0; i < 2; ++i) {
+    statusPanels_[i] = new QLabel;
+    statusPanels_[i]->setFixedWidth(widths[i]);
+    statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    status->addWidget(statusPanels_[i]);
+  }
+  setStatusBar(status);
+  DesignMenu(status, statusMenu_);
+}
+
+// The design-mode pop-up of a part of the window: only on a right-button
+// press while design mode is on, at the pointer.
+void TMainForm::DesignMenu(QWidget* part, QMenu* menu) {
+  part->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(part, &QWidget::customContextMenuRequested, this, [this, part, menu](const QPoint& pos) {
+    if (scins1_->EditMode()) menu->popup(part->mapToGlobal(pos));
+  });
+}
+
+void TMainForm::SetPanel(TPanelArea* panel) {
+  if (scins1_) scins1_->deleteLater();
+  scins1_ = panel;
+  scins1_->setObjectName("Scins1");
+  scins1_->setMinimumSize(20, 20);
+  DesignMenu(scins1_, scinsMenu_);
+  spil_->addWidget(scins1_);
+  SetPanelAlignment(panelAlign_);
+}
+
+// The splitter always lies against the panel's edge that faces the results
+// list: top and bottom panels split vertically, left and right ones
+// horizontally, the panel before the list when it is at the top or left.
+// "None" and "whole client area" keep the panel at the bottom.
+void TMainForm::SetPanelAlignment(int align) {
+  panelAlign_ = align >= kAlignTop && align <= kAlignRight ? align : kAlignBottom;
+  bool vertical = panelAlign_ == kAlignTop || panelAlign_ == kAlignBottom;
+  bool panelFirst = panelAlign_ == kAlignTop || panelAlign_ == kAlignLeft;
+  spil_->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
+  spil_->insertWidget(panelFirst ? 0 : 1, scins1_);
+  spil_->setStretchFactor(spil_->indexOf(lb1_), 1);
+  spil_->setStretchFactor(spil_->indexOf(scins1_), 0);
+  SetPanelSize(panelSize_);
+}
+
+void TMainForm::SetPanelSize(QSize size) {
+  panelSize_ = size;
+  bool vertical = spil_->orientation() == Qt::Vertical;
+  int extent = vertical ? spil_->height() : spil_->width();
+  int panel = std::max(20, vertical ? size.height() : size.width());
+  int list = std::max(20, extent - spil_->handleWidth() - panel);
+  spil_->setSizes(spil_->indexOf(scins1_) == 0 ? QList<int>{panel, list} : QList<int>{list, panel});
+}
+
+// --- Start-up and the database's hooks ------------------------------------------
+
+void TMainForm::Startup(const std::vector<std::string>& arguments) {
+  Guarded([&] {
+    TakeStartupArgument(arguments);
+    LoadLastBase();
+    OpenBase(LastBase);
+  });
+}
+
+void TMainForm::ShowSplash(std::string_view picture, bool delay) {
+  QPixmap bitmap;
+  if (!bitmap.loadFromData(reinterpret_cast<const uchar*>(picture.data()),
+                           static_cast<uint>(picture.size()), "BMP")) {
+    MessageBox(Cp("Ошибка загрузки картинки!\nПоддерживаемые форматы - bmp"), "",
+               MessageButtons::Ok);
+    return;  // an empty picture: nothing to show
+  }
+  auto* label = new QLabel(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+  splash_.reset(label);
+  label->setPixmap(bitmap);
+  label->setFixedSize(bitmap.size());
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    label->move(screen->geometry().center() - label->rect().center());
+  label->show();
+  label->repaint();
+  if (delay) QThread::msleep(kSplashDelayMs);  // the program does nothing else meanwhile
+}
+
+void TMainForm::CloseSplash() { splash_.reset(); }
+
+void TMainForm::ReserveResults(int rowCount) { lb1_->SetCapacity(rowCount); }
+
+namespace {
+
+// The ini text of the entry "SCIN\" + name; empty when there is none.
+TMemIni ReadConfiguration(const std::string& name) {
+  TArchive& archive = BaseArchive();
+  std::string text;
+  archive.Open();
+  try {
+    archive.Extract(kConfigPrefix + name, text);
+  } catch (...) {
+    archive.Close();
+    throw;
+  }
+  archive.Close();
+  return StreamToIni(text);
+}
+
+}  // namespace
+
+// The results list's part of a window configuration, and the caption. The
+// window's size, bars, colours and the panel's controls are not applied here.
+void TMainForm::LoadConfiguration() {
+  TMemIni config = ReadConfiguration(BaseParams.ConfigName);
+  ApplyListSettings(config);
+  setWindowTitle(ToQString(BaseParams.vBaseName + "  [" + BaseParams.ConfigName + "]"));
+  show();
+}
+
+void TMainForm::ApplyListSettings(const TMemIni& config) {
+  const std::string show = Cp("показ");
+  lb1_->SetDubleClickScript(HexDecode(config.ReadString(
+      "mainform.lb1", "dubleclickscript", HexEncode(TDataListBox::DefaultDubleClickScript()))));
+  Command("nDubleClick")->setText(ToQString(config.ReadString(
+      "mainform.nDubleClick", "caption", Cp("Показать подробней..."))));
+  QFont font(ToQString(config.ReadString(show, Cp("шрифт_имя"), "MS Sans Serif")));
+  font.setPointSize(config.ReadInteger(show, Cp("шрифт_размер"), 8));
+  int style = config.ReadInteger(show, Cp("шрифт_стиль"), 0) & 0xFF;
+  font.setBold(style & 1);
+  font.setItalic(style & 2);
+  font.setUnderline(style & 4);
+  font.setStrikeOut(style & 8);
+  lb1_->setFont(font);
+  lb1_->setFrameShape(config.ReadBool(show, "3D", true) ? QFrame::StyledPanel : QFrame::NoFrame);
+  lb1_->SetShowTypeNames(config.ReadBool(show, Cp("надписи"), true));
+  BaseParams.SmallCaptions = config.ReadBool(show, Cp("подпись_меньше"), false);
+  BaseParams.HintConst = config.ReadBool(show, "HintConst", true);
+  BaseParams.HintAll = config.ReadBool(show, "HintAll", true);
+  int pixels = QFontMetrics(font).height();
+  lb1_->SetItemHeight(pixels + pixels / 4);
+  if (CurrentBase) {
+    BaseParams.TypeColors = std::make_shared<TDataColor>(config, CurrentBase->Types());
+    BaseParams.VisibleTypes = config.ReadString(show, Cp("маска"), CurrentBase->Types().AllCodes());
+  }
+  lb1_->SetBackgroundColor(static_cast<std::uint32_t>(config.ReadInteger(show, Cp("фон"), -16777211)));
+}
+
+void TMainForm::ShowTitle() { QGuiApplication::setApplicationDisplayName(windowTitle()); }
+
+void TMainForm::ApplyIcon() {
+  QPixmap icon;
+  if (!icon.loadFromData(reinterpret_cast<const uchar*>(AppIcon.data()),
+                         static_cast<uint>(AppIcon.size()), "ICO"))
+    icon.loadFromData(reinterpret_cast<const uchar*>(DefaultIcon.data()),
+                      static_cast<uint>(DefaultIcon.size()), "ICO");
+  QApplication::setWindowIcon(QIcon(icon));
+}
+
+void TMainForm::ClearWindow() {
+  lb1_->Clear();
+  setWindowTitle("Kvelt");
+  scins1_->ClearControls();
+  ResetWindowColours();
+}
+
+void TMainForm::ResetWindowColours() {
+  for (QWidget* part : std::initializer_list<QWidget*>{scins1_, cb1_, statusBar()})
+    part->setPalette(QPalette());
+  lb1_->SetBackgroundColor(kClWindow);
+  QPalette menuBar = bars_[0]->palette();
+  menuBar.setColor(QPalette::ButtonText, ResolveColor(kClMenuText));
+  bars_[0]->setPalette(menuBar);
+}
+
+MessageAnswer TMainForm::MessageBox(const std::string& text, const std::string& caption,
+                                    MessageButtons buttons) {
+  return dialogs_.Message(this, ToQString(text), ToQString(caption), buttons);
+}
+
+// --- Errors, keys and hints --------------------------------------------------------
+
+void TMainForm::Guarded(const std::function<void()>& what) {
+  try {
+    what();
+  } catch (const std::exception& error) {
+    dialogs_.Error(this, ToQString(error.what()));
+  } catch (...) {
+    dialogs_.Error(this, U("Неизвестная ошибка"));
+  }
+}
+
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    statusPanels_[1]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || widget->window() != this) return false;
+  // A key goes to the focus widget first, or to the window when nothing has
+  // the focus; the rule runs there once, before the control sees the key.
+  QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+  if (event->type() == QEvent::KeyRelease && widget == first) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat()) Guarded([&] { KeyReleased(key->key()); });
+  } else if (event->type() == QEvent::ToolTip && !widget->toolTip().isEmpty()) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    QToolTip::showText(help->globalPos(), widget->toolTip(), widget, {}, kHintShowMs);
+    return true;
+  }
+  return false;
+}
+
+void TMainForm::KeyReleased(int key) {
+  switch (key) {
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_Tab: case Qt::Key_Backtab:
+      return;
+    default:
+      break;
+  }
+  bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  QWidget* focus = QApplication::focusWidget();
+  bool inList = focus && (focus == lb1_ || lb1_->isAncestorOf(focus));
+  if (!enter && inList) return;
+  if (enter || BaseParams.KeyFind) RunSearch();
+}
+
+// --- Searching and showing rows -----------------------------------------------------
+
+void TMainForm::RunSearch() {
+  if (scins1_->EditMode()) return;
+  std::vector<InputLine> lines = scins1_->InputLines();
+  std::optional<SearchResult> result = SearchRows(CurrentBase.get(), BuildCriteria(lines, BaseParams.Noc));
+  if (!result) return;
+  lb1_->Clear();
+  for (int row : result->Rows) lb1_->AddIndex(row);
+  lb1_->ApplyCount();
+  statusPanels_[0]->setText(ToQString(result->Status));
+}
+
+void TMainForm::ShowRowInFields() {
+  QModelIndex current = lb1_->currentIndex();
+  if (!current.isValid() || !CurrentBase) return;
+  int row = lb1_->RowAt(current.row());
+  if (row < 0 || row >= CurrentBase->RowCount()) return;
+  for (TOutputField* field : scins1_->OutputFields()) {
+    std::vector<std::string> values;
+    CurrentBase->ValuesOfTypes(row, field->Mask(), values);
+    std::string text;
+    for (const std::string& value : values) text += value + "\r\n";
+    field->ShowRow(text, row);
+  }
+}
+
+void TMainForm::FindsExecute() { RunSearch(); }
+
+void TMainForm::ViewOtherExecute() { lb1_->RunDoubleClickScript(); }
+
+// --- Menus as they open ---------------------------------------------------------------
+
+void TMainForm::N1Click() {
+  Command("nImp")->setVisible(QFileInfo::exists("Mortak"));
+  for (const char* name : {"nSvoistva", "nSave", "nPrint"}) Enable(Command(name), BaseLoaded());
+}
+
+void TMainForm::ViewMenuPopup() {
+  Command("nSS")->setChecked(statusBar()->isVisible());
+  Command("nPI")->setChecked(bars_[1]->isVisible());
+  Command("nPS")->setChecked(bars_[2]->isVisible());
+}
+
+void TMainForm::ServiceMenuPopup() {
+  bool open = BaseLoaded();
+  Enable(Command("AddMI"), open);
+  Enable(Command("nParam"), open);
+  konfig_->setEnabled(open);
+  Command("nEdTyp")->setVisible(QFileInfo::exists("Fenwaldrix"));
+  Command("nOpt")->setChecked(scins1_->EditMode());
+  Command("N28")->setVisible(scins1_->EditMode());
+  Command("nResetColor")->setVisible(scins1_->EditMode());
+}
+
+void TMainForm::ForLBPopup() {
+  Enable(Command("nDubleClick"), lb1_->SelectedCount() == 1);
+  Enable(Command("N12"), lb1_->ItemCount() > 0);
+  Enable(Command("N13"), lb1_->SelectedCount() > 0);
+  Command("nSO")->setVisible(scins1_->EditMode());
+}
+
+// --- File menu ------------------------------------------------------------------------
+
+void TMainForm::N37Click() {
+  QString path = dialogs_.SaveFile(this, U("Файл БД (*.alz)"), "alz");
+  if (path.isEmpty()) return;
+  CloseBase();
+  CreateBase(FromNativePath(path));
+  scins1_->SetEditMode(true);
+}
+
+void TMainForm::N2Click() {
+  QString folder = QFileInfo(NativePath(LastBase)).absolutePath();
+  QString path = dialogs_.OpenFile(this, U("Файл БД (*.alz)"), LastBase.empty() ? QString() : folder);
+  if (path.isEmpty()) return;
+  CloseBase();
+  OpenBase(FromNativePath(path));
+}
+
+void TMainForm::N5Click() { CloseBase(); }
+
+void TMainForm::nSaveClick() {
+  if (BaseLoaded()) SaveRows();
+}
+
+void TMainForm::nImpClick() { dorvanel::ShellOpen("Mortak", QString()); }
+
+void TMainForm::nSvoistvaClick() {
+  if (!BaseLoaded()) return;
+  TPrBase properties(*CurrentBase, this);
+  dialogs_.Exec(properties);
+}
+
+void TMainForm::N4Click() { close(); }
+
+// --- View menu and design mode ---------------------------------------------------------
+
+void TMainForm::nSSClick() { statusBar()->setVisible(!statusBar()->isVisible()); }
+void TMainForm::nPIClick() { bars_[1]->setVisible(!bars_[1]->isVisible()); }
+void TMainForm::nPSClick() { bars_[2]->setVisible(!bars_[2]->isVisible()); }
+void TMainForm::nOptClick() { scins1_->SetEditMode(Command("nOpt")->isChecked()); }
+
+// --- Scripts -----------------------------------------------------------------------------
+
+void TMainForm::RunScript(const std::string& script) {
+  TKepComp* component = GlobalKepComp();
+  if (!component) return;
+  component->SetScriptText(script);
+  component->RunForResult();
+}
+
+int TMainForm::SelectedCount() const { return lb1_->SelectedCount(); }
+
+int TMainForm::CurrentItemRow() const {
+  QModelIndex current = lb1_->currentIndex();
+  return current.isValid() ? lb1_->RowAt(current.row()) : -1;
+}
+
+void TMainForm::SetClipboardText(const std::string& text) {
+  QGuiApplication::clipboard()->setText(ToQString(text));
+}
+
+void TMainForm::ShowMessage(const std::string& text) {
+  dialogs_.Message(this, ToQString(text), QApplication::applicationDisplayName(), MessageButtons::Ok);
+}
+
+std::string TMainForm::OpenDialog(const std::string& filter, const std::string& folder) {
+  return FromNativePath(dialogs_.OpenFile(this, QtFilter(ToQString(filter)), NativePath(folder)));
+}
+
+std::uint32_t TMainForm::ShellOpen(const std::string& file, const std::string& parameters) {
+  return static_cast<std::uint32_t>(dorvanel::ShellOpen(NativePath(file), ToQString(parameters)));
+}
+
+std::string TMainForm::DatabasePath() const { return CurrentBase ? LastBase : std::string(); }
+
+}  // namespace dorvanel

@@ -1,0 +1,153 @@
+#pragma once
+// The main window: the results list, the configuration panel, the status
+// bar, the strip with the main-menu bar and the two tool bars, and every
+// command of the window. It carries out the window's steps of opening and
+// closing a database (TBaseHooks), shows the core's message boxes
+// (UserMessages) and is what scripts see of the program (TScriptHost).
+
+#include "BaseHooks.h"
+#include "ScriptHost.h"
+#include "UserMessages.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+
+namespace dorvanel {
+
+class TDataListBox;
+class TMemIni;
+class TDialogs;
+class TPanelArea;
+class TToolStrip;
+
+class TMainForm : public QMainWindow,
+                  public TBaseHooks,
+                  public UserMessages,
+                  public TScriptHost {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(TDialogs& dialogs, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // The creation handler's start-up sequence: the command-line rule, the
+  // remembered database, and opening it.
+  void Startup(const std::vector<std::string>& arguments);
+
+  // The parts of the window, named as in its layout.
+  TDataListBox* lb1() const { return lb1_; }
+  TPanelArea* Scins1() const { return scins1_; }
+  QLabel* StatusPanel(int index) const { return statusPanels_[index]; }
+  QToolBar* Bar(int index) const { return bars_[index]; }
+  QMenu* Menu(int index) const { return menus_[index]; }  // Файл, Вид, Сервис, Помощь
+  QMenu* ForLB() const { return forLB_; }
+  QMenu* ScinsMenu() const { return scinsMenu_; }
+  QAction* Command(const char* name) const;
+
+  // Replaces the panel (the configuration panel's own class, or a test's).
+  void SetPanel(TPanelArea* panel);
+  // The panel's alignment as a configuration stores it (1 top, 2 bottom,
+  // 3 left, 4 right) and its size; the splitter follows.
+  enum { kAlignTop = 1, kAlignBottom = 2, kAlignLeft = 3, kAlignRight = 4 };
+  void SetPanelAlignment(int align);
+  int PanelAlignment() const { return panelAlign_; }
+  void SetPanelSize(QSize size);
+
+  void RunSearch();
+  void ShowRowInFields();
+  void ResetWindowColours();
+  // Runs `what` as a command: an error it does not handle is shown in the
+  // standard error box and the window stays usable.
+  void Guarded(const std::function<void()>& what);
+
+  // TBaseHooks
+  void ShowSplash(std::string_view picture, bool delay) override;
+  void CloseSplash() override;
+  void ReserveResults(int rowCount) override;
+  void LoadConfiguration() override;
+  void ShowTitle() override;
+  void ApplyIcon() override;
+  void ClearWindow() override;
+
+  // UserMessages
+  MessageAnswer MessageBox(const std::string& text, const std::string& caption,
+                           MessageButtons buttons) override;
+
+  // TScriptHost
+  int SelectedCount() const override;
+  int CurrentItemRow() const override;
+  void SetClipboardText(const std::string& text) override;
+  void ShowMessage(const std::string& text) override;
+  std::string OpenDialog(const std::string& filter, const std::string& folder) override;
+  std::uint32_t ShellOpen(const std::string& file, const std::string& parameters) override;
+  std::string DatabasePath() const override;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildCommands();
+  void SetIcons();
+  void BuildMenus();
+  void BuildBars();
+  void BuildLayout();
+  void DesignMenu(QWidget* part, QMenu* menu);
+  QAction* AddCommand(const char* name, const char* caption, const char* hint,
+                      void (TMainForm::*handler)());
+  void KeyReleased(int key);
+  void RunScript(const std::string& script);
+  void ApplyListSettings(const TMemIni& config);
+
+  // Menus as they open.
+  void N1Click();
+  void ViewMenuPopup();
+  void ServiceMenuPopup();
+  void ForLBPopup();
+
+  // File menu.
+  void N37Click();  // Создать...
+  void N2Click();   // Открыть...
+  void N5Click();   // Зыкрыть..
+  void nSaveClick();
+  void nImpClick();
+  void nSvoistvaClick();
+  void N4Click();  // Выход
+  // View menu.
+  void nSSClick();
+  void nPIClick();
+  void nPSClick();
+  // Service / Конфигурация.
+  void nOptClick();  // Режим конструктора
+  // Tool bar and the list's pop-up.
+  void FindsExecute();
+  void ViewOtherExecute();
+
+  TDialogs& dialogs_;
+  TToolStrip* cb1_ = nullptr;
+  QToolBar* bars_[3] = {};
+  QMenu* menus_[4] = {};
+  QMenu* forLB_ = nullptr;
+  QMenu* konfig_ = nullptr;
+  QMenu* scinsMenu_ = nullptr;
+  QMenu* barMenu_ = nullptr;
+  QMenu* statusMenu_ = nullptr;
+  TDataListBox* lb1_ = nullptr;
+  QSplitter* spil_ = nullptr;
+  TPanelArea* scins1_ = nullptr;
+  int panelAlign_ = kAlignBottom;
+  QSize panelSize_{111, 112};
+  QLabel* statusPanels_[2] = {};
+  std::unique_ptr<QWidget> splash_;
+};
+
+}  // namespace dorvanel

@@ -1,0 +1,88 @@
+#include "Program.h"
+
+#include "BaseHooks.h"
+#include "Errors.h"
+#include "ExeFolder.h"
+#include "HostFunctions.h"
+#include "KepComp.h"
+#include "MainForm.h"
+#include "ScriptEngine.h"
+#include "ScriptHost.h"
+#include "Startup.h"
+#include "UserMessages.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <filesystem>
+
+namespace dorvanel {
+namespace {
+
+// The window's hooks stay installed exactly as long as the window exists.
+class WindowHooks {
+ public:
+  explicit WindowHooks(TMainForm& form) {
+    SetBaseHooks(&form);
+    SetUserMessages(&form);
+    SetScriptHost(&form);
+  }
+  ~WindowHooks() {
+    SetScriptHost(nullptr);
+    SetUserMessages(nullptr);
+    SetBaseHooks(nullptr);
+  }
+};
+
+class ScriptEngineRun {
+ public:
+  ScriptEngineRun() { StartScripts(); }
+  ~ScriptEngineRun() { StopScripts(); }
+};
+
+// Arguments name files relative to the folder the program was started in;
+// they must still name them after the program has entered its own folder.
+std::vector<std::string> AbsolutePaths(const std::vector<std::string>& arguments) {
+  std::vector<std::string> paths;
+  for (const std::string& argument : arguments) {
+    std::error_code error;
+    std::filesystem::path path = std::filesystem::absolute(argument, error);
+    paths.push_back(error ? argument : path.string());
+  }
+  return paths;
+}
+
+}  // namespace
+
+void StartScripts() {
+  StartScriptEngine();
+  StartHostFunctions();
+  // The lexer lets the window breathe while a long script compiles.
+  GlobalKepComp()->OnProcessMessages = [] { QCoreApplication::processEvents(); };
+}
+
+void StopScripts() {
+  StopHostFunctions();
+  StopScriptEngine();
+}
+
+void SetUpProgramState() {
+  if (!QDir::setCurrent(QString::fromLocal8Bit(ExeFolder())))
+    throw EInOutError("cannot enter the program folder " + ExeFolder());
+  OpenProgramSettings();
+}
+
+int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments) {
+  std::vector<std::string> paths = AbsolutePaths(arguments);
+  SetUpProgramState();
+  ScriptEngineRun engine;
+  QApplication::setApplicationDisplayName("Dorvanel");
+  TMainForm form(dialogs);
+  WindowHooks hooks(form);
+  form.ApplyIcon();
+  form.show();
+  form.Startup(paths);
+  return QApplication::exec();
+}
+
+}  // namespace dorvanel

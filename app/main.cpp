@@ -1,0 +1,22 @@
+// dorvanel: the window program. Everything lives in dorvanel_app; this is
+// only the entry point.
+
+#include "Dialogs.h"
+#include "Program.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);  // takes Qt's own options out of argv
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  try {
+    dorvanel::TStandardDialogs dialogs;
+    return dorvanel::RunProgram(dialogs, arguments);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "dorvanel: %s\n", error.what());
+    return 1;
+  }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// The main window of a test: its own program folder (catalogue, KVELT.ini,
+// databases) so tests may run in parallel, the script engine with the host
+// functions, and dialogs that answer in place of the user.
+
+#include "Dialogs.h"
+#include "MainForm.h"
+#include "QtTestApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QStringList>
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dorvanel::test {
+
+// Answers file dialogs from a queue (empty: cancelled) and records every
+// message and error box instead of showing it.
+class TestDialogs : public TDialogs {
+ public:
+  std::deque<QString> files;
+  QStringList messages, errors;
+  std::function<void(QDialog&)> onExec;
+
+  QString OpenFile(QWidget*, const QString&, const QString&) override { return Next(); }
+  QString SaveFile(QWidget*, const QString&, const QString&) override { return Next(); }
+  MessageAnswer Message(QWidget*, const QString& text, const QString&, MessageButtons) override {
+    messages << text;
+    return MessageAnswer::Ok;
+  }
+  void Error(QWidget*, const QString& text) override { errors << text; }
+  int Exec(QDialog& dialog) override {
+    if (onExec) onExec(dialog);
+    return QDialog::Accepted;
+  }
+
+ private:
+  QString Next() {
+    if (files.empty()) return {};
+    QString file = files.front();
+    files.pop_front();
+    return file;
+  }
+};
+
+// (type code, UTF-8 value)
+using Fields = std::vector<std::pair<char, std::string>>;
+
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest();
+  ~WindowTest() override;
+
+  // A database file in the test's folder holding `rows` (and a splash
+  // picture when `picture` is not empty).
+  std::string MakeDatabase(const std::string& name, const std::vector<Fields>& rows,
+                           const std::string& picture = "");
+  // Opens `path` through "Открыть...".
+  void OpenThroughMenu(const std::string& path);
+  void Trigger(const char* command);
+  // Shows the menu as a click on its bar button would (its opening rules run).
+  void PopUp(QMenu* menu);
+
+  std::filesystem::path folder_;
+  QApplication& app_ = TestApp();
+  TestDialogs dialogs_;
+  std::unique_ptr<TMainForm> form_;
+};
+
+}  // namespace dorvanel::test

@@ -1,0 +1,64 @@
+// Arbitrary bytes as a database file: opening it either works or fails with
+// EInOutError, never reading outside its buffers; what it opened is saved and
+// opened again with the same rows.
+#include "BaseFile.h"
+#include "ExeFolder.h"
+#include "ListVar.h"
+#include "Startup.h"
+#include "TelBase.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+using namespace dorvanel;
+
+namespace {
+
+std::string gPath;
+
+std::string RowsOf(const TTelBase& store) {
+  std::string text;
+  for (int r = 0; r < store.RowCount(); ++r) {
+    for (FieldRef f : store.Row(r)) text += std::string(1, char(f.TypeCode)) + std::string(f.Value) + '\x1F';
+    text += '\0';
+  }
+  return text;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const auto folder = std::filesystem::temp_directory_path() / ("dorvanel-fuzz-db-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  SetExeFolder(folder.string());
+  std::ofstream(folder / "LV", std::ios::binary) << EncodeTypeRecord({'A', "Alpha", "a", '1'});
+  SetCatalogPath((folder / "LV").string());
+  OpenProgramSettings();
+  gPath = (folder / "fuzz.alz").string();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::ofstream(gPath, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  try {
+    OpenBase(gPath);
+  } catch (const EInOutError&) {
+    CloseBase();
+    return 0;
+  }
+  if (!CurrentBase || !CurrentBase->Loaded()) std::abort();
+  const std::string rows = RowsOf(*CurrentBase);
+  std::vector<std::string> names;
+  ListArchiveEntries("*", names);
+  SaveRows();
+  CloseBase();
+  OpenBase(gPath);
+  if (!CurrentBase || RowsOf(*CurrentBase) != rows) std::abort();
+  CloseBase();
+  return 0;
+}

@@ -1,0 +1,82 @@
+// dorvanel-tool find: one search over a database, as the window runs it when
+// a key is released in an input line. Reads the database only.
+
+#include "ToolCommands.h"
+
+#include "BaseFile.h"
+#include "BaseParams.h"
+#include "Cp1251.h"
+#include "Search.h"
+#include "Startup.h"
+#include "TelBase.h"
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+namespace dorvanel::tool {
+namespace {
+
+// A whole decimal number in [low, high], or an error naming `what`.
+int ParseNumber(const std::string& word, int low, int high, const std::string& what) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size() || value < low || value > high)
+    throw ToolError(what + " must be a number from " + std::to_string(low) + " to " +
+                    std::to_string(high) + ", not " + word);
+  return value;
+}
+
+// --line MODE TYPES TEXT, in the order given: the input lines of the panel.
+std::vector<InputLine> TakeInputLines(ToolArgs& args) {
+  std::vector<InputLine> lines;
+  for (const std::vector<std::string>& words : args.TakeOptionN("--line", 3)) {
+    const std::string where = "--line " + std::to_string(lines.size() + 1);
+    InputLine line;
+    line.SearchMode = static_cast<std::uint8_t>(ParseNumber(words[0], kStartsWith, kByMask, where + ": the mode"));
+    line.Mask = FromUtf8(words[1], where + ": the type codes");
+    line.Text = FromUtf8(words[2], where + ": the text");
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// The rows of the database at `path` as OpenBase folds them, without the
+// parameters and settings being written back.
+void ReadDatabase(const std::string& path, const std::optional<bool>& noc, TTelBase& store) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) throw ToolError("no database at " + path);
+  BaseArchive().SetFileName(path);
+  OpenProgramSettings(/*readOnly=*/true);
+  LoadBaseParams();
+  if (noc) BaseParams.Noc = *noc;
+  ReadRows(store);
+}
+
+}  // namespace
+
+int RunFind(ToolArgs& args) {
+  std::optional<bool> noc;
+  if (auto word = args.TakeOption("--noc")) noc = ParseNumber(*word, 0, 1, "--noc") == 1;
+  int repeat = 1;
+  if (auto word = args.TakeOption("--repeat")) repeat = ParseNumber(*word, 1, 1000000, "--repeat");
+  const std::vector<InputLine> lines = TakeInputLines(args);
+  const std::string path = args.TakePositional("database path");
+  args.Finish();
+
+  TTelBase store;
+  ReadDatabase(path, noc, store);
+  std::optional<SearchResult> result;
+  for (int i = 0; i < repeat; ++i) result = SearchRows(&store, BuildCriteria(lines, BaseParams.Noc));
+  if (!result) throw ToolError("the rows of " + path + " could not be read");
+
+  std::string out;
+  for (int row : result->Rows) out += std::to_string(row) + "\n";
+  out += Cp1251ToUtf8(result->Status) + "\n";
+  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+    throw ToolError("cannot write the output");
+  return 0;
+}
+
+}  // namespace dorvanel::tool
