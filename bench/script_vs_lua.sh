@@ -14,19 +14,15 @@ command -v lua5.4 >/dev/null || { echo "lua5.4 is missing (make bench installs i
 best() {
   local best="" t
   for ((r = 0; r < runs; r++)); do
-    local start end
-    start=$(date +%s.%N)
-    "$@" >/dev/null
-    end=$(date +%s.%N)
-    t=$(echo "$end - $start" | bc -l)
-    if [[ -z $best ]] || (( $(echo "$t < $best" | bc -l) )); then best=$t; fi
+    t=$( { TIMEFORMAT=%R; time "$@" >/dev/null 2>&1; } 2>&1 )
+    best=$(awk -v a="$t" -v b="$best" 'BEGIN { print (b == "" || a < b) ? a : b }')
   done
-  printf '%.3f' "$best"
+  echo "$best"
 }
 
 printf '%-10s %10s %10s %7s\n' program script lua ratio
 for name in for_sum while_if calls concat; do
   ours=$(best "$tool" run "$here/scripts/$name.pas")
   lua=$(best lua5.4 "$here/scripts/$name.lua")
-  printf '%-10s %9ss %9ss %6.2fx\n' "$name" "$ours" "$lua" "$(echo "$ours / $lua" | bc -l)"
+  awk -v n="$name" -v o="$ours" -v l="$lua" 'BEGIN { printf "%-10s %9.3fs %9.3fs %6.2fx\n", n, o, l, o / l }'
 done

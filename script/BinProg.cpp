@@ -10,9 +10,6 @@ namespace dorvanel {
 
 namespace {
 
-// Refusals the loader puts in place of an instruction's operation code.
-constexpr std::int32_t kExecInvalid = -1;     // an invalid code, or an operand word
-constexpr std::int32_t kExecBadOperand = -2;  // an operand outside its table
 
 enum TConstKind : std::uint8_t { ckInteger = 1, ckDouble = 2, ckString = 3, ckBoolean = 4 };
 
@@ -182,11 +179,16 @@ template <typename Test>
   X(LT, JUMPFALSE) X(LE, JUMPFALSE) X(GT, JUMPFALSE) X(GE, JUMPFALSE)     \
   X(EQ, JUMPFALSE) X(NE, JUMPFALSE) X(INC, JUMP) X(DEC, JUMP) X(MOVE, JUMP)
 
-enum TPairCode : std::int32_t {
+// Exec values past the operation codes: the pairs, then the refusals the
+// loader puts in place of an instruction. Every Exec is one of these or a
+// valid operation code, so the dispatch needs no range test.
+enum TExecCode : std::int32_t {
   kPairBase = kOpcodeLimit - 1,
 #define DORVANEL_PAIR_ENUM(first, second) kPair_##first##_##second,
   DORVANEL_PAIRS(DORVANEL_PAIR_ENUM)
 #undef DORVANEL_PAIR_ENUM
+  kExecInvalid,     // an invalid code, or an operand word
+  kExecBadOperand,  // an operand outside its table
 };
 
 // The pair code of two neighbouring operation codes, or 0 for none.
@@ -200,67 +202,70 @@ std::int32_t PairOf(std::int32_t first, std::int32_t second) {
 
 using TExec = TBinProg::TExec;
 
-// One instruction of DORVANEL_DATA_OPS, JUMP or JUMPFALSE.
+// One instruction of DORVANEL_DATA_OPS or JUMPFALSE; a is V[A].
 template <std::int32_t Op>
-[[gnu::always_inline]] inline void Do(const TExec& in, TVariant* v, const TVariant* constants,
-                                      const std::int32_t* labels, std::size_t& pc) {
-  TVariant& a = v[in.A];
+[[gnu::always_inline]] inline void DoOnSlot(const TExec& in, TVariant& a, const TExec*& ip) {
   if constexpr (Op == opADD) {
-    if (a.Kind() == TVarKind::String && v[in.B].Kind() == TVarKind::String) a = VarAdd(a, v[in.B]);
-    else Arith(a, v[in.B], [](std::int64_t x, std::int64_t y) { return x + y; }, VarAdd);
+    if (a.Kind() == TVarKind::String && in.SlotB->Kind() == TVarKind::String) a = VarAdd(a, *in.SlotB);
+    else Arith(a, *in.SlotB, [](std::int64_t x, std::int64_t y) { return x + y; }, VarAdd);
   } else if constexpr (Op == opSUB) {
-    Arith(a, v[in.B], [](std::int64_t x, std::int64_t y) { return x - y; }, VarSub);
+    Arith(a, *in.SlotB, [](std::int64_t x, std::int64_t y) { return x - y; }, VarSub);
   } else if constexpr (Op == opMUL) {
-    Arith(a, v[in.B], [](std::int64_t x, std::int64_t y) { return x * y; }, VarMul);
+    Arith(a, *in.SlotB, [](std::int64_t x, std::int64_t y) { return x * y; }, VarMul);
   } else if constexpr (Op == opINTDIV) {
-    Divide(a, v[in.B], [](std::int32_t x, std::int32_t y) { return x / y; }, VarIntDiv);
+    Divide(a, *in.SlotB, [](std::int32_t x, std::int32_t y) { return x / y; }, VarIntDiv);
   } else if constexpr (Op == opMOD) {
-    Divide(a, v[in.B], [](std::int32_t x, std::int32_t y) { return x % y; }, VarMod);
+    Divide(a, *in.SlotB, [](std::int32_t x, std::int32_t y) { return x % y; }, VarMod);
   } else if constexpr (Op == opDIVIDE) {
-    a = VarDivide(a, v[in.B]);
+    a = VarDivide(a, *in.SlotB);
   } else if constexpr (Op == opSHL) {
-    a = VarShl(a, v[in.B]);
+    a = VarShl(a, *in.SlotB);
   } else if constexpr (Op == opSHR) {
-    a = VarShr(a, v[in.B]);
+    a = VarShr(a, *in.SlotB);
   } else if constexpr (Op == opNOT) {
     a = VarNot(a);
   } else if constexpr (Op == opOR) {
-    a = VarOr(a, v[in.B]);
+    a = VarOr(a, *in.SlotB);
   } else if constexpr (Op == opXOR) {
-    a = VarXor(a, v[in.B]);
+    a = VarXor(a, *in.SlotB);
   } else if constexpr (Op == opAND) {
-    a = VarAnd(a, v[in.B]);
+    a = VarAnd(a, *in.SlotB);
   } else if constexpr (Op == opGE) {
-    Compare(a, v[in.B], [](TOrder o) { return o == TOrder::Greater || o == TOrder::Equal; });
+    Compare(a, *in.SlotB, [](TOrder o) { return o == TOrder::Greater || o == TOrder::Equal; });
   } else if constexpr (Op == opLE) {
-    Compare(a, v[in.B], [](TOrder o) { return o == TOrder::Less || o == TOrder::Equal; });
+    Compare(a, *in.SlotB, [](TOrder o) { return o == TOrder::Less || o == TOrder::Equal; });
   } else if constexpr (Op == opGT) {
-    Compare(a, v[in.B], [](TOrder o) { return o == TOrder::Greater; });
+    Compare(a, *in.SlotB, [](TOrder o) { return o == TOrder::Greater; });
   } else if constexpr (Op == opLT) {
-    Compare(a, v[in.B], [](TOrder o) { return o == TOrder::Less; });
+    Compare(a, *in.SlotB, [](TOrder o) { return o == TOrder::Less; });
   } else if constexpr (Op == opEQ) {
-    a.AssignBoolean(Same(a, v[in.B]));
+    a.AssignBoolean(Same(a, *in.SlotB));
   } else if constexpr (Op == opNE) {
-    a.AssignBoolean(!Same(a, v[in.B]));
+    a.AssignBoolean(!Same(a, *in.SlotB));
   } else if constexpr (Op == opNEG) {
     a = VarNeg(a);
   } else if constexpr (Op == opLOADCONST) {
-    a = constants[in.B];
+    a = *in.Constant;
   } else if constexpr (Op == opINC) {
     Step(a, 1);
   } else if constexpr (Op == opDEC) {
     Step(a, -1);
   } else if constexpr (Op == opMOVE) {
-    a = v[in.B];
+    a = *in.SlotB;
   } else if constexpr (Op == opNEWARRAY) {
     a = TVariant::Array(static_cast<std::size_t>(in.B) + 1);
-  } else if constexpr (Op == opJUMP) {
-    pc = static_cast<std::size_t>(labels[in.A]);
   } else if constexpr (Op == opJUMPFALSE) {
-    if (IsFalse(a)) pc = static_cast<std::size_t>(labels[in.B]);
+    if (IsFalse(a)) ip = in.Target;
   } else {
     static_assert(Op < 0, "not an instruction that only changes slots or the program counter");
   }
+}
+
+// One instruction of DORVANEL_DATA_OPS, JUMP or JUMPFALSE.
+template <std::int32_t Op>
+[[gnu::always_inline]] inline void Do(const TExec& in, const TExec*& ip) {
+  if constexpr (Op == opJUMP) ip = in.Target;
+  else DoOnSlot<Op>(in, *in.SlotA, ip);
 }
 
 }  // namespace
@@ -306,9 +311,9 @@ TBinProg::TBinProg(std::string_view stream) {
   labels_ = std::move(image.Labels);
   codeCount_ = static_cast<int>(image.Code.size());
   code_.reserve(image.Code.size() + 1);
-  for (const TInstruction& in : image.Code) code_.push_back({in.Op, in.A, in.B, in.Op});
+  for (const TInstruction& in : image.Code) code_.push_back({in.Op, in.A, in.B, in.Op, nullptr, nullptr, nullptr, nullptr});
   // Running off the end, or jumping to a label placed there, ends the run.
-  code_.push_back({opSTOP, 0, 0, opSTOP});
+  code_.push_back({opSTOP, 0, 0, opSTOP, nullptr, nullptr, nullptr, nullptr});
   hosts_.assign(code_.size(), nullptr);
   Bind();
 }
@@ -340,6 +345,7 @@ void TBinProg::Bind() {
       continue;
     }
     in.Exec = Check(pc);
+    if (in.Exec == in.Op) Resolve(in);
     std::size_t words = 0;
     if (in.Exec == in.Op && info.Words == TOperandWords::One) words = 1;
     if (in.Exec == in.Op && info.Words == TOperandWords::HostArgs) {
@@ -356,6 +362,16 @@ void TBinProg::Bind() {
     if (pair) code_[pc].Exec = pair;
     pc += pair ? 2 : 1;
   }
+}
+
+// Points the operands of a checked instruction at what they name.
+void TBinProg::Resolve(TExec& in) {
+  const TOpcodeInfo& info = OpcodeInfo(in.Op);
+  if (info.A == TOperand::Slot) in.SlotA = &vars_[in.A];
+  if (info.B == TOperand::Slot) in.SlotB = &vars_[in.B];
+  if (info.B == TOperand::Constant) in.Constant = &constants_[in.B];
+  if (info.A == TOperand::Label) in.Target = &code_[labels_[in.A]];
+  if (info.B == TOperand::Label) in.Target = &code_[labels_[in.B]];
 }
 
 // The operation code when the instruction at pc and its operand words are
@@ -422,43 +438,41 @@ std::size_t TBinProg::Call(const TExec& in, std::size_t pc) {
 }
 
 void TBinProg::Run() {
-  // Locals, not members: stores into slots may alias anything (the kind is a
-  // byte), and the tables must not be reloaded after each of them.
+  // A local, not a member: stores into slots may alias anything (the kind is
+  // a byte), and the code must not be reloaded after each of them.
   const TExec* const code = code_.data();
-  const std::int32_t* const labels = labels_.data();
-  const TVariant* const constants = constants_.data();
-  TVariant* const v = vars_.data();
-  std::size_t pc = 0;
+  const TExec* ip = code;
   for (;;) {
-    const TExec& in = code[pc++];
+    const TExec& in = *ip++;
     switch (in.Exec) {
 #define DORVANEL_SINGLE_CASE(name) \
-  case op##name: Do<op##name>(in, v, constants, labels, pc); break;
+  case op##name: Do<op##name>(in, ip); break;
       DORVANEL_DATA_OPS(DORVANEL_SINGLE_CASE)
       DORVANEL_SINGLE_CASE(JUMP)
       DORVANEL_SINGLE_CASE(JUMPFALSE)
 #undef DORVANEL_SINGLE_CASE
-#define DORVANEL_PAIR_CASE(first, second)                      \
-  case kPair_##first##_##second:                               \
-    Do<op##first>(in, v, constants, labels, pc);               \
-    Do<op##second>(code[pc++], v, constants, labels, pc);      \
+#define DORVANEL_PAIR_CASE(first, second)                   \
+  case kPair_##first##_##second:                            \
+    Do<op##first>(in, ip);                                  \
+    Do<op##second>(*ip++, ip);                              \
     break;
       DORVANEL_PAIRS(DORVANEL_PAIR_CASE)
 #undef DORVANEL_PAIR_CASE
       case opSTOP: return;
-      case opCALLHOST: pc = CallHost(in, pc); break;
+      case opCALLHOST: ip = code + CallHost(in, static_cast<std::size_t>(ip - code)); break;
       case opSETOBJECT: currentObject_ = in.A; break;
-      case opGETDYN: GetDyn(in, code[pc++]); break;
-      case opSETDYN: SetDyn(in, code[pc++]); break;
-      case opSETOBJECTVAR: currentObject_ = v[in.A].ToInteger(); break;
-      case opCALL: pc = Call(in, pc); break;
+      case opGETDYN: GetDyn(in, *ip++); break;
+      case opSETDYN: SetDyn(in, *ip++); break;
+      case opSETOBJECTVAR: currentObject_ = in.SlotA->ToInteger(); break;
+      case opCALL: ip = code + Call(in, static_cast<std::size_t>(ip - code)); break;
       case opRETURN:
         if (depth_ == 0) return;
-        pc = static_cast<std::size_t>(returnStack_[--depth_]);
+        ip = code + returnStack_[--depth_];
         break;
-      case opPUTELEM: PutElem(in, code[pc++]); break;
+      case opPUTELEM: PutElem(in, *ip++); break;
       case kExecBadOperand: throw ECompilerError("Invalid operand");
-      default: throw ECompilerError("Invalid opcode");
+      case kExecInvalid: throw ECompilerError("Invalid opcode");
+      default: __builtin_unreachable();  // the loader gives no other Exec
     }
   }
 }

@@ -78,16 +78,27 @@ class TBinProg {
   int LabelCount() const { return static_cast<int>(labels_.size()); }
   int CodeCount() const { return codeCount_; }
 
-  // One loaded instruction: the stored fields and what to execute. Exec is
-  // the operation code, a refusal (invalid code or operand) or a pair of
-  // neighbours run in one dispatch (BinProg.cpp).
+  // One loaded instruction: the stored fields, what to execute, and its
+  // operands resolved to what they name. Exec is the operation code, a
+  // refusal (invalid code or operand) or a pair of neighbours run in one
+  // dispatch (BinProg.cpp). The pointers are set only where the operation
+  // names such an operand, and only when it lies within its table.
   struct TExec {
     std::int32_t Op, A, B;
     std::int32_t Exec;
+    TVariant* SlotA = nullptr;          // V[A]
+    TVariant* SlotB = nullptr;          // V[B]
+    const TVariant* Constant = nullptr; // constant B (LOADCONST)
+    const TExec* Target = nullptr;      // the instruction of the label (JUMP, JUMPFALSE, CALL)
   };
+
+  // The resolved operands point into this object.
+  TBinProg(const TBinProg&) = delete;
+  TBinProg& operator=(const TBinProg&) = delete;
 
  private:
   void Bind();
+  void Resolve(TExec& in);
   std::int32_t Check(std::size_t pc) const;
   bool OperandOk(TOperand kind, std::int32_t value) const;
   std::size_t CallHost(const TExec& in, std::size_t pc);  // gives the next pc

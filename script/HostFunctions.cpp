@@ -88,13 +88,6 @@ TVariant CountDataRow(const TVariant& rowArg) {
   return row < 0 ? TVariant::ShortInt(-1) : TVariant::Integer(Base()->FieldCount(row));
 }
 
-TVariant RunScript(const TVariant& text) {
-  TKepComp component;
-  if (gGlobalComp) component.OnProcessMessages = gGlobalComp->OnProcessMessages;
-  component.SetScriptText(text.ToText());
-  return component.RunForResult();
-}
-
 void Save(const TVariant& fileName, const TVariant& text) {
   const std::string name = fileName.ToText();
   const std::string content = text.ToText();
@@ -154,7 +147,7 @@ void RegisterAll() {
   Function("SHELLEXECUTE", kVV, 1,
            [](TArgs& a) { return TVariant::LongWord(ScriptHost()->ShellOpen(a[0].ToText(), a[1].ToText())); });
   Function("SELECTFROM", kV, 0, [](TArgs& a) { return SelectFrom(a[0]); });
-  Function("RUNSCRIPT", kV, 0, [](TArgs& a) { return RunScript(a[0]); });
+  Function("RUNSCRIPT", kV, 0, [](TArgs& a) { return RunNestedScript(nullptr, a[0].ToText()); });
   Function("PATH", kNone, -1, [](TArgs&) { return TVariant::String(ScriptName(WithSlash(ExeFolder()))); });
   Function("GETTEMPPATH", kNone, -1, [](TArgs&) { return TVariant::String(TempPath()); });
   Function("STRINGALL", kRVV, 2, [](TArgs& a) { return StringAll(a[0], a[1], a[2]); });

@@ -135,4 +135,11 @@ void TKepComp::HandleEvent(THostObject* sender) {
   Execute();
 }
 
+TVariant RunNestedScript(THostObject* owner, std::string_view text) {
+  TKepComp component(owner);
+  if (const TKepComp* global = GlobalKepComp()) component.OnProcessMessages = global->OnProcessMessages;
+  component.SetScriptText(text);
+  return component.RunForResult();
+}
+
 }  // namespace dorvanel

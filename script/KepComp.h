@@ -85,4 +85,9 @@ class TKepComp : public THostObject {
 // The one component of the program (none before the host functions' start-up).
 TKepComp* GlobalKepComp();
 
+// RUNSCRIPT and RUNMACROFRIEND: the text run in a component of its own with
+// the given owner (may be nullptr), letting messages through as the global
+// component does; the run result.
+TVariant RunNestedScript(THostObject* owner, std::string_view text);
+
 }  // namespace dorvanel

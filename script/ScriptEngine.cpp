@@ -41,9 +41,7 @@ TVariant RunMacroFriend(const TVariant& fileName, const TVariant& owner) {
     return {};
   }
   const std::int32_t handle = owner.IsInteger() ? static_cast<std::int32_t>(owner.IntValue()) : 0;
-  TKepComp component(THostObject::FromHandle(handle));
-  component.SetScriptText(text);
-  return component.RunForResult();
+  return RunNestedScript(THostObject::FromHandle(handle), text);
 }
 
 void RegisterBuiltIns(TScriptEngine& e) {

@@ -126,6 +126,12 @@ TEST_F(HostFunctionsTest, RunScriptSharesTheRunResult) {
   EXPECT_EQ(Eval("RUNSCRIPT('begin Result := 5 end.') + 1"), "Integer 6");
   EXPECT_EQ(Run("begin RUNSCRIPT('begin Result := \"inner\" end.') end."), "String inner");
   EXPECT_NE(Eval("RUNSCRIPT('begin Result := 1 div 0 end.')").find("Division by zero"), std::string::npos);
+
+  // The inner script lets messages through as the global component does.
+  int pumped = 0;
+  GlobalKepComp()->OnProcessMessages = [&] { ++pumped; };
+  EXPECT_EQ(Run("begin RUNSCRIPT('begin end.') end."), "String inner");
+  EXPECT_GT(pumped, 0);
 }
 
 TEST_F(HostFunctionsTest, FilesAndArchives) {
