@@ -112,10 +112,13 @@ TVariant ReadConstant(TStreamReader& in) {
   return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
 }
 
+// The variant rule of an operation, for the cases the fast paths leave.
+using TGeneral = TVariant (*)(const TVariant&, const TVariant&);
+
 // The machine's arithmetic: an Integer result in place when both operands are
 // Integers and it fits, else the variant rules.
 template <typename IntOp>
-[[gnu::always_inline]] inline void Arith(TVariant& a, const TVariant& b, IntOp intOp, TVariant (*general)(const TVariant&, const TVariant&)) {
+[[gnu::always_inline]] inline void Arith(TVariant& a, const TVariant& b, IntOp intOp, TGeneral general) {
   if (BothIntegers(a, b)) {
     const std::int64_t r = intOp(a.IntValue(), b.IntValue());
     if (FitsInteger(r)) return a.StoreScalarInteger(static_cast<std::int32_t>(r));
@@ -127,9 +130,11 @@ template <typename IntOp>
 // rules (which also take the divisors 0 and -1: the smallest Integer divided
 // by -1 leaves the Integer range).
 template <typename IntOp>
-[[gnu::always_inline]] inline void Divide(TVariant& a, const TVariant& b, IntOp intOp, TVariant (*general)(const TVariant&, const TVariant&)) {
-  if (BothIntegers(a, b) && b.IntValue() != 0 && b.IntValue() != -1)
-    return a.StoreScalarInteger(intOp(static_cast<std::int32_t>(a.IntValue()), static_cast<std::int32_t>(b.IntValue())));
+[[gnu::always_inline]] inline void Divide(TVariant& a, const TVariant& b, IntOp intOp, TGeneral general) {
+  if (BothIntegers(a, b) && b.IntValue() != 0 && b.IntValue() != -1) {
+    const auto x = static_cast<std::int32_t>(a.IntValue()), y = static_cast<std::int32_t>(b.IntValue());
+    return a.StoreScalarInteger(intOp(x, y));
+  }
   a = general(a, b);
 }
 
@@ -169,15 +174,15 @@ template <typename Test>
 // alone. Both run exactly as they would one by one; the pairs are the usual
 // shapes of the compiler's code (loading operands, operating, storing the
 // result, testing and jumping).
-#define DORVANEL_PAIRS(X)                                                                                \
-  X(MOVE, MOVE) X(MOVE, LOADCONST) X(LOADCONST, MOVE) X(LOADCONST, LOADCONST)                             \
-  X(MOVE, ADD) X(MOVE, SUB) X(MOVE, MUL) X(MOVE, LT) X(MOVE, LE) X(MOVE, GT) X(MOVE, GE) X(MOVE, EQ)      \
-  X(MOVE, NE) X(LOADCONST, ADD) X(LOADCONST, SUB) X(LOADCONST, MUL) X(LOADCONST, MOD)                     \
-  X(LOADCONST, INTDIV) X(LOADCONST, LT) X(LOADCONST, LE) X(LOADCONST, GT) X(LOADCONST, GE)                \
-  X(LOADCONST, EQ) X(LOADCONST, NE) X(ADD, MOVE) X(SUB, MOVE) X(MUL, MOVE) X(MOD, MOVE) X(MOD, ADD)       \
-  X(INTDIV, MOVE) X(DIVIDE, MOVE) X(ADD, LOADCONST) X(SUB, LOADCONST) X(MUL, LOADCONST) X(MOD, LOADCONST)      \
-  X(LT, JUMPFALSE) X(LE, JUMPFALSE) X(GT, JUMPFALSE) X(GE, JUMPFALSE)     \
-  X(EQ, JUMPFALSE) X(NE, JUMPFALSE) X(INC, JUMP) X(DEC, JUMP) X(MOVE, JUMP)
+#define DORVANEL_PAIRS(X)                                                                         \
+  X(MOVE, MOVE) X(MOVE, LOADCONST) X(LOADCONST, MOVE) X(LOADCONST, LOADCONST)                      \
+  X(MOVE, ADD) X(MOVE, SUB) X(MOVE, MUL) X(MOVE, LT) X(MOVE, LE) X(MOVE, GT) X(MOVE, GE)           \
+  X(MOVE, EQ) X(MOVE, NE) X(LOADCONST, ADD) X(LOADCONST, SUB) X(LOADCONST, MUL)                    \
+  X(LOADCONST, MOD) X(LOADCONST, INTDIV) X(LOADCONST, LT) X(LOADCONST, LE) X(LOADCONST, GT)        \
+  X(LOADCONST, GE) X(LOADCONST, EQ) X(LOADCONST, NE) X(ADD, MOVE) X(SUB, MOVE) X(MUL, MOVE)        \
+  X(MOD, MOVE) X(MOD, ADD) X(INTDIV, MOVE) X(DIVIDE, MOVE) X(ADD, LOADCONST) X(SUB, LOADCONST)     \
+  X(MUL, LOADCONST) X(MOD, LOADCONST) X(LT, JUMPFALSE) X(LE, JUMPFALSE) X(GT, JUMPFALSE)           \
+  X(GE, JUMPFALSE) X(EQ, JUMPFALSE) X(NE, JUMPFALSE) X(INC, JUMP) X(DEC, JUMP) X(MOVE, JUMP)
 
 // Exec values past the operation codes: the pairs, then the refusals the
 // loader puts in place of an instruction. Every Exec is one of these or a
@@ -311,9 +316,9 @@ TBinProg::TBinProg(std::string_view stream) {
   labels_ = std::move(image.Labels);
   codeCount_ = static_cast<int>(image.Code.size());
   code_.reserve(image.Code.size() + 1);
-  for (const TInstruction& in : image.Code) code_.push_back({in.Op, in.A, in.B, in.Op, nullptr, nullptr, nullptr, nullptr});
+  for (const TInstruction& in : image.Code) code_.push_back({in.Op, in.A, in.B, in.Op});
   // Running off the end, or jumping to a label placed there, ends the run.
-  code_.push_back({opSTOP, 0, 0, opSTOP, nullptr, nullptr, nullptr, nullptr});
+  code_.push_back({opSTOP, 0, 0, opSTOP});
   hosts_.assign(code_.size(), nullptr);
   Bind();
 }
