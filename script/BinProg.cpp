@@ -184,6 +184,21 @@ template <typename Test>
   X(MUL, LOADCONST) X(MOD, LOADCONST) X(LT, JUMPFALSE) X(LE, JUMPFALSE) X(GT, JUMPFALSE)           \
   X(GE, JUMPFALSE) X(EQ, JUMPFALSE) X(NE, JUMPFALSE) X(INC, JUMP) X(DEC, JUMP) X(MOVE, JUMP)
 
+// Two pairs in a row that the loader runs in one dispatch, in the same way:
+// the third entry keeps its pair code, so a jump to it runs that pair. Only
+// the last of the four may change the program counter.
+#define DORVANEL_QUADS(X)                                                                          \
+  X(LOADCONST, MOVE, LE, JUMPFALSE) X(LOADCONST, MOVE, GE, JUMPFALSE)                               \
+  X(MOVE, LOADCONST, LT, JUMPFALSE) X(MOVE, LOADCONST, LE, JUMPFALSE)                               \
+  X(MOVE, LOADCONST, GT, JUMPFALSE) X(MOVE, LOADCONST, GE, JUMPFALSE)                               \
+  X(MOVE, LOADCONST, EQ, JUMPFALSE) X(MOVE, LOADCONST, NE, JUMPFALSE)                               \
+  X(MOVE, MOVE, LT, JUMPFALSE) X(MOVE, MOVE, LE, JUMPFALSE) X(MOVE, MOVE, GT, JUMPFALSE)            \
+  X(MOVE, MOVE, GE, JUMPFALSE) X(MOVE, MOVE, EQ, JUMPFALSE) X(MOVE, MOVE, NE, JUMPFALSE)            \
+  X(MOVE, LOADCONST, ADD, MOVE) X(MOVE, LOADCONST, SUB, MOVE) X(MOVE, MOVE, ADD, MOVE)              \
+  X(MOVE, MOVE, SUB, MOVE) X(MOVE, MOVE, MUL, MOVE) X(MOVE, MOVE, LOADCONST, MOD)                   \
+  X(MOVE, LOADCONST, MOD, LOADCONST) X(ADD, MOVE, INC, JUMP) X(SUB, MOVE, INC, JUMP)                \
+  X(ADD, MOVE, MOVE, JUMP) X(SUB, MOVE, MOVE, JUMP)
+
 // Exec values past the operation codes: the pairs, then the refusals the
 // loader puts in place of an instruction. Every Exec is one of these or a
 // valid operation code, so the dispatch needs no range test.
@@ -192,6 +207,9 @@ enum TExecCode : std::int32_t {
 #define DORVANEL_PAIR_ENUM(first, second) kPair_##first##_##second,
   DORVANEL_PAIRS(DORVANEL_PAIR_ENUM)
 #undef DORVANEL_PAIR_ENUM
+#define DORVANEL_QUAD_ENUM(a, b, c, d) kQuad_##a##_##b##_##c##_##d,
+  DORVANEL_QUADS(DORVANEL_QUAD_ENUM)
+#undef DORVANEL_QUAD_ENUM
   kExecInvalid,     // an invalid code, or an operand word
   kExecBadOperand,  // an operand outside its table
 };
@@ -206,6 +224,17 @@ std::int32_t PairOf(std::int32_t first, std::int32_t second) {
 }
 
 using TExec = TBinProg::TExec;
+
+// The quad code of two neighbouring pair codes, or 0 for none.
+std::int32_t QuadOf(std::int32_t first, std::int32_t second) {
+#define DORVANEL_QUAD_MATCH(a, b, c, d) \
+  if (first == kPair_##a##_##b && second == kPair_##c##_##d) return kQuad_##a##_##b##_##c##_##d;
+  DORVANEL_QUADS(DORVANEL_QUAD_MATCH)
+#undef DORVANEL_QUAD_MATCH
+  return 0;
+}
+
+constexpr bool ChangesCounter(std::int32_t op) { return op == opJUMP || op == opJUMPFALSE; }
 
 // One instruction of DORVANEL_DATA_OPS or JUMPFALSE; a is V[A].
 template <std::int32_t Op>
@@ -367,6 +396,12 @@ void TBinProg::Bind() {
     if (pair) code_[pc].Exec = pair;
     pc += pair ? 2 : 1;
   }
+  // Then two pairs in a row; the second keeps its pair code.
+  for (std::size_t pc = 0; pc + 3 < static_cast<std::size_t>(codeCount_);) {
+    const std::int32_t quad = QuadOf(code_[pc].Exec, code_[pc + 2].Exec);
+    if (quad) code_[pc].Exec = quad;
+    pc += quad ? 4 : 1;
+  }
 }
 
 // Points the operands of a checked instruction at what they name.
@@ -463,6 +498,16 @@ void TBinProg::Run() {
     break;
       DORVANEL_PAIRS(DORVANEL_PAIR_CASE)
 #undef DORVANEL_PAIR_CASE
+#define DORVANEL_QUAD_CASE(a, b, c, d)                                                       \
+  case kQuad_##a##_##b##_##c##_##d:                                                          \
+    static_assert(!ChangesCounter(op##a) && !ChangesCounter(op##b) && !ChangesCounter(op##c)); \
+    Do<op##a>(in, ip);                                                                       \
+    Do<op##b>(*ip++, ip);                                                                    \
+    Do<op##c>(*ip++, ip);                                                                    \
+    Do<op##d>(*ip++, ip);                                                                    \
+    break;
+      DORVANEL_QUADS(DORVANEL_QUAD_CASE)
+#undef DORVANEL_QUAD_CASE
       case opSTOP: return;
       case opCALLHOST: ip = code + CallHost(in, static_cast<std::size_t>(ip - code)); break;
       case opSETOBJECT: currentObject_ = in.A; break;
