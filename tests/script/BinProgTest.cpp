@@ -313,6 +313,7 @@ TEST_F(BinProgTest, NeighboursRunInOneDispatchYetAJumpToTheSecondRunsItAlone) {
   EXPECT_EQ(Describe(intoQuad.Var(2)), "Boolean False");
 
   // An error in the second of a pair leaves the first one's effect.
+  image.Labels.clear();
   image.Code = {I(opLOADCONST, 1, 0), I(opMOD, 2, 1), I(opSTOP)};
   TBinProg failing = Load(image);
   failing.Var(2) = V::Integer(7);
