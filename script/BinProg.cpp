@@ -112,10 +112,13 @@ TVariant ReadConstant(TStreamReader& in) {
   return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
 }
 
+// The variant rule of an operation, for the cases the fast paths leave.
+using TGeneral = TVariant (*)(const TVariant&, const TVariant&);
+
 // The machine's arithmetic: an Integer result in place when both operands are
 // Integers and it fits, else the variant rules.
 template <typename IntOp>
-[[gnu::always_inline]] inline void Arith(TVariant& a, const TVariant& b, IntOp intOp, TVariant (*general)(const TVariant&, const TVariant&)) {
+[[gnu::always_inline]] inline void Arith(TVariant& a, const TVariant& b, IntOp intOp, TGeneral general) {
   if (BothIntegers(a, b)) {
     const std::int64_t r = intOp(a.IntValue(), b.IntValue());
     if (FitsInteger(r)) return a.StoreScalarInteger(static_cast<std::int32_t>(r));
@@ -127,9 +130,11 @@ template <typename IntOp>
 // rules (which also take the divisors 0 and -1: the smallest Integer divided
 // by -1 leaves the Integer range).
 template <typename IntOp>
-[[gnu::always_inline]] inline void Divide(TVariant& a, const TVariant& b, IntOp intOp, TVariant (*general)(const TVariant&, const TVariant&)) {
-  if (BothIntegers(a, b) && b.IntValue() != 0 && b.IntValue() != -1)
-    return a.StoreScalarInteger(intOp(static_cast<std::int32_t>(a.IntValue()), static_cast<std::int32_t>(b.IntValue())));
+[[gnu::always_inline]] inline void Divide(TVariant& a, const TVariant& b, IntOp intOp, TGeneral general) {
+  if (BothIntegers(a, b) && b.IntValue() != 0 && b.IntValue() != -1) {
+    const auto x = static_cast<std::int32_t>(a.IntValue()), y = static_cast<std::int32_t>(b.IntValue());
+    return a.StoreScalarInteger(intOp(x, y));
+  }
   a = general(a, b);
 }
 
@@ -169,15 +174,30 @@ template <typename Test>
 // alone. Both run exactly as they would one by one; the pairs are the usual
 // shapes of the compiler's code (loading operands, operating, storing the
 // result, testing and jumping).
-#define DORVANEL_PAIRS(X)                                                                                \
-  X(MOVE, MOVE) X(MOVE, LOADCONST) X(LOADCONST, MOVE) X(LOADCONST, LOADCONST)                             \
-  X(MOVE, ADD) X(MOVE, SUB) X(MOVE, MUL) X(MOVE, LT) X(MOVE, LE) X(MOVE, GT) X(MOVE, GE) X(MOVE, EQ)      \
-  X(MOVE, NE) X(LOADCONST, ADD) X(LOADCONST, SUB) X(LOADCONST, MUL) X(LOADCONST, MOD)                     \
-  X(LOADCONST, INTDIV) X(LOADCONST, LT) X(LOADCONST, LE) X(LOADCONST, GT) X(LOADCONST, GE)                \
-  X(LOADCONST, EQ) X(LOADCONST, NE) X(ADD, MOVE) X(SUB, MOVE) X(MUL, MOVE) X(MOD, MOVE) X(MOD, ADD)       \
-  X(INTDIV, MOVE) X(DIVIDE, MOVE) X(ADD, LOADCONST) X(SUB, LOADCONST) X(MUL, LOADCONST) X(MOD, LOADCONST)      \
-  X(LT, JUMPFALSE) X(LE, JUMPFALSE) X(GT, JUMPFALSE) X(GE, JUMPFALSE)     \
-  X(EQ, JUMPFALSE) X(NE, JUMPFALSE) X(INC, JUMP) X(DEC, JUMP) X(MOVE, JUMP)
+#define DORVANEL_PAIRS(X)                                                                         \
+  X(MOVE, MOVE) X(MOVE, LOADCONST) X(LOADCONST, MOVE) X(LOADCONST, LOADCONST)                      \
+  X(MOVE, ADD) X(MOVE, SUB) X(MOVE, MUL) X(MOVE, LT) X(MOVE, LE) X(MOVE, GT) X(MOVE, GE)           \
+  X(MOVE, EQ) X(MOVE, NE) X(LOADCONST, ADD) X(LOADCONST, SUB) X(LOADCONST, MUL)                    \
+  X(LOADCONST, MOD) X(LOADCONST, INTDIV) X(LOADCONST, LT) X(LOADCONST, LE) X(LOADCONST, GT)        \
+  X(LOADCONST, GE) X(LOADCONST, EQ) X(LOADCONST, NE) X(ADD, MOVE) X(SUB, MOVE) X(MUL, MOVE)        \
+  X(MOD, MOVE) X(MOD, ADD) X(INTDIV, MOVE) X(DIVIDE, MOVE) X(ADD, LOADCONST) X(SUB, LOADCONST)     \
+  X(MUL, LOADCONST) X(MOD, LOADCONST) X(LT, JUMPFALSE) X(LE, JUMPFALSE) X(GT, JUMPFALSE)           \
+  X(GE, JUMPFALSE) X(EQ, JUMPFALSE) X(NE, JUMPFALSE) X(INC, JUMP) X(DEC, JUMP) X(MOVE, JUMP)
+
+// Two pairs in a row that the loader runs in one dispatch, in the same way:
+// the third entry keeps its pair code, so a jump to it runs that pair. Only
+// the last of the four may change the program counter.
+#define DORVANEL_QUADS(X)                                                                          \
+  X(LOADCONST, MOVE, LE, JUMPFALSE) X(LOADCONST, MOVE, GE, JUMPFALSE)                               \
+  X(MOVE, LOADCONST, LT, JUMPFALSE) X(MOVE, LOADCONST, LE, JUMPFALSE)                               \
+  X(MOVE, LOADCONST, GT, JUMPFALSE) X(MOVE, LOADCONST, GE, JUMPFALSE)                               \
+  X(MOVE, LOADCONST, EQ, JUMPFALSE) X(MOVE, LOADCONST, NE, JUMPFALSE)                               \
+  X(MOVE, MOVE, LT, JUMPFALSE) X(MOVE, MOVE, LE, JUMPFALSE) X(MOVE, MOVE, GT, JUMPFALSE)            \
+  X(MOVE, MOVE, GE, JUMPFALSE) X(MOVE, MOVE, EQ, JUMPFALSE) X(MOVE, MOVE, NE, JUMPFALSE)            \
+  X(MOVE, LOADCONST, ADD, MOVE) X(MOVE, LOADCONST, SUB, MOVE) X(MOVE, MOVE, ADD, MOVE)              \
+  X(MOVE, MOVE, SUB, MOVE) X(MOVE, MOVE, MUL, MOVE) X(MOVE, MOVE, LOADCONST, MOD)                   \
+  X(MOVE, LOADCONST, MOD, LOADCONST) X(ADD, MOVE, INC, JUMP) X(SUB, MOVE, INC, JUMP)                \
+  X(ADD, MOVE, MOVE, JUMP) X(SUB, MOVE, MOVE, JUMP)
 
 // Exec values past the operation codes: the pairs, then the refusals the
 // loader puts in place of an instruction. Every Exec is one of these or a
@@ -187,6 +207,9 @@ enum TExecCode : std::int32_t {
 #define DORVANEL_PAIR_ENUM(first, second) kPair_##first##_##second,
   DORVANEL_PAIRS(DORVANEL_PAIR_ENUM)
 #undef DORVANEL_PAIR_ENUM
+#define DORVANEL_QUAD_ENUM(a, b, c, d) kQuad_##a##_##b##_##c##_##d,
+  DORVANEL_QUADS(DORVANEL_QUAD_ENUM)
+#undef DORVANEL_QUAD_ENUM
   kExecInvalid,     // an invalid code, or an operand word
   kExecBadOperand,  // an operand outside its table
 };
@@ -201,6 +224,17 @@ std::int32_t PairOf(std::int32_t first, std::int32_t second) {
 }
 
 using TExec = TBinProg::TExec;
+
+// The quad code of two neighbouring pair codes, or 0 for none.
+std::int32_t QuadOf(std::int32_t first, std::int32_t second) {
+#define DORVANEL_QUAD_MATCH(a, b, c, d) \
+  if (first == kPair_##a##_##b && second == kPair_##c##_##d) return kQuad_##a##_##b##_##c##_##d;
+  DORVANEL_QUADS(DORVANEL_QUAD_MATCH)
+#undef DORVANEL_QUAD_MATCH
+  return 0;
+}
+
+constexpr bool ChangesCounter(std::int32_t op) { return op == opJUMP || op == opJUMPFALSE; }
 
 // One instruction of DORVANEL_DATA_OPS or JUMPFALSE; a is V[A].
 template <std::int32_t Op>
@@ -311,9 +345,9 @@ TBinProg::TBinProg(std::string_view stream) {
   labels_ = std::move(image.Labels);
   codeCount_ = static_cast<int>(image.Code.size());
   code_.reserve(image.Code.size() + 1);
-  for (const TInstruction& in : image.Code) code_.push_back({in.Op, in.A, in.B, in.Op, nullptr, nullptr, nullptr, nullptr});
+  for (const TInstruction& in : image.Code) code_.push_back({in.Op, in.A, in.B, in.Op});
   // Running off the end, or jumping to a label placed there, ends the run.
-  code_.push_back({opSTOP, 0, 0, opSTOP, nullptr, nullptr, nullptr, nullptr});
+  code_.push_back({opSTOP, 0, 0, opSTOP});
   hosts_.assign(code_.size(), nullptr);
   Bind();
 }
@@ -361,6 +395,12 @@ void TBinProg::Bind() {
     const std::int32_t pair = PairOf(code_[pc].Exec, code_[pc + 1].Exec);
     if (pair) code_[pc].Exec = pair;
     pc += pair ? 2 : 1;
+  }
+  // Then two pairs in a row; the second keeps its pair code.
+  for (std::size_t pc = 0; pc + 3 < static_cast<std::size_t>(codeCount_);) {
+    const std::int32_t quad = QuadOf(code_[pc].Exec, code_[pc + 2].Exec);
+    if (quad) code_[pc].Exec = quad;
+    pc += quad ? 4 : 1;
   }
 }
 
@@ -458,6 +498,16 @@ void TBinProg::Run() {
     break;
       DORVANEL_PAIRS(DORVANEL_PAIR_CASE)
 #undef DORVANEL_PAIR_CASE
+#define DORVANEL_QUAD_CASE(a, b, c, d)                                                       \
+  case kQuad_##a##_##b##_##c##_##d:                                                          \
+    static_assert(!ChangesCounter(op##a) && !ChangesCounter(op##b) && !ChangesCounter(op##c)); \
+    Do<op##a>(in, ip);                                                                       \
+    Do<op##b>(*ip++, ip);                                                                    \
+    Do<op##c>(*ip++, ip);                                                                    \
+    Do<op##d>(*ip++, ip);                                                                    \
+    break;
+      DORVANEL_QUADS(DORVANEL_QUAD_CASE)
+#undef DORVANEL_QUAD_CASE
       case opSTOP: return;
       case opCALLHOST: ip = code + CallHost(in, static_cast<std::size_t>(ip - code)); break;
       case opSETOBJECT: currentObject_ = in.A; break;

@@ -302,7 +302,18 @@ TEST_F(BinProgTest, NeighboursRunInOneDispatchYetAJumpToTheSecondRunsItAlone) {
   jumped.Run();
   EXPECT_TRUE(jumped.Var(1).IsEmpty());
   EXPECT_EQ(Describe(jumped.Var(2)), "Integer 5");
+  // MOVE, MOVE, LT, JUMPFALSE runs in one dispatch too; a jump to its
+  // LT runs only LT, JUMPFALSE.
+  image.Labels = {3, 5};
+  image.Code = {I(opJUMP, 0), I(opMOVE, 1, 0), I(opMOVE, 2, 0), I(opLT, 2, 1), I(opJUMPFALSE, 2, 1), I(opSTOP)};
+  TBinProg intoQuad = Load(image);
+  intoQuad.Var(0) = V::Integer(5);
+  intoQuad.Run();
+  EXPECT_TRUE(intoQuad.Var(1).IsEmpty());
+  EXPECT_EQ(Describe(intoQuad.Var(2)), "Boolean False");
+
   // An error in the second of a pair leaves the first one's effect.
+  image.Labels.clear();
   image.Code = {I(opLOADCONST, 1, 0), I(opMOD, 2, 1), I(opSTOP)};
   TBinProg failing = Load(image);
   failing.Var(2) = V::Integer(7);
