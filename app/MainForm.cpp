@@ -565,6 +565,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     auto* help = static_cast<QHelpEvent*>(event);
     QToolTip::showText(help->globalPos(), widget->toolTip(), widget, {}, kHintShowMs);
     return true;
+  } else if (event->type() == QEvent::Enter && !widget->toolTip().isEmpty()) {
+    // The pointer has reached a control with another hint: the old hint
+    // goes and the new one shows at once, without the tool-tip pause.
+    QPoint at = static_cast<QEnterEvent*>(event)->globalPosition().toPoint();
+    QToolTip::showText(at, widget->toolTip(), widget, {}, kHintShowMs);
   }
   return false;
 }

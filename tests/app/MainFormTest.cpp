@@ -24,6 +24,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -308,6 +309,9 @@ TEST_F(MainFormTest, StatusPanelShowsLongHintsOfCommandsAndRows) {
   EXPECT_EQ(find->toolTip(), U("Поиск"));
   QTest::mouseMove(find);
   EXPECT_EQ(Status(1), U("Начинает поиск по введённым данным"));
+  // The short part shows at once, without the tool-tip pause.
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), U("Поиск"));
   TDataListBox* list = form_->lb1();
   QTest::mouseMove(list->viewport(), list->visualRect(list->model()->index(1, 0)).center());
   EXPECT_EQ(Status(1), U("Фамилия-Сидорова  Имя-Анна  Электронная почта-anna@example.org"));
