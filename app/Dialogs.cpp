@@ -1,6 +1,5 @@
 #include "Dialogs.h"
 
-#include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -31,7 +30,15 @@ QString Chosen(QFileDialog& dialog) {
   return dialog.selectedFiles().front();
 }
 
+QString& Title() {
+  static QString title;
+  return title;
+}
+
 }  // namespace
+
+const QString& ApplicationTitle() { return Title(); }
+void SetApplicationTitle(const QString& title) { Title() = title; }
 
 QString TStandardDialogs::OpenFile(QWidget* parent, const QString& filter, const QString& folder) {
   QFileDialog dialog(parent, QString(), folder, filter);
@@ -53,7 +60,7 @@ MessageAnswer TStandardDialogs::Message(QWidget* parent, const QString& text,
 }
 
 void TStandardDialogs::Error(QWidget* parent, const QString& text) {
-  QMessageBox::critical(parent, QApplication::applicationDisplayName(), text);
+  QMessageBox::critical(parent, ApplicationTitle(), text);
 }
 
 int TStandardDialogs::Exec(QDialog& dialog) { return dialog.exec(); }

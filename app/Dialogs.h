@@ -12,6 +12,12 @@ class QWidget;
 
 namespace dorvanel {
 
+// The program's title, the text of its task-bar button and the caption of
+// its message boxes. It is kept apart from Qt's application display name,
+// which Qt would append to the main window's caption on the desktop.
+const QString& ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
 class TDialogs {
  public:
   virtual ~TDialogs() = default;

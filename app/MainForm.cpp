@@ -500,7 +500,7 @@ void TMainForm::ApplyListSettings(const TMemIni& config) {
   lb1_->SetBackgroundColor(static_cast<std::uint32_t>(config.ReadInteger(show, Cp("фон"), -16777211)));
 }
 
-void TMainForm::ShowTitle() { QGuiApplication::setApplicationDisplayName(windowTitle()); }
+void TMainForm::ShowTitle() { SetApplicationTitle(windowTitle()); }
 
 void TMainForm::ApplyIcon() {
   QPixmap icon;
@@ -713,7 +713,7 @@ void TMainForm::SetClipboardText(const std::string& text) {
 }
 
 void TMainForm::ShowMessage(const std::string& text) {
-  dialogs_.Message(this, ToQString(text), QApplication::applicationDisplayName(), MessageButtons::Ok);
+  dialogs_.Message(this, ToQString(text), ApplicationTitle(), MessageButtons::Ok);
 }
 
 std::string TMainForm::OpenDialog(const std::string& filter, const std::string& folder) {

@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "BaseHooks.h"
+#include "Dialogs.h"
 #include "Errors.h"
 #include "ExeFolder.h"
 #include "HostFunctions.h"
@@ -76,7 +77,9 @@ int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments) {
   std::vector<std::string> paths = AbsolutePaths(arguments);
   SetUpProgramState();
   ScriptEngineRun engine;
-  QApplication::setApplicationDisplayName("Dorvanel");
+  // Also what the desktop shows for the window while its caption is empty.
+  QApplication::setApplicationName("Dorvanel");
+  SetApplicationTitle("Dorvanel");
   TMainForm form(dialogs);
   WindowHooks hooks(form);
   form.ApplyIcon();

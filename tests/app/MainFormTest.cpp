@@ -77,6 +77,16 @@ class MainFormTest : public WindowTest {
     for (QChar c : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), {});
   }
   QString Status(int panel) { return form_->StatusPanel(panel)->text(); }
+  // The window's title as the desktop shows it: Qt follows every title with
+  // the application's display name, when one is set, unless the title
+  // already ends with it.
+  QString DesktopTitle() {
+    QString title = form_->windowTitle(), display = QGuiApplication::applicationDisplayName();
+    bool displaySet = display != QCoreApplication::applicationName();
+    if (title.isEmpty()) return display;
+    if (!displaySet || title.endsWith(display)) return title;
+    return title + U(" — ") + display;
+  }
   void SearchAll() {
     form_->lb1()->setFocus();
     QTest::keyClick(form_->lb1(), Qt::Key_Return);
@@ -104,7 +114,8 @@ TEST_F(MainFormTest, OpenShowsTheDatabaseAndRemembersIt) {
   ASSERT_TRUE(CurrentBase && CurrentBase->Loaded());
   EXPECT_EQ(CurrentBase->RowCount(), 3);
   EXPECT_EQ(form_->windowTitle(), U("Новая  [Обыкновенный поиск]"));
-  EXPECT_EQ(QApplication::applicationDisplayName(), form_->windowTitle());
+  EXPECT_EQ(DesktopTitle(), form_->windowTitle());
+  EXPECT_EQ(ApplicationTitle(), form_->windowTitle());
   EXPECT_FALSE(QApplication::windowIcon().isNull());  // the database's ICON
   EXPECT_EQ(LastBase, path);
   LoadLastBase();
@@ -113,6 +124,8 @@ TEST_F(MainFormTest, OpenShowsTheDatabaseAndRemembersIt) {
   Trigger("N5");  // Зыкрыть..
   EXPECT_EQ(CurrentBase, nullptr);
   EXPECT_EQ(form_->windowTitle(), "Kvelt");
+  EXPECT_EQ(DesktopTitle(), "Kvelt");  // not followed by the closed database's title
+  EXPECT_EQ(ApplicationTitle(), U("Новая  [Обыкновенный поиск]"));
 }
 
 TEST_F(MainFormTest, DatabaseWithoutConfigurationGetsTheDefaultLayout) {
