@@ -119,6 +119,9 @@ bool TDataListBox::viewportEvent(QEvent* event) {
     case QEvent::ToolTip:
       ShowHint(static_cast<QHelpEvent*>(event)->globalPos());
       return true;
+    case QEvent::Leave:
+      hint_.clear();  // coming back onto a row is a change of hint again
+      break;
     default:
       break;
   }

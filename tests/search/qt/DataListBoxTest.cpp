@@ -168,6 +168,20 @@ TEST_F(DataListBoxTest, HoveringShowsAChangedHintAtOnceAndSendsItsLongPart) {
   EXPECT_EQ(list_.CurrentHint(), "");
   EXPECT_EQ(tips.tips.filter("Alpha").size(), 1);
   EXPECT_EQ(tips.tips.back(), "own");
+
+  // Back on the same row after the pointer has left the list: its hint
+  // shows again.
+  Hover(0);
+  QToolTip::hideText();
+  for (QWidget* part : {static_cast<QWidget*>(list_.viewport()), static_cast<QWidget*>(&list_)}) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(part, &leave);
+  }
+  QEnterEvent enter(first, first, list_.viewport()->mapToGlobal(first));
+  QApplication::sendEvent(&list_, &enter);
+  QTest::mouseMove(list_.viewport(), first + QPoint(3, 0));
+  EXPECT_EQ(tips.tips.back(), "Alpha-alpha  Beta-beta");
+  EXPECT_TRUE(QToolTip::isVisible());
 }
 
 TEST_F(DataListBoxTest, WithoutHintConstTheHintWaitsForTheToolTipPause) {
