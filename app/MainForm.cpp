@@ -565,9 +565,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     auto* help = static_cast<QHelpEvent*>(event);
     QToolTip::showText(help->globalPos(), widget->toolTip(), widget, {}, kHintShowMs);
     return true;
-  } else if (event->type() == QEvent::Enter && !widget->toolTip().isEmpty()) {
+  } else if (event->type() == QEvent::Enter && !widget->toolTip().isEmpty() && isActiveWindow()) {
     // The pointer has reached a control with another hint: the old hint
-    // goes and the new one shows at once, without the tool-tip pause.
+    // goes and the new one shows at once, without the tool-tip pause
+    // (while the window is active, as for any tool tip).
     QPoint at = static_cast<QEnterEvent*>(event)->globalPosition().toPoint();
     QToolTip::showText(at, widget->toolTip(), widget, {}, kHintShowMs);
   }
