@@ -50,12 +50,29 @@ constexpr int kSplashDelayMs = 2000;
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A hint "short|long": the short part is the tool tip, the long part the
-// status bar text; a hint without "|" is both.
+// status bar text; a hint without "|" is both. The short part is kept apart
+// as well, since Qt offers a command's caption as the tool tip of one that
+// has none.
 void SetHint(QAction* action, const char* hint) {
   QString text = U(hint);
   qsizetype bar = text.indexOf(u'|');
   action->setToolTip(bar < 0 ? text : text.left(bar));
   action->setStatusTip(bar < 0 ? text : text.mid(bar + 1));
+  action->setProperty("shortHint", bar < 0 ? text : text.left(bar));
+}
+
+// The tool tip a part of the window shows: its own short hint, or, when it
+// has none, that of the nearest part around it that has one.
+QString ShortHint(const QWidget* widget) {
+  for (const QWidget* part = widget; part; part = part->isWindow() ? nullptr : part->parentWidget()) {
+    auto* button = qobject_cast<const QToolButton*>(part);
+    QAction* command = button ? button->defaultAction() : nullptr;
+    QString hint = command && command->property("shortHint").isValid()
+                       ? command->property("shortHint").toString()
+                       : part->toolTip();
+    if (!hint.isEmpty()) return hint;
+  }
+  return {};
 }
 
 // Commands whose window has not been built yet stay disabled whatever the
@@ -563,14 +580,14 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (!key->isAutoRepeat()) Guarded([&] { KeyReleased(key->key()); });
   } else if (event->type() == QEvent::ToolTip && !widget->toolTip().isEmpty()) {
     auto* help = static_cast<QHelpEvent*>(event);
-    QToolTip::showText(help->globalPos(), widget->toolTip(), widget, {}, kHintShowMs);
+    QToolTip::showText(help->globalPos(), ShortHint(widget), widget, {}, kHintShowMs);
     return true;
-  } else if (event->type() == QEvent::Enter && !widget->toolTip().isEmpty() && isActiveWindow()) {
+  } else if (event->type() == QEvent::Enter && !ShortHint(widget).isEmpty() && isActiveWindow()) {
     // The pointer has reached a control with another hint: the old hint
     // goes and the new one shows at once, without the tool-tip pause
     // (while the window is active, as for any tool tip).
     QPoint at = static_cast<QEnterEvent*>(event)->globalPosition().toPoint();
-    QToolTip::showText(at, widget->toolTip(), widget, {}, kHintShowMs);
+    QToolTip::showText(at, ShortHint(widget), widget, {}, kHintShowMs);
   }
   return false;
 }

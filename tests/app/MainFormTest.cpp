@@ -13,6 +13,7 @@
 #include "TelBase.h"
 
 #include <QBuffer>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -325,6 +326,12 @@ TEST_F(MainFormTest, StatusPanelShowsLongHintsOfCommandsAndRows) {
   // The short part shows at once, without the tool-tip pause.
   EXPECT_TRUE(QToolTip::isVisible());
   EXPECT_EQ(QToolTip::text(), U("Поиск"));
+  // "e-mail" has no hint of its own: its bar's shows, not its caption.
+  QWidget* email = form_->Bar(2)->widgetForAction(form_->Command("tbEmail"));
+  QTest::mouseMove(email);
+  QHelpEvent pause(QEvent::ToolTip, QPoint(2, 2), email->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(email, &pause);
+  EXPECT_EQ(QToolTip::text(), U("Панель связи"));
   TDataListBox* list = form_->lb1();
   QTest::mouseMove(list->viewport(), list->visualRect(list->model()->index(1, 0)).center());
   EXPECT_EQ(Status(1), U("Фамилия-Сидорова  Имя-Анна  Электронная почта-anna@example.org"));
