@@ -53,7 +53,9 @@ class Splash {
       try {
         found = zip.Extract(kPictureEntry, picture);
       } catch (const EInOutError&) {
-        picture.clear();  // a damaged picture is one that cannot be shown
+        // A damaged picture is one that cannot be shown: the window says so.
+        picture.clear();
+        found = true;
       }
     });
     if (found) BaseHooks().ShowSplash(picture, BaseParams.SplashDelay);

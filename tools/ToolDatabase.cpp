@@ -91,7 +91,10 @@ std::string Unescape(std::string_view value, const std::string& where) {
   std::string out;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const char c = value[i];
-    if (c == 0x00 || c == 0x1F) throw ToolError(where + ": a value holds the byte " + Hex(static_cast<unsigned char>(c)));
+    // A raw CR is refused as well: the dump writes one as the escape \r, so a
+    // raw one comes from a line-end conversion and is no part of the value.
+    if (c == 0x00 || c == 0x1F || c == '\r')
+      throw ToolError(where + ": a value holds the byte " + Hex(static_cast<unsigned char>(c)));
     if (c != '\\') {
       out += c;
       continue;

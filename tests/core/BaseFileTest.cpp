@@ -230,6 +230,21 @@ TEST_F(BaseFileTest, ThePictureIsShownWhileTheDatabaseOpens) {
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"icon", "splash BM.. delayed", "reserve 0",
                                                    "configuration " + TBaseParams{}.ConfigName,
                                                    "close splash", "title"}));
+
+  // A picture entry that cannot be read is a picture that cannot be shown:
+  // the window gets nothing to show and says so.
+  std::filesystem::remove(db);
+  TArchive zip;
+  zip.SetFileName(db);
+  zip.Open();
+  zip.SetPassword("not the archive password");
+  zip.Add("PICTURE", "BM..");
+  zip.Close();
+  hooks.calls.clear();
+  OpenBase(db);
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"icon", "splash ", "reserve 0",
+                                                   "configuration " + TBaseParams{}.ConfigName,
+                                                   "close splash", "title"}));
 }
 
 TEST_F(BaseFileTest, OnlyAWellFormedIconIsKept) {

@@ -107,6 +107,7 @@ TEST_F(DatabaseToolTest, BadInputIsRefusedWithItsLineAndWritesNothing) {
       {"zero byte in a value", std::string("Aa\0b", 4), "line 2: a value holds the byte 0x00"},
       {"unit separator as code", "\x1F" "a", "line 2: the type code 0x1F"},
       {"carriage return as code", "\ra", "line 2: the type code 0x0D"},
+      {"carriage return in a value (a CR LF line end)", "Aa\r", "line 2: a value holds the byte 0x0D"},
       {"field without code", "Aa\t\tAb", "line 2: a field without a type code"},
       {"unknown escape", "Aa\\x", "line 2: unknown escape \\x"},
       {"lone backslash", "Aa\\", "line 2: a value ends in a lone backslash"},
