@@ -112,9 +112,13 @@ std::string ExtractFilePath(const std::string& name) {
 
 // EXTRACTFILE: one entry of a ZIP archive (no password) into a file; the
 // Byte 0, or the ShortInt -1 when any step fails (the file may stay empty).
+// The archive itself is never the destination: emptying it first would lose it.
 TVariant ExtractFile(const TVariant& archiveName, const TVariant& entry, const TVariant& destination) {
   const std::filesystem::path archivePath = FsPath(archiveName.ToText());
-  std::ofstream out(FsPath(destination.ToText()), std::ios::binary | std::ios::trunc);
+  const std::filesystem::path destinationPath = FsPath(destination.ToText());
+  std::error_code same;
+  if (std::filesystem::equivalent(archivePath, destinationPath, same)) return TVariant::ShortInt(-1);
+  std::ofstream out(destinationPath, std::ios::binary | std::ios::trunc);
   if (!out) return TVariant::ShortInt(-1);
   std::string content;
   std::error_code error;

@@ -101,7 +101,7 @@ void TDynaVars::RegisterProvider(std::string_view name, bool scoped, const void*
 void TDynaVars::UnregisterProvider(std::string_view name) {
   const std::string key = SysUpper(name);
   for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
-    if (it->Name != key) continue;
+    if (!it->NameToId || it->Name != key) continue;  // skip providers already gone
     *it = TDynaVarItem{};
     return;
   }
@@ -110,7 +110,7 @@ void TDynaVars::UnregisterProvider(std::string_view name) {
 std::optional<TDynaVarRef> TDynaVars::Find(std::string_view name, const void* compiling) const {
   for (int i = Count() - 1; i >= 0; --i) {
     const TDynaVarItem& item = items_[i];
-    if (item.Name.empty() || (item.Scoped && item.ScopeOwner != compiling)) continue;
+    if (!item.NameToId || (item.Scoped && item.ScopeOwner != compiling)) continue;
     const std::int32_t id = item.NameToId(name);
     if (id != -1) return TDynaVarRef{i, id};
   }
@@ -118,7 +118,7 @@ std::optional<TDynaVarRef> TDynaVars::Find(std::string_view name, const void* co
 }
 
 const TDynaVarItem* TDynaVars::Provider(int index) const {
-  if (index < 0 || index >= Count() || items_[index].Name.empty()) return nullptr;
+  if (index < 0 || index >= Count() || !items_[index].NameToId) return nullptr;
   return &items_[index];
 }
 

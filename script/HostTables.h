@@ -112,8 +112,8 @@ using TDynaGetVar = std::function<TVariant(std::int32_t id)>;
 using TDynaSetVar = std::function<void(std::int32_t id, const TVariant& value)>;
 
 struct TDynaVarItem {
-  std::string Name;  // upper-cased; empty once unregistered
-  TDynaVarNameTOId NameToId;
+  std::string Name;  // upper-cased; a component's may be empty
+  TDynaVarNameTOId NameToId;  // empty once unregistered
   TDynaGetVar GetVar;
   TDynaSetVar SetVar;
   bool Scoped = false;

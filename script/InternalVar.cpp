@@ -4,12 +4,19 @@
 
 namespace dorvanel {
 
-std::int32_t TInternalVar::NameToId(std::string_view name) const {
-  if (SameTextCi(name, "Result")) return 0;
+std::size_t TInternalVar::IndexOf(std::string_view name) const {
   const std::string key = SysUpper(name);
   for (std::size_t i = 0; i < params_.size(); ++i)
-    if (params_[i].Name == key) return static_cast<std::int32_t>(i + 1);
-  return -1;
+    if (params_[i].Name == key) return i;
+  return params_.size();
+}
+
+// Scripts read "Result" as the run result, so a parameter of that name is
+// reached only through GetKepParam.
+std::int32_t TInternalVar::NameToId(std::string_view name) const {
+  if (SameTextCi(name, "Result")) return 0;
+  const std::size_t i = IndexOf(name);
+  return i < params_.size() ? static_cast<std::int32_t>(i + 1) : -1;
 }
 
 TVariant TInternalVar::GetVar(std::int32_t id) const {
@@ -24,13 +31,13 @@ void TInternalVar::SetVar(std::int32_t id, const TVariant& value) {
 }
 
 TVariant TInternalVar::GetParam(std::string_view name) const {
-  const std::int32_t id = NameToId(name);
-  return id > 0 ? params_[id - 1].Value : TVariant::Byte(0);
+  const std::size_t i = IndexOf(name);
+  return i < params_.size() ? params_[i].Value : TVariant::Byte(0);
 }
 
 void TInternalVar::SetParam(std::string_view name, TVariant value) {
-  const std::int32_t id = NameToId(name);
-  if (id > 0) params_[id - 1].Value = std::move(value);
+  const std::size_t i = IndexOf(name);
+  if (i < params_.size()) params_[i].Value = std::move(value);
   else params_.push_back({SysUpper(name), std::move(value)});
 }
 

@@ -33,6 +33,9 @@ class TInternalVar {
   void ClearParams() { params_.clear(); }
 
  private:
+  // The parameter's position in params_, or params_.size() when not set.
+  std::size_t IndexOf(std::string_view name) const;
+
   TVariant result_;
   std::vector<TInternalVarItem> params_;  // in the order first set
 };

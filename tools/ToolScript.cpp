@@ -114,10 +114,13 @@ std::string ReadBytes(const std::string& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The global component holding the file's lines as its script.
+// The global component holding the file's lines as its script; the byte-order
+// mark that some editors put before UTF-8 text is no part of the script.
 TKepComp& LoadScript(const std::string& file) {
+  std::string text = ReadBytes(file);
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   TKepComp& comp = *GlobalKepComp();
-  comp.SetScriptText(FromUtf8(ReadBytes(file), file));
+  comp.SetScriptText(FromUtf8(text, file));
   comp.Prepare({}, nullptr);
   return comp;
 }

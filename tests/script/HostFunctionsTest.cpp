@@ -160,6 +160,10 @@ TEST_F(HostFunctionsTest, FilesAndArchives) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(extracted), {}), "content");
   EXPECT_EQ(Eval("EXTRACTFILE('" + zip + "', 'missing', '" + out + "')"), "ShortInt -1");
   EXPECT_EQ(Eval("EXTRACTFILE('" + folder_.Path("none.zip") + "', 'entry', '" + out + "')"), "ShortInt -1");
+  // Extracting onto the archive itself fails and leaves the archive whole.
+  const auto size = std::filesystem::file_size(zip);
+  EXPECT_EQ(Eval("EXTRACTFILE('" + zip + "', 'entry', '" + folder_.Path("./z.zip") + "')"), "ShortInt -1");
+  EXPECT_EQ(std::filesystem::file_size(zip), size);
 }
 
 }  // namespace

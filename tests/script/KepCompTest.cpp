@@ -164,15 +164,17 @@ TEST_F(KepCompTest, HostObjectsAndTheSender) {
 }
 
 TEST_F(KepCompTest, ComponentProviderIsSeenOnlyByItsComponent) {
-  TKepComp comp(nullptr, "Panel");
-  TVariant stored = TVariant::Integer(5);
-  comp.VarNameTOID = [](std::string_view name) { return name == "WIDTH" ? 1 : -1; };
-  comp.GetVar = [&](std::int32_t) { return stored; };
-  comp.SetVar = [&](std::int32_t, const TVariant& v) { stored = v; };
-  comp.Loaded();
-  comp.SetScriptText("begin Width := Width * 2; Result := Width end.");
-  EXPECT_EQ(Run(comp), "Integer 10");
-  EXPECT_NE(Run("begin Result := Width end.").find("error: "), std::string::npos);
+  for (const char* name : {"Panel", ""}) {  // a component need not have a name
+    TKepComp comp(nullptr, name);
+    TVariant stored = TVariant::Integer(5);
+    comp.VarNameTOID = [](std::string_view id) { return id == "WIDTH" ? 1 : -1; };
+    comp.GetVar = [&](std::int32_t) { return stored; };
+    comp.SetVar = [&](std::int32_t, const TVariant& v) { stored = v; };
+    comp.Loaded();
+    comp.SetScriptText("begin Width := Width * 2; Result := Width end.");
+    EXPECT_EQ(Run(comp), "Integer 10") << name;
+    EXPECT_NE(Run("begin Result := Width end.").find("error: "), std::string::npos) << name;
+  }
 }
 
 TEST_F(KepCompTest, RunMacroFriendRunsAFileOrSaysItIsMissing) {

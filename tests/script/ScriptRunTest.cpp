@@ -109,6 +109,8 @@ TEST_F(ScriptRunTest, ScriptsGiveTheirResults) {
       {"host array argument in brackets", "begin Result := Count([7, 8]) end.", "Integer 2"},
       {"host trailing argument", "begin Store(1) := 2 end.", "Integer 3"},
       {"named parameters", "begin SetKepParam('P', 6); Result := GetKepParam('p') end.", "Integer 6"},
+      {"a named parameter called Result is not the run result",
+       "begin SetKepParam('Result', 6); Result := 1; Result := GetKepParam('result') end.", "Integer 6"},
       {"compile error", "begin x := 1 end.", "error: Variable <X> not defined"},
       {"run-time error", "begin Result := 1 div 0 end.", "error: Division by zero"},
   };

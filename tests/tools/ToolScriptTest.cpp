@@ -21,6 +21,7 @@ TEST_F(ToolScriptTest, RunPrintsMessagesAndTheResult) {
       {"begin Result := 7 / 2 end.", "Result = Double 3.5\n"},
       {"begin SHOWMESSAGE('Привет'); Result := 'ёлка' end.", "Привет\nResult = String ёлка\n"},
       {"begin Result := 2 = 2 end.", "Result = Boolean True\n"},
+      {"\xEF\xBB\xBF" "begin Result := 1 end.", "Result = Integer 1\n"},  // saved with a byte-order mark
       {"begin Result := [1, 2] end.", "Result = Array 3\n"},
       {"begin Result := CURRENTROW end.", "Result = ShortInt -1\n"},
       {"begin COPYTOCLIPBOARD('x'); Result := OPENDIALOG('', '') end.", "Result = String \n"},
