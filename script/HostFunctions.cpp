@@ -61,6 +61,9 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
+// A file name a script gave, in the form the host hands to the file system.
+std::string FsName(const TVariant& name) { return FsPath(name.ToText()).string(); }
+
 std::string TempPath() {
   std::error_code error;
   std::string folder = WithSlash(std::filesystem::temp_directory_path(error).string());
@@ -149,7 +152,7 @@ void RegisterAll() {
     return TVariant::String(ReplaceUntilStable(a[0].ToText(), a[1].ToText(), a[2].ToText()));
   });
   Function("SHELLEXECUTE", kVV, 1,
-           [](TArgs& a) { return TVariant::LongWord(ScriptHost()->ShellOpen(a[0].ToText(), a[1].ToText())); });
+           [](TArgs& a) { return TVariant::LongWord(ScriptHost()->ShellOpen(FsName(a[0]), a[1].ToText())); });
   Function("SELECTFROM", kV, 0, [](TArgs& a) { return SelectFrom(a[0]); });
   Function("RUNSCRIPT", kV, 0, [](TArgs& a) { return RunNestedScript(nullptr, a[0].ToText()); });
   Function("PATH", kNone, -1, [](TArgs&) { return TVariant::String(ScriptName(WithSlash(ExeFolder()))); });
@@ -161,12 +164,12 @@ void RegisterAll() {
     ScriptHost()->SetClipboardText(a[0].ToText());
     return TVariant();
   });
-  Function("PATHTHISBASE", kNone, -1, [](TArgs&) { return TVariant::String(ScriptHost()->DatabasePath()); });
+  Function("PATHTHISBASE", kNone, -1, [](TArgs&) { return TVariant::String(ScriptName(ScriptHost()->DatabasePath())); });
   Function("CURRENTROW", kNone, -1, [](TArgs&) { return RowOrMinusOne(SelectedRow()); });
   FunList().RegisterProcedure(
       "SHOWMESSAGE", [](std::int32_t, TArgs& a, TVariant&) { ScriptHost()->ShowMessage(a[0].ToText()); }, kV, 0);
   Function("OPENDIALOG", kVV, 1,
-           [](TArgs& a) { return TVariant::String(ScriptHost()->OpenDialog(a[0].ToText(), a[1].ToText())); });
+           [](TArgs& a) { return TVariant::String(ScriptName(ScriptHost()->OpenDialog(a[0].ToText(), FsName(a[1])))); });
   Function("SAVE", kVV, 1, [](TArgs& a) {
     Save(a[0], a[1]);
     return TVariant();

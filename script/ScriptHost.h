@@ -4,6 +4,10 @@
 // and the shell. The main window implements it; the command-line tool and the
 // tests have their own. Without one set, the host routines see no selection
 // and show nothing.
+//
+// Texts are Windows-1251, as in scripts. File names (the dialog's folder and
+// choice, the shell's file, the database path) are the file system's own
+// bytes; the host routines convert them at the script's edge.
 
 #include <cstdint>
 #include <string>

@@ -34,11 +34,12 @@ class TFakeWindow : public TScriptHost {
     shell = file + "|" + parameters;
     return 42;
   }
-  std::string DatabasePath() const override { return "/data/base.alz"; }
+  std::string DatabasePath() const override { return databasePath; }
 
   int selected = 1;
   int current = 0;
   std::string clipboard, shell;
+  std::string databasePath = "/data/base.alz";
   std::vector<std::string> messages;
 };
 
@@ -120,6 +121,16 @@ TEST_F(HostFunctionsTest, WindowServices) {
   EXPECT_EQ(Eval("OPENDIALOG('Text|*.txt', '/tmp')"), "String chosen:Text|*.txt:/tmp");
   EXPECT_EQ(Eval("SHELLEXECUTE('doc.txt', '-x')"), "LongWord 42");
   EXPECT_EQ(window.shell, "doc.txt|-x");
+}
+
+// Scripts hold Windows-1251 names; the window and the file system take UTF-8.
+TEST_F(HostFunctionsTest, FileNamesAreConvertedAtTheScriptsEdge) {
+  window.databasePath = "/data/\xD0\xB1\xD0\xB0\xD0\xB7\xD0\xB0.alz";  // база, UTF-8
+  EXPECT_EQ(Eval("PATHTHISBASE"), "String /data/\xE1\xE0\xE7\xE0.alz");
+  EXPECT_EQ(Eval("OPENDIALOG('', 'C:\\\xE4\xEE\xEA')"),
+            "String chosen::C:/\xE4\xEE\xEA");  // the dialog saw C:/док in UTF-8
+  Eval("SHELLEXECUTE('\xE4\xEE\xEA.txt', '\xE4')");
+  EXPECT_EQ(window.shell, "\xD0\xB4\xD0\xBE\xD0\xBA.txt|\xE4");  // parameters stay text
 }
 
 TEST_F(HostFunctionsTest, RunScriptSharesTheRunResult) {
