@@ -2,7 +2,6 @@
 
 #include "BaseHooks.h"
 #include "Dialogs.h"
-#include "Errors.h"
 #include "ExeFolder.h"
 #include "HostFunctions.h"
 #include "KepComp.h"
@@ -13,7 +12,6 @@
 #include "UserMessages.h"
 
 #include <QApplication>
-#include <QDir>
 
 #include <filesystem>
 
@@ -67,15 +65,9 @@ void StopScripts() {
   StopScriptEngine();
 }
 
-void SetUpProgramState() {
-  if (!QDir::setCurrent(QString::fromLocal8Bit(ExeFolder())))
-    throw EInOutError("cannot enter the program folder " + ExeFolder());
-  OpenProgramSettings();
-}
-
 int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments) {
   std::vector<std::string> paths = AbsolutePaths(arguments);
-  SetUpProgramState();
+  SetUpProgram();
   ScriptEngineRun engine;
   // Also what the desktop shows for the window while its caption is empty.
   QApplication::setApplicationName("Dorvanel");

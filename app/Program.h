@@ -19,9 +19,4 @@ int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments);
 void StartScripts();
 void StopScripts();
 
-// Step 1 alone: ExeFolder as the current folder and the settings file (the
-// default icon is the built-in one from the start). Throws EInOutError when
-// the folder cannot be entered.
-void SetUpProgramState();
-
 }  // namespace dorvanel

@@ -41,7 +41,7 @@ WindowTest::WindowTest()
   SetExeFolder(folder_.string());
   SetCatalogPath("");
   std::ofstream((folder_ / "LV").string(), std::ios::binary) << Catalog();
-  SetUpProgramState();
+  SetUpProgram();
   BaseParams = TBaseParams{};
   LastBase.clear();
   StartScripts();
