@@ -77,10 +77,9 @@ class TTerminalHost final : public TScriptHost {
   void ShowMessage(const std::string& text) override { PrintLine(stdout, text); }
   std::string OpenDialog(const std::string&, const std::string&) override { return {}; }
   std::uint32_t ShellOpen(const std::string& file, const std::string& parameters) override {
-    const std::string& path = file;
     struct stat info {};
-    const bool program = ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
-    const bool started = program ? Spawn(path, Words(Cp1251ToUtf8(parameters))) : Spawn("xdg-open", {path});
+    const bool program = ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(file.c_str(), X_OK) == 0;
+    const bool started = program ? Spawn(file, Words(Cp1251ToUtf8(parameters))) : Spawn("xdg-open", {file});
     return started ? kShellStarted : kShellFailed;
   }
   std::string DatabasePath() const override { return database_; }
