@@ -1,4 +1,5 @@
 #include "ContactGen.h"
+#include "Cp1251Literal.h"
 
 #include "Cp1251.h"
 
@@ -119,7 +120,7 @@ ContactRow ContactGen::Next() {
   if (Chance(5)) row.emplace_back(kWeb, std::string("www.") + Pick(kDomains));
   if (Chance(20)) row.emplace_back(kCity, Pick(Cities()));
   if (Chance(10))
-    row.emplace_back(kAddress, Pick(Streets()) + ", " + Digits(2) + ", \xEA\xE2. " + Digits(3));
+    row.emplace_back(kAddress, Pick(Streets()) + ", " + Digits(2) + ", кв. "_cp + Digits(3));
   if (Chance(5)) row.emplace_back(kBirthday, Date());
   if (Chance(4)) row.emplace_back(kNote, Pick(Notes()) + "\r\n" + Pick(Notes()));
   return row;

@@ -1,4 +1,5 @@
 #include "BaseParams.h"
+#include "Cp1251Literal.h"
 
 #include "MemIni.h"
 
@@ -9,20 +10,19 @@ TBaseParams BaseParams;
 namespace {
 
 // Windows-1251 names of the PARAM sections and keys.
-constexpr const char* kMain = "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB";        // параметры
+constexpr const char* kMain = "параметры"_cp;
 constexpr const char* kMail = "e-mail";
-constexpr const char* kPrint = "\xEF\xE5\xF7\xE0\xF2\xFC";                  // печать
-constexpr const char* kAttach = "\xEF\xF0\xE8\xF1\xEE\xE5\xE4\xE8\xED\xE8\xF2\xFC";  // присоединить
-constexpr const char* kVentaFax = "\xF4\xE0\xEA\xF1_VentaFax";               // факс_VentaFax
-constexpr const char* kConfig = "\xEF\xEE\xE8\xF1\xEA";                       // поиск
+constexpr const char* kPrint = "печать"_cp;
+constexpr const char* kAttach = "присоединить"_cp;
+constexpr const char* kVentaFax = "факс_VentaFax"_cp;
+constexpr const char* kConfig = "поиск"_cp;
 constexpr const char* kFixError =
-    "\xE8\xF1\xEF\xF0\xE0\xE2\xE8\xF2\xFC \xEE\xF8\xE8\xE1\xEA\xF3";  // исправить ошибку
-constexpr const char* kTwoColumns = "\xE4\xE2\xE5 \xEA\xEE\xEB\xEE\xED\xEA\xE8";  // две колонки
-constexpr const char* kPhone = "\xF2\xE5\xEB\xE5\xF4\xEE\xED";                    // телефон
-constexpr const char* kFax = "\xF4\xE0\xEA\xF1";                                  // факс
+    "исправить ошибку"_cp;
+constexpr const char* kTwoColumns = "две колонки"_cp;
+constexpr const char* kPhone = "телефон"_cp;
+constexpr const char* kFax = "факс"_cp;
 constexpr const char* kSplashDelay =
-    "\xC7\xE0\xE4\xE5\xF0\xE6\xE0\xF2\xFC_\xC7\xE0\xF1\xF2\xE0\xE2\xEA\xF3";  // Задержать_Заставку
-
+    "Задержать_Заставку"_cp;
 }  // namespace
 
 void ReadParams(const TMemIni& ini, TBaseParams& params) {

@@ -3,6 +3,8 @@
 // stored in the database's PARAM entry; the second is filled from the window
 // configuration when it is loaded and stored there.
 
+#include "Cp1251Literal.h"
+
 #include <memory>
 #include <string>
 
@@ -13,12 +15,12 @@ class TDataColor;  // the results list's per-type colours
 
 struct TBaseParams {
   // PARAM: section "параметры" unless noted.
-  std::string vBaseName = "\xCD\xEE\xE2\xE0\xFF";  // Новая
+  std::string vBaseName = "Новая"_cp;
   std::string vWWWFile;
   std::string MailAttachment;  // section "e-mail", key "присоединить"
   bool UseVentaFax = false;    // "факс_VentaFax"
   std::string ConfigName =     // "поиск"
-      "\xCE\xE1\xFB\xEA\xED\xEE\xE2\xE5\xED\xED\xFB\xE9 \xEF\xEE\xE8\xF1\xEA";  // Обыкновенный поиск
+      "Обыкновенный поиск"_cp;
   bool PrintFixError = false;    // section "печать", key "исправить ошибку"
   bool PrintTwoColumns = false;  // section "печать", key "две колонки"
   std::string PhoneProgram;      // "телефон"

@@ -1,4 +1,5 @@
 #include "ListVar.h"
+#include "Cp1251Literal.h"
 
 #include "Cp1251.h"
 #include "Errors.h"
@@ -50,10 +51,8 @@ std::string CurrentFolderForMessage() {
 
 [[noreturn]] void ReportMissingCatalog(const std::string& path) {
   if (UserMessages* sink = GetUserMessages()) {
-    sink->MessageBox("\xCD\xE5\xED\xE0\xE9\xE4\xE5\xED \xF4\xE0\xE9\xEB \"LV\"\n"  // Ненайден файл "LV"
-                     "\xD2\xE5\xEA\xF3\xF9\xE8\xE9 \xEA\xE0\xF2\xE0\xEB\xEE\xE3\n"   // Текущий каталог
-                         + CurrentFolderForMessage(),
-                     "\xCE\xF8\xE8\xE1\xEA\xE0",  // Ошибка
+    sink->MessageBox("Ненайден файл \"LV\"\nТекущий каталог\n"_cp + CurrentFolderForMessage(),
+                     "Ошибка"_cp,
                      MessageButtons::OkCancel);
   }
   throw EInOutError("cannot read the field-type catalogue " + path);

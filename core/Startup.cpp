@@ -1,4 +1,5 @@
 #include "Startup.h"
+#include "Cp1251Literal.h"
 
 #include "Cp1251.h"
 #include "Errors.h"
@@ -13,7 +14,7 @@
 namespace dorvanel {
 
 namespace {
-constexpr const char* kSection = "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB";  // параметры
+constexpr const char* kSection = "параметры"_cp;
 }
 
 TSettingsFile ProgramSettings;

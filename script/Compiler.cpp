@@ -8,6 +8,7 @@
 // and host argument lists give their temporaries back; a statement calling a
 // script routine keeps its argument temporaries for the rest of the script.
 #include "Compiler.h"
+#include "Cp1251Literal.h"
 
 #include <charconv>
 #include <optional>
@@ -15,10 +16,7 @@
 namespace dorvanel {
 namespace {
 
-// "Неизвестный идентификатор: %s"
-constexpr std::string_view kUnknownIdentifier =
-    "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xFB\xE9 "
-    "\xE8\xE4\xE5\xED\xF2\xE8\xF4\xE8\xEA\xE0\xF2\xEE\xF0: %s";
+constexpr std::string_view kUnknownIdentifier = "Неизвестный идентификатор: %s"_cp;
 
 // Limits of the language: a script routine's parameters (its var flags) and
 // the elements of one array constructor.

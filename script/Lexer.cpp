@@ -1,4 +1,5 @@
 #include "Lexer.h"
+#include "Cp1251Literal.h"
 
 #include "Cp1251.h"
 #include "HostTables.h"
@@ -71,9 +72,8 @@ int ReservedWordKind(std::string_view upperWord) {
 
 std::string CompileErrorMessage(int line, std::string_view text) {
   // "Скрипт" LF "Синтаксическая ошибка в (<line>): " CR LF <text> "."
-  std::string message = "\xD1\xEA\xF0\xE8\xEF\xF2\n";
-  message += "\xD1\xE8\xED\xF2\xE0\xEA\xF1\xE8\xF7\xE5\xF1\xEA\xE0\xFF "
-             "\xEE\xF8\xE8\xE1\xEA\xE0 \xE2 (";
+  std::string message = "Скрипт\n"_cp;
+  message += "Синтаксическая ошибка в ("_cp;
   message += std::to_string(line);
   message += "): \r\n";
   message += text;

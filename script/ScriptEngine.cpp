@@ -1,4 +1,5 @@
 #include "ScriptEngine.h"
+#include "Cp1251Literal.h"
 
 #include <memory>
 
@@ -36,8 +37,8 @@ TVariant RunMacroFriend(const TVariant& fileName, const TVariant& owner) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(FsPath(name), error) || !ReadScriptFile(name, text)) {
     // "Скрипт" LF "Файл %S не найден"
-    ScriptHost()->ShowMessage("\xD1\xEA\xF0\xE8\xEF\xF2\n\xD4\xE0\xE9\xEB " + name +
-                              " \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED");
+    ScriptHost()->ShowMessage("Скрипт\nФайл "_cp + name +
+                              " не найден"_cp);
     return {};
   }
   const std::int32_t handle = owner.IsInteger() ? static_cast<std::int32_t>(owner.IntValue()) : 0;

@@ -1,11 +1,11 @@
 #include "Search.h"
+#include "Cp1251Literal.h"
 
 namespace dorvanel {
 namespace {
 
-const char kFound[] = "\xCD\xE0\xE9\xE4\xE5\xED\xEE\x20";  // "Найдено "
-const char kMaskFault[] = "\xCE\xF8\xE8\xE1\xEA\xE0\x20\xE2\x20\xEC\xE0\xF1\xEA\xE5";  // "Ошибка в маске"
-
+constexpr const char* kFound = "Найдено "_cp;
+constexpr const char* kMaskFault = "Ошибка в маске"_cp;
 }  // namespace
 
 std::optional<SearchResult> SearchRows(const TTelBase* base, const MaskList& criteria) {

@@ -1,4 +1,5 @@
 #include "Cp1251.h"
+#include "Cp1251Literal.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -70,4 +71,13 @@ TEST(Cp1251, TrimAndCaseInsensitiveEquality) {
   EXPECT_TRUE(SameTextCi("\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB", "\xCF\xC0\xD0\xC0\xCC\xC5\xD2\xD0\xDB"));
   EXPECT_TRUE(SameTextCi("KeyFind", "KEYFIND"));
   EXPECT_FALSE(SameTextCi("ab", "abc"));
+}
+
+// The compile-time literal and the run-time codec agree on every letter kind:
+// ASCII, the contiguous А..я block and the scattered 0x80..0xBF characters.
+TEST(Cp1251, LiteralMatchesTheCodec) {
+  EXPECT_EQ(std::string("Найдено 5 записей"_cp), *Utf8ToCp1251("Найдено 5 записей"));
+  EXPECT_EQ(std::string("Ёё№ЂЎ€ «»—"_cp), *Utf8ToCp1251("Ёё№ЂЎ€ «»—"));
+  EXPECT_EQ(std::string(""_cp), "");
+  static_assert(static_cast<unsigned char>("Я"_cp[0]) == 0xDF);
 }
