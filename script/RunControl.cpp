@@ -1,0 +1,19 @@
+#include "RunControl.h"
+
+#include <utility>
+
+namespace dorvanel {
+namespace {
+
+TRunPoll& Poll() {
+  static TRunPoll poll;
+  return poll;
+}
+
+}  // namespace
+
+void SetRunPoll(TRunPoll poll) { Poll() = std::move(poll); }
+
+bool RunMustStop() { return Poll() && Poll()(); }
+
+}  // namespace dorvanel
