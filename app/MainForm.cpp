@@ -5,6 +5,7 @@
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DataListBox.h"
+#include "FormBorderStyle.h"
 #include "Dialogs.h"
 #include "KepComp.h"
 #include "MemIni.h"
@@ -138,6 +139,11 @@ QAction* TMainForm::AddCommand(const char* name, const char* caption, const char
     action->setEnabled(false);
   }
   return action;
+}
+
+void TMainForm::SetFormBorderStyle(int style) {
+  borderStyle_ = style >= 0 && style < kBorderStyleCount ? style : bsSizeable;
+  ApplyFormBorderStyle(this, borderStyle_);
 }
 
 QAction* TMainForm::Command(const char* name) const { return findChild<QAction*>(name); }

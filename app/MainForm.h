@@ -61,6 +61,9 @@ class TMainForm : public QMainWindow,
   void SetPanelAlignment(int align);
   int PanelAlignment() const { return panelAlign_; }
   void SetPanelSize(QSize size);
+  // The window's border style (FormBorderStyle.h); configurations store it.
+  int FormBorderStyle() const { return borderStyle_; }
+  void SetFormBorderStyle(int style);
 
   void RunSearch();
   void ShowRowInFields();
@@ -146,6 +149,7 @@ class TMainForm : public QMainWindow,
   QSplitter* spil_ = nullptr;
   TPanelArea* scins1_ = nullptr;
   int panelAlign_ = kAlignBottom;
+  int borderStyle_ = 2;  // sizeable
   QSize panelSize_{111, 112};
   QLabel* statusPanels_[2] = {};
   std::unique_ptr<QWidget> splash_;
