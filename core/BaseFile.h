@@ -48,8 +48,14 @@ void CloseBase();
 
 // Writes the rows of CurrentBase as the entry Base. When that fails the file
 // keeps its former content and EInOutError tells the caller. Nothing happens
-// while no store with loaded rows exists.
-void SaveRows();
+// while no store with loaded rows exists. When another program has saved the
+// file since the rows were read, the user is asked first (ConfirmOverwrite);
+// false when nothing was written.
+bool SaveRows();
+
+// Whether to write over a file that another program changed since its rows
+// were read: asked through UserMessages; true when no one can be asked.
+bool ConfirmOverwrite();
 
 // PARAM into BaseParams (defaults for missing keys) and ICON into AppIcon
 // (DefaultIcon when the entry is missing or no icon file).
