@@ -43,11 +43,12 @@ struct EWrongPassword : EInOutError {
   using EInOutError::EInOutError;
 };
 
-// A file that is no database or whose entries are damaged; `File` names it.
+// A file that is no database or whose entries are damaged; `File` names it,
+// `Detail` says what was found.
 struct EDamagedFile : EInOutError {
   EDamagedFile(const std::string& file, const std::string& detail)
-      : EInOutError(file + ": the database file is damaged: " + detail), File(file) {}
-  std::string File;
+      : EInOutError(file + ": the database file is damaged: " + detail), File(file), Detail(detail) {}
+  std::string File, Detail;
 };
 
 // The largest content an entry may state: Base (the stored rows) 2 GiB - 1,

@@ -21,11 +21,13 @@
 
 namespace dorvanel::test {
 
-// Answers file dialogs from a queue (empty: cancelled) and records every
-// message and error box instead of showing it.
+// Answers file dialogs from a queue (empty: cancelled) and message boxes from
+// another (empty: OK), and records every message and error box instead of
+// showing it.
 class TestDialogs : public TDialogs {
  public:
   std::deque<QString> files;
+  std::deque<MessageAnswer> answers;
   QStringList messages, errors;
   std::function<void(QDialog&)> onExec;
 
@@ -33,7 +35,10 @@ class TestDialogs : public TDialogs {
   QString SaveFile(QWidget*, const QString&, const QString&) override { return Next(); }
   MessageAnswer Message(QWidget*, const QString& text, const QString&, MessageButtons) override {
     messages << text;
-    return MessageAnswer::Ok;
+    if (answers.empty()) return MessageAnswer::Ok;
+    const MessageAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
   }
   void Error(QWidget*, const QString& text) override { errors << text; }
   int Exec(QDialog& dialog) override {
