@@ -11,7 +11,8 @@ namespace dorvanel {
 
 inline constexpr std::size_t kLargeStackBytes = std::size_t{1} << 29;  // 512 MiB, reserved, not committed
 
-// Runs `body` on a kLargeStackBytes stack and rethrows what it throws.
+// Runs `body` on the thread's kLargeStackBytes stack and rethrows what it
+// throws; a call made while already on that stack just runs `body`.
 void RunOnLargeStack(const std::function<void()>& body);
 
 }  // namespace dorvanel
