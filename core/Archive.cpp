@@ -161,7 +161,7 @@ void TArchive::Open() {
   try {
     ClearStaleTemporaries(realPath_);
     stamp_ = StampOf(realPath_);
-    if (::access(realPath_.c_str(), W_OK) != 0) {
+    if (!CanSave(realPath_)) {
       OpenZip(realPath_, ZIP_RDONLY);
       return;
     }

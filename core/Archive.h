@@ -77,8 +77,8 @@ class TArchive {
   const std::string& FileName() const { return fileName_; }
   void SetFileName(std::string path) { fileName_ = std::move(path); }
 
-  // Opens FileName for reading and writing, read-only when the file cannot be
-  // written; a missing file is created as an empty archive. Takes the file's
+  // Opens FileName for reading and writing, read-only when the file or its
+  // folder cannot be written; a missing file is created as an empty archive. Takes the file's
   // lock (waiting kLockWait for another writer) and removes temporaries that
   // earlier saves of the file left behind. Throws EInOutError when the file
   // is locked, no regular file or cannot be read, EDamagedFile when it is not

@@ -169,6 +169,10 @@ std::string RealFilePath(const std::string& path) {
   return real;
 }
 
+bool CanSave(const std::string& path) {
+  return ::access(path.c_str(), W_OK) == 0 && ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0;
+}
+
 std::string TemporaryPrefix(const std::string& path) { return NameOf(path) + kTempMark; }
 
 void ClearStaleTemporaries(const std::string& path) {

@@ -23,6 +23,10 @@ namespace dorvanel {
 // name (also when that file does not exist yet).
 std::string RealFilePath(const std::string& path);
 
+// Whether this process may save `path` (a real, existing file): the file
+// and its folder, where the temporary goes, are writable.
+bool CanSave(const std::string& path);
+
 // The recognisable prefix of the temporaries of `path` (a real path).
 std::string TemporaryPrefix(const std::string& path);
 
