@@ -563,6 +563,9 @@ MessageAnswer TMainForm::MessageBox(const std::string& text, const std::string& 
 void TMainForm::Guarded(const std::function<void()>& what) {
   try {
     what();
+  } catch (const EFileLocked& error) {
+    dialogs_.Error(this, U("Файл базы данных занят другой программой: ") + QString::fromStdString(error.File) +
+                             U("\nПовторите, когда она закончит работу."));
   } catch (const EDamagedFile& error) {
     dialogs_.Error(this, U("Файл базы данных повреждён: ") + QString::fromStdString(error.File) +
                              "\n(" + QString::fromStdString(error.Detail) + ")");

@@ -192,7 +192,7 @@ long long TArchive::LiveEntries() const {
 
 void TArchive::Close() {
   if (!zip_) return;
-  if (!changed_) {
+  if (!changed_ || !save_) {  // nothing to write (a read-only file takes no change)
     Discard();
     return;
   }

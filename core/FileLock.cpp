@@ -1,7 +1,5 @@
 #include "FileLock.h"
 
-#include "Errors.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -33,9 +31,7 @@ void TFileLock::Lock(const std::string& path, std::chrono::milliseconds wait) {
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
       if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= until) {
         ::close(fd);
-        throw EInOutError(path +
-                          ": the database file is in use by another program (a save or a change "
-                          "of its configurations); try again when it has finished");
+        throw EFileLocked(path);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

@@ -9,7 +9,7 @@
 
 namespace dorvanel {
 
-inline constexpr std::size_t kLargeStackBytes = std::size_t{1} << 29;  // 512 MiB, reserved, not committed
+inline constexpr std::size_t kLargeStackBytes = std::size_t{1} << 28;  // 256 MiB, reserved, not committed
 
 // Runs `body` on the thread's kLargeStackBytes stack and rethrows what it
 // throws; a call made while already on that stack just runs `body`.

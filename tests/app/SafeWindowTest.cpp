@@ -7,6 +7,7 @@
 #include "Archive.h"
 #include "BaseFile.h"
 #include "DataListBox.h"
+#include "FileLock.h"
 #include "ScriptStopDialog.h"
 #include "ScriptStopOffer.h"
 #include "Startup.h"
@@ -102,6 +103,23 @@ TEST_F(SafeWindowTest, SavingOverAFileChangedOnDiskAsksFirst) {
   Trigger("nSave");  // the rows are the file's again
   EXPECT_EQ(dialogs_.messages.size(), 2);
   EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("; ").toStdString();
+}
+
+TEST_F(SafeWindowTest, ASaveWaitsForAnotherProgramsLockThenSaysSo) {
+  const std::string path = MakeDatabase("a.alz", kRows);
+  OpenThroughMenu(path);
+  CurrentBase->AddField(CurrentBase->AddRow(), '"', "Z");
+  TFileLock other;
+  other.Lock(path);
+  const auto start = std::chrono::steady_clock::now();
+  Trigger("nSave");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kLockWait);
+  ASSERT_EQ(dialogs_.errors.size(), 1);
+  EXPECT_TRUE(dialogs_.errors[0].startsWith(U("Файл базы данных занят другой программой: ")))
+      << dialogs_.errors[0].toStdString();
+  other.Unlock();
+  Trigger("nSave");
+  EXPECT_EQ(RowsInFile(path), 3);
 }
 
 TEST_F(SafeWindowTest, ADamagedFileIsNamedSo) {

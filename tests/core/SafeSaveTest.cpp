@@ -156,8 +156,9 @@ TEST_F(SafeSaveTest, AWriterWaitsBrieflyForTheLockThenSaysWhy) {
   try {
     second.Lock(db, std::chrono::milliseconds(50));
     ADD_FAILURE() << "locked twice";
-  } catch (const EInOutError& e) {
+  } catch (const EFileLocked& e) {
     EXPECT_NE(std::string(e.what()).find("in use by another program"), std::string::npos);
+    EXPECT_EQ(e.File, db);
   }
   other.Unlock();
   second.Lock(db, std::chrono::milliseconds(50));
