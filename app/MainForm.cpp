@@ -5,6 +5,7 @@
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DataListBox.h"
+#include "Editor.h"
 #include "FormBorderStyle.h"
 #include "Dialogs.h"
 #include "KepComp.h"
@@ -177,7 +178,7 @@ void TMainForm::BuildCommands() {
       {"N26", "Сохранить...", "Сохраняет текущию конфигурацию.", nullptr},
       {"nOpt", "Режим конструктора", "", &TMainForm::nOptClick},
       {"nResetColor", "Сбросить цвета", "", nullptr},
-      {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
+      {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
       {"nEdTyp", "Редактор типов...", "", nullptr},
       {"N31", "Программы", "", nullptr},
       {"nWWWfile", "Текущей Базы Данных", "", nullptr},
@@ -190,7 +191,7 @@ void TMainForm::BuildCommands() {
       {"ToolButton13", "Печать всё ", "Печатает все найденые данные.", nullptr},
       {"PrnDef", "Печать выделеные", "Печатает только выделенные данные", nullptr},
       {"ToolButton3", "Добавить в список для печати", "", nullptr},
-      {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
+      {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
       // Панель связи
       {"tbFone", "Телефон", "Позвонить.|Запуск программы для набора телефонного номера.", nullptr},
       {"tbFax", "Факс", "Отправить факс.|Запуск программы для отправки факса.", nullptr},
@@ -198,7 +199,7 @@ void TMainForm::BuildCommands() {
       {"tbWeb", "Web", "Посетить Web-страницу.", nullptr},
       // The results list's pop-up
       {"nDubleClick", "Показать подробней...", "", &TMainForm::ViewOtherExecute},
-      {"AddEdMI", "Изменить выделеный...", "", nullptr},
+      {"AddEdMI", "Изменить выделеный...", "", &TMainForm::AddEdMIClick},
       {"N12", "Печать всё ", "", nullptr},
       {"N13", "Печать выделеные", "", nullptr},
       {"nSO", "Настройка...", "Настроика выводимой информации.", nullptr},
@@ -535,6 +536,7 @@ void TMainForm::ApplyIcon() {
 }
 
 void TMainForm::ClearWindow() {
+  if (editor_) editor_->close();  // it edits the store that has just gone
   lb1_->Clear();
   setWindowTitle("Kvelt");
   scins1_->ClearControls();
@@ -644,6 +646,33 @@ void TMainForm::FindsExecute() { RunSearch(); }
 
 void TMainForm::ViewOtherExecute() { lb1_->RunDoubleClickScript(); }
 
+// --- The base editor ---------------------------------------------------------------------
+
+// The one editor, made on the first request. When it renumbers the rows the
+// results are searched again, so no item names a row that moved or went.
+TEditor& TMainForm::Editor() {
+  if (!editor_) {
+    editor_ = new TEditor(dialogs_, *CurrentBase, this);
+    connect(editor_, &TEditor::RowsChanged, this, [this](bool renumbered) {
+      if (!renumbered) return lb1_->viewport()->update();
+      lb1_->Clear();
+      RunSearch();
+    });
+  }
+  editor_->show();
+  editor_->raise();
+  editor_->activateWindow();
+  return *editor_;
+}
+
+void TMainForm::AddFoneExecute() {
+  if (BaseLoaded()) Editor();
+}
+
+void TMainForm::AddEdMIClick() {
+  if (BaseLoaded() && lb1_->SelectedRow() >= 0) Editor().EditRow(lb1_->SelectedRow());
+}
+
 // --- Menus as they open ---------------------------------------------------------------
 
 void TMainForm::N1Click() {
@@ -670,6 +699,7 @@ void TMainForm::ServiceMenuPopup() {
 
 void TMainForm::ForLBPopup() {
   Enable(Command("nDubleClick"), lb1_->SelectedCount() == 1);
+  Enable(Command("AddEdMI"), lb1_->SelectedCount() == 1);
   Enable(Command("N12"), lb1_->ItemCount() > 0);
   Enable(Command("N13"), lb1_->SelectedCount() > 0);
   Command("nSO")->setVisible(scins1_->EditMode());

@@ -10,6 +10,7 @@
 #include "UserMessages.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,7 @@ namespace dorvanel {
 class TDataListBox;
 class TMemIni;
 class TDialogs;
+class TEditor;
 class TPanelArea;
 class TToolStrip;
 
@@ -135,6 +137,10 @@ class TMainForm : public QMainWindow,
   // Tool bar and the list's pop-up.
   void FindsExecute();
   void ViewOtherExecute();
+  // The base editor.
+  TEditor& Editor();
+  void AddFoneExecute();  // Добавить Телефон..., Добавить данные...
+  void AddEdMIClick();    // Изменить выделеный...
 
   TDialogs& dialogs_;
   TToolStrip* cb1_ = nullptr;
@@ -153,6 +159,7 @@ class TMainForm : public QMainWindow,
   QSize panelSize_{111, 112};
   QLabel* statusPanels_[2] = {};
   std::unique_ptr<QWidget> splash_;
+  QPointer<TEditor> editor_;
 };
 
 }  // namespace dorvanel
