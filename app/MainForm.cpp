@@ -536,7 +536,7 @@ void TMainForm::ApplyIcon() {
 }
 
 void TMainForm::ClearWindow() {
-  if (editor_) editor_->close();  // it edits the store that has just gone
+  delete editor_;  // it edits the store that has just gone
   lb1_->Clear();
   setWindowTitle("Kvelt");
   scins1_->ClearControls();

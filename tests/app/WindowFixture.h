@@ -26,6 +26,7 @@ namespace dorvanel::test {
 class TestDialogs : public TDialogs {
  public:
   std::deque<QString> files;
+  std::deque<MessageAnswer> answers;  // to the message boxes, in turn; then OK
   QStringList messages, errors;
   std::function<void(QDialog&)> onExec;
 
@@ -33,7 +34,10 @@ class TestDialogs : public TDialogs {
   QString SaveFile(QWidget*, const QString&, const QString&) override { return Next(); }
   MessageAnswer Message(QWidget*, const QString& text, const QString&, MessageButtons) override {
     messages << text;
-    return MessageAnswer::Ok;
+    if (answers.empty()) return MessageAnswer::Ok;
+    MessageAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
   }
   void Error(QWidget*, const QString& text) override { errors << text; }
   int Exec(QDialog& dialog) override {
