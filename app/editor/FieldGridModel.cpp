@@ -16,34 +16,25 @@ const QColor kSkyBlue(166, 202, 240);
 }  // namespace
 
 TFieldGridModel::TFieldGridModel(const TWorkingCopy& copy, const ListVar& types, QObject* parent)
-    : QAbstractTableModel(parent), copy_(copy), types_(types), rows_(WantedRows()) {}
+    : TResizedRows(parent), copy_(copy), types_(types) {
+  ResizeRows(WantedRows());
+}
 
 int TFieldGridModel::WantedRows() const { return copy_.Empty() ? kEmptyRows : copy_.Count(); }
 
-// Rows are inserted and removed rather than the model reset, so the view
-// keeps its column widths and its current cell.
 void TFieldGridModel::Update() {
-  const int wanted = WantedRows();
-  if (wanted > rows_) {
-    beginInsertRows({}, rows_, wanted - 1);
-    rows_ = wanted;
-    endInsertRows();
-  } else if (wanted < rows_) {
-    beginRemoveRows({}, wanted, rows_ - 1);
-    rows_ = wanted;
-    endRemoveRows();
-  }
-  emit dataChanged(index(0, 0), index(rows_ - 1, kColumnCount - 1));
+  ResizeRows(WantedRows());
+  emit dataChanged(index(0, 0), index(ShownRows() - 1, kColumnCount - 1));
 }
 
 void TFieldGridModel::SetMarkerRow(int row) {
   const int old = marker_;
   marker_ = row;
   for (int r : {old, row})
-    if (r >= 0 && r < rows_) emit dataChanged(index(r, kMarker), index(r, kMarker));
+    if (r >= 0 && r < ShownRows()) emit dataChanged(index(r, kMarker), index(r, kMarker));
 }
 
-int TFieldGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
+int TFieldGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ShownRows(); }
 
 int TFieldGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumnCount; }
 

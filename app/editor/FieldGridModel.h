@@ -4,6 +4,8 @@
 // the grid's current row is sky blue. Until the working copy holds a field
 // the grid shows nine empty rows.
 
+#include "ResizedRows.h"
+
 #include <QAbstractTableModel>
 
 namespace dorvanel {
@@ -11,9 +13,7 @@ namespace dorvanel {
 class ListVar;
 class TWorkingCopy;
 
-class TFieldGridModel : public QAbstractTableModel {
-  Q_OBJECT
-
+class TFieldGridModel : public TResizedRows<QAbstractTableModel> {
  public:
   enum Column { kMarker, kTypeName, kValue, kColumnCount };
 
@@ -35,7 +35,6 @@ class TFieldGridModel : public QAbstractTableModel {
 
   const TWorkingCopy& copy_;
   const ListVar& types_;
-  int rows_;
   int marker_ = -1;
 };
 

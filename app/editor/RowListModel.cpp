@@ -13,27 +13,20 @@ constexpr int kItemHeight = 16;
 
 }  // namespace
 
-TRowListModel::TRowListModel(const TTelBase& base, QObject* parent) : QAbstractListModel(parent), base_(base) {}
+TRowListModel::TRowListModel(const TTelBase& base, QObject* parent) : TResizedRows(parent), base_(base) {}
 
 void TRowListModel::SetCount(int count) {
-  count = std::max(count, 0);
-  if (count > count_) {
-    beginInsertRows({}, count_, count - 1);
-    count_ = count;
-    endInsertRows();
-  } else if (count < count_) {
-    beginRemoveRows({}, count, count_ - 1);
-    count_ = count;
-    endRemoveRows();
-  }
+  ResizeRows(std::max(count, 0));
   Repaint();  // rows after a deleted one have moved up
 }
 
 void TRowListModel::Repaint() {
-  if (count_ > 0) emit dataChanged(index(0), index(count_ - 1));
+  if (ShownRows() > 0) emit dataChanged(index(0), index(ShownRows() - 1));
 }
 
-bool TRowListModel::InStore(int item) const { return item >= 0 && item < count_ && item < base_.RowCount(); }
+bool TRowListModel::InStore(int item) const {
+  return item >= 0 && item < ShownRows() && item < base_.RowCount();
+}
 
 QString TRowListModel::LongForm(int item) const {
   if (!InStore(item)) return {};
@@ -43,7 +36,7 @@ QString TRowListModel::LongForm(int item) const {
   return hint;
 }
 
-int TRowListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count_; }
+int TRowListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ShownRows(); }
 
 QVariant TRowListModel::data(const QModelIndex& index, int role) const {
   if (role == Qt::SizeHintRole) return QSize(1, kItemHeight);

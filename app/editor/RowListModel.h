@@ -4,15 +4,15 @@
 // is its hint. The number of items is set by the editor after each of its
 // row operations, and an item past the store's end shows nothing.
 
+#include "ResizedRows.h"
+
 #include <QAbstractListModel>
 
 namespace dorvanel {
 
 class TTelBase;
 
-class TRowListModel : public QAbstractListModel {
-  Q_OBJECT
-
+class TRowListModel : public TResizedRows<QAbstractListModel> {
  public:
   TRowListModel(const TTelBase& base, QObject* parent);
 
@@ -27,7 +27,6 @@ class TRowListModel : public QAbstractListModel {
   bool InStore(int item) const;
 
   const TTelBase& base_;
-  int count_ = 0;
 };
 
 }  // namespace dorvanel

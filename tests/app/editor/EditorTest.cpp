@@ -168,6 +168,46 @@ TEST_F(EditorTest, EditingTheFieldsOfARow) {
   EXPECT_EQ(List()->model()->index(0, 0).data().toString(), U("Фам. Иванов Тел.раб. 11-22 "));
 }
 
+TEST_F(EditorTest, TheMarkerFollowsTheKeysAndTabGoesToTheValueBox) {
+  OpenEditor();
+  ClickRow(0);
+  ClickField(0);
+  QTest::keyClick(Grid(), Qt::Key_Down);
+  auto marker = [&](int row) {
+    return Grid()->model()->index(row, TFieldGridModel::kMarker).data(Qt::BackgroundRole);
+  };
+  EXPECT_FALSE(marker(0).isValid());
+  EXPECT_EQ(marker(1).value<QColor>(), QColor(166, 202, 240));
+  ClickCaption("lReplace");  // the field the marker shows takes the panel's type and value
+  EXPECT_EQ(Copy()[1], (std::pair<unsigned char, std::string>{'"', Win("Иванов")}));
+
+  QTest::mouseClick(TypeBox()->lineEdit(), Qt::LeftButton);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_TRUE(Line()->hasFocus());
+}
+
+TEST_F(EditorTest, LinkCaptionsTurnRedUnderThePointerAndTheRowMenuHasTheRowCommands) {
+  OpenEditor();
+  QWidget* add = Part<QWidget>("lAdd");
+  auto color = [&] { return add->palette().color(QPalette::WindowText); };
+  EXPECT_EQ(color(), QColor(Qt::blue));
+  EXPECT_TRUE(add->font().underline());
+  EXPECT_EQ(add->cursor().shape(), Qt::PointingHandCursor);
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), add->mapToGlobal(QPointF(2, 2)));
+  QApplication::sendEvent(add, &enter);
+  EXPECT_EQ(color(), QColor(Qt::red));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(add, &leave);
+  EXPECT_EQ(color(), QColor(Qt::blue));
+
+  auto* menu = editor_->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  QStringList items;
+  for (QAction* item : menu->actions()) items << (item->isSeparator() ? "-" : item->text());
+  EXPECT_EQ(items, QStringList({U("Добавить"), "-", U("Удалить")}));
+  EXPECT_EQ(menu->actions()[2]->statusTip(), U("Удалить строку из базы данных."));
+}
+
 TEST_F(EditorTest, TheLastFieldIsNeverDeletedAndMovesStopAtTheEnds) {
   OpenEditor({{{'"', "Один"}}, {{'"', "А"}, {'*', "Б"}}});
   ClickRow(0);
