@@ -100,7 +100,6 @@ void TEditPanel::BuildLayout() {
   auto* commands = new QHBoxLayout;
   for (TLinkLabel* label : {add_, replace_, delete_}) commands->addWidget(label);
   commands->addStretch(1);
-  commands->addWidget(update_);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(4, 4, 4, 4);
@@ -110,6 +109,7 @@ void TEditPanel::BuildLayout() {
   layout->addWidget(e1_, 1);
   layout->addStretch(0);
   layout->addLayout(commands);
+  layout->addWidget(update_);  // with the two boxes that say what it does next
   layout->addWidget(cbUpgateAdd_);
   layout->addWidget(cbUpgateHome_);
 }

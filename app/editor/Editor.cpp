@@ -65,7 +65,9 @@ TEditor::TEditor(TDialogs& dialogs, TTelBase& base, QWidget* owner)
   resize(kStartSize);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
+  layout()->activate();  // the splitters take the window's size before their parts' are set
   sides_->setSizes({kStartSize.width() - kFieldSideWidth, kFieldSideWidth});
+  fieldParts_->setSizes({fieldParts_->height() - kPanelHeight, kPanelHeight});
 }
 
 TEditor::~TEditor() = default;
@@ -92,7 +94,7 @@ void TEditor::BuildCommands() {
   };
   tools_ = new QToolBar(U("Строки"));
   tools_->setObjectName("ToolBar");
-  tools_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  tools_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   for (const Command& c : commands) {
     c.action = new QAction(QIcon::fromTheme(c.theme, style()->standardIcon(c.fallback)), U(c.caption), this);
     c.action->setObjectName(c.name);
@@ -173,8 +175,6 @@ QWidget* TEditor::BuildFieldSide() {
   fieldParts_->addWidget(panel_);
   fieldParts_->setStretchFactor(0, 1);
   fieldParts_->setStretchFactor(1, 0);
-  panel_->resize(panel_->width(), kPanelHeight);
-  fieldParts_->setSizes({kStartSize.height() - kPanelHeight, kPanelHeight});
 
   auto* box = new QGroupBox(U("Записи из строки"));
   box->setObjectName("GroupFields");
