@@ -249,9 +249,10 @@ TEST_F(EditorTest, TheTypeBoxOffersEveryTypeWhenEntered) {
   OpenEditor();
   EXPECT_EQ(TypeBox()->count(), 0);
   ChooseType(U("  им"));
-  ASSERT_EQ(TypeBox()->count(), 7);
-  EXPECT_EQ(TypeBox()->itemText(0), U("Фамилия"));
-  EXPECT_EQ(TypeBox()->itemText(6), U("Файл"));
+  const ListVar& types = CurrentBase->Types();
+  ASSERT_EQ(TypeBox()->count(), types.TypeCount());
+  for (int i = 0; i < types.TypeCount(); ++i) EXPECT_EQ(TypeBox()->itemText(i), ToQString(types.NameAt(i)));
+  EXPECT_EQ(TypeBox()->itemText(types.TypeCount() - 1), U("Файл"));
   EXPECT_EQ(TypeBox()->currentText(), U("  им"));  // the text typed stays
 }
 
