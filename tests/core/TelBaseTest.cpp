@@ -1,5 +1,6 @@
 #include "TelBase.h"
 
+#include "Cp1251Literal.h"
 #include "Errors.h"
 #include "TestCatalog.h"
 
@@ -10,10 +11,10 @@ using namespace dorvanel::test;
 
 namespace {
 
-const std::string kYolka = "\xB8\xEB\xEA\xE0";  // ёлка
-const std::string kYOLKA = "\xA8\xCB\xCA\xC0";  // ЁЛКА
-const std::string kUshort = "\xA2";              // ў, which only the system upper-casing changes
-const std::string kUSHORT = "\xA1";
+const std::string kYolka = "ёлка"_cp;
+const std::string kYOLKA = "ЁЛКА"_cp;
+const std::string kUshort = "ў"_cp;  // only the system upper-casing changes it
+const std::string kUSHORT = "Ў"_cp;
 
 class TelBaseTest : public CatalogTest {
  protected:
@@ -99,7 +100,7 @@ TEST_F(TelBaseTest, AddFieldRefusesWhatTheStoredRowsCannotHold) {
   struct Case { const char* name; unsigned char code; std::string value; FieldFault fault; };
   const Case cases[] = {
       {"plain", 'A', "ab", FieldFault::None},
-      {"line break and ya", 'A', "a\r\n\xFF", FieldFault::None},
+      {"line break and ya", 'A', std::string("a\r\n") + "я"_cp, FieldFault::None},
       {"empty value", 'A', "", FieldFault::None},
       {"code 0x00", 0x00, "ab", FieldFault::BadCode},
       {"code 0x1F", 0x1F, "ab", FieldFault::BadCode},

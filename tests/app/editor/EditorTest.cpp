@@ -1,7 +1,7 @@
 #include "../WindowFixture.h"
 
 #include "BaseFile.h"
-#include "Cp1251.h"
+#include "Cp1251Literal.h"
 #include "DataListBox.h"
 #include "Editor.h"
 #include "FieldGridModel.h"
@@ -32,7 +32,6 @@ namespace dorvanel::test {
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-std::string Win(const char* utf8) { return *Utf8ToCp1251(utf8); }
 
 const std::vector<Fields> kRows = {
     {{'"', "Иванов"}, {'*', "Пётр"}, {'1', "11-22"}},
@@ -54,7 +53,7 @@ class EditorTest : public WindowTest {
   // The window tests' catalogue and a type of files.
   EditorTest() {
     std::ofstream((folder_ / "LV").string(), std::ios::binary | std::ios::app)
-        << TypeRecord('F', Win("Файл"), Win("Файл"), '3');
+        << TypeRecord('F', "Файл"_cp, "Файл"_cp, '3');
   }
 
   // Opens a database of kRows and the editor from the tool button.
@@ -143,7 +142,7 @@ TEST_F(EditorTest, AUserAddsARowWithAFieldAndSavesIt) {
   std::unique_ptr<TTelBase> stored = ReadBack();
   ASSERT_EQ(stored->RowCount(), 4);
   EXPECT_EQ(RowOf(*stored, 3), (Stored{{'1', "55-66"}}));
-  EXPECT_EQ(RowOf(*stored, 0), (Stored{{'"', Win("Иванов")}, {'*', Win("Пётр")}, {'1', "11-22"}}));
+  EXPECT_EQ(RowOf(*stored, 0), (Stored{{'"', "Иванов"_cp}, {'*', "Пётр"_cp}, {'1', "11-22"}}));
 }
 
 TEST_F(EditorTest, EditingTheFieldsOfARow) {
@@ -156,15 +155,15 @@ TEST_F(EditorTest, EditingTheFieldsOfARow) {
   TypeLine(U("Павел"));
   ClickCaption("lReplace");
   ClickCaption("lUp");
-  EXPECT_EQ(Copy(), (Stored{{'*', Win("Павел")}, {'"', Win("Иванов")}, {'1', "11-22"}}));
+  EXPECT_EQ(Copy(), (Stored{{'*', "Павел"_cp}, {'"', "Иванов"_cp}, {'1', "11-22"}}));
   EXPECT_EQ(Grid()->currentIndex().row(), 0);  // the marker went with the field
   EXPECT_EQ(Grid()->model()->index(0, TFieldGridModel::kMarker).data(Qt::BackgroundRole).value<QColor>(),
             QColor(166, 202, 240));
   ClickCaption("lDelete");
-  EXPECT_EQ(Copy(), (Stored{{'"', Win("Иванов")}, {'1', "11-22"}}));
+  EXPECT_EQ(Copy(), (Stored{{'"', "Иванов"_cp}, {'1', "11-22"}}));
   EXPECT_EQ(RowOf(*CurrentBase, 0).size(), 3u);  // the store waits for "<<<   Обновить"
   ClickCaption("lUpdate");
-  EXPECT_EQ(RowOf(*CurrentBase, 0), (Stored{{'"', Win("Иванов")}, {'1', "11-22"}}));
+  EXPECT_EQ(RowOf(*CurrentBase, 0), (Stored{{'"', "Иванов"_cp}, {'1', "11-22"}}));
   EXPECT_EQ(List()->model()->index(0, 0).data().toString(), U("Фам. Иванов Тел.раб. 11-22 "));
 }
 
@@ -179,7 +178,7 @@ TEST_F(EditorTest, TheMarkerFollowsTheKeysAndTabGoesToTheValueBox) {
   EXPECT_FALSE(marker(0).isValid());
   EXPECT_EQ(marker(1).value<QColor>(), QColor(166, 202, 240));
   ClickCaption("lReplace");  // the field the marker shows takes the panel's type and value
-  EXPECT_EQ(Copy()[1], (std::pair<unsigned char, std::string>{'"', Win("Иванов")}));
+  EXPECT_EQ(Copy()[1], (std::pair<unsigned char, std::string>{'"', "Иванов"_cp}));
 
   QTest::mouseClick(TypeBox()->lineEdit(), Qt::LeftButton);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -213,13 +212,13 @@ TEST_F(EditorTest, TheLastFieldIsNeverDeletedAndMovesStopAtTheEnds) {
   ClickRow(0);
   ClickField(0);
   ClickCaption("lDelete");
-  EXPECT_EQ(Copy(), (Stored{{'"', Win("Один")}}));
+  EXPECT_EQ(Copy(), (Stored{{'"', "Один"_cp}}));
   ClickRow(1);
   ClickField(1);
   ClickCaption("lDown");
   ClickCaption("lUp");
   ClickCaption("lUp");
-  EXPECT_EQ(Copy(), (Stored{{'*', Win("Б")}, {'"', Win("А")}}));
+  EXPECT_EQ(Copy(), (Stored{{'*', "Б"_cp}, {'"', "А"_cp}}));
   EXPECT_EQ(Grid()->currentIndex().row(), 0);
 }
 
@@ -269,13 +268,13 @@ TEST_F(EditorTest, AMultiLineFieldLoadsIntoTheLinesAndEnterInTheLineAddsAField) 
   QTest::keyClick(Lines(), Qt::Key_Tab);
   EXPECT_TRUE(TypeBox()->hasFocus() || TypeBox()->lineEdit()->hasFocus());
   ClickCaption("lReplace");
-  EXPECT_EQ(Copy()[1], (std::pair<unsigned char, std::string>{'0', Win("два\r\nрядка\r\nтри")}));
+  EXPECT_EQ(Copy()[1], (std::pair<unsigned char, std::string>{'0', "два\r\nрядка\r\nтри"_cp}));
 
   ChooseType(U("Имя"));
   TypeLine(U("Анна"));
   QTest::keyClick(Line(), Qt::Key_Return);
   EXPECT_EQ(Copy().size(), 3u);
-  EXPECT_EQ(Copy()[2], (std::pair<unsigned char, std::string>{'*', Win("Анна")}));
+  EXPECT_EQ(Copy()[2], (std::pair<unsigned char, std::string>{'*', "Анна"_cp}));
   EXPECT_TRUE(TypeBox()->hasFocus() || TypeBox()->lineEdit()->hasFocus());
 }
 
@@ -294,7 +293,7 @@ TEST_F(EditorTest, BrowseChoosesAFileAndItsValueCanStillBeTyped) {
   QTest::keyClick(Line(), Qt::Key_End);
   TypeText(Line(), "x");
   ClickCaption("lReplace");
-  EXPECT_EQ(Copy().back(), (std::pair<unsigned char, std::string>{'F', Win("/home/user/договор.pdfx")}));
+  EXPECT_EQ(Copy().back(), (std::pair<unsigned char, std::string>{'F', "/home/user/договор.pdfx"_cp}));
 
   // A path the database's code page cannot hold is not taken.
   dialogs_.files.push_back(U("/home/user/文件.txt"));
@@ -376,7 +375,7 @@ TEST_F(EditorTest, AnEmptyRowKeepsTheFieldsToWriteIntoItAndTheBoxesAddAndGoHome)
   TypeLine(U("Петров"));
   ClickCaption("lReplace");
   ClickCaption("lUpdate");
-  EXPECT_EQ(RowOf(*CurrentBase, 4)[0], (std::pair<unsigned char, std::string>{'"', Win("Петров")}));
+  EXPECT_EQ(RowOf(*CurrentBase, 4)[0], (std::pair<unsigned char, std::string>{'"', "Петров"_cp}));
 }
 
 TEST_F(EditorTest, SavingDropsEmptyRows) {
@@ -407,7 +406,7 @@ TEST_F(EditorTest, AFailedSaveKeepsTheFileAndTheRowsToSaveAgain) {
   EXPECT_EQ(CurrentBase->FieldCount(2), 3);
   Tool("stSave");
   EXPECT_EQ(dialogs_.errors.size(), 1);
-  EXPECT_EQ(RowOf(*ReadBack(), 2).back(), (std::pair<unsigned char, std::string>{'*', Win("Олег")}));
+  EXPECT_EQ(RowOf(*ReadBack(), 2).back(), (std::pair<unsigned char, std::string>{'*', "Олег"_cp}));
 }
 
 TEST_F(EditorTest, TheResultsFollowTheEditorsRows) {
@@ -440,7 +439,7 @@ TEST_F(EditorTest, ChangeSelectedOpensTheEditorOnTheResultsRow) {
   ASSERT_NE(editor_, nullptr);
   EXPECT_TRUE(editor_->isVisible());
   EXPECT_EQ(List()->SelectedRow(), 1);
-  EXPECT_EQ(Copy(), (Stored{{'"', Win("Сидорова")}, {'0', Win("два\r\nрядка")}}));
+  EXPECT_EQ(Copy(), (Stored{{'"', "Сидорова"_cp}, {'0', "два\r\nрядка"_cp}}));
 
   Trigger("AddTB");  // the same editor, raised
   EXPECT_EQ(form_->findChildren<TEditor*>().size(), 1);
