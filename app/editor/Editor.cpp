@@ -101,8 +101,11 @@ void TEditor::BuildCommands() {
     SetHint(c.action, c.hint);
     connect(c.action, &QAction::triggered, this, [this, handler = c.handler] { Run([&] { (this->*handler)(); }); });
     tools_->addAction(c.action);
-    tools_->widgetForAction(c.action)->setAccessibleName(U(c.caption));
+    QWidget* button = tools_->widgetForAction(c.action);
+    button->setAccessibleName(U(c.caption));
+    button->setAccessibleDescription(c.action->toolTip());
   }
+  tools_->setAccessibleName(tools_->windowTitle());
   rowMenu_ = new QMenu(this);
   rowMenu_->addAction(stAdd_);
   rowMenu_->addSeparator();
@@ -120,6 +123,8 @@ void TEditor::BuildLayout() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(sides_);
+  // The handles the user drags carry a name.
+  for (QSplitter* splitter : {sides_, fieldParts_}) splitter->handle(1)->setAccessibleName(U("Разделитель"));
 }
 
 QWidget* TEditor::BuildRowSide() {
@@ -151,6 +156,7 @@ QWidget* TEditor::BuildFieldSide() {
   dg_->horizontalHeader()->setFixedHeight(rowHeight);
   dg_->horizontalHeader()->setMinimumSectionSize(1);
   dg_->horizontalHeader()->setHighlightSections(false);
+  dg_->horizontalHeader()->setAccessibleName(U("Столбцы записей"));
   dg_->setColumnWidth(TFieldGridModel::kMarker, kMarkerWidth);
   dg_->setColumnWidth(TFieldGridModel::kTypeName, kTypeNameWidth);
   dg_->viewport()->installEventFilter(this);

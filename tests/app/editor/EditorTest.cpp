@@ -11,6 +11,7 @@
 #include "core/FileSizeLimit.h"
 #include "core/TestCatalog.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitterHandle>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -475,11 +477,15 @@ TEST_F(EditorTest, TheRowHintIsTheLongForm) {
   EXPECT_EQ(list->CurrentHint(), QString());  // below the rows
 }
 
-TEST_F(EditorTest, TheWindowKeepsItsMinimumSizeAndEveryControlHasAName) {
+TEST_F(EditorTest, TheWindowNeverGetsSmallerThanItsMinimum) {
   OpenEditor();
+  EXPECT_EQ(editor_->minimumSize(), QSize(325, 241));
   editor_->resize(100, 100);
-  EXPECT_GE(editor_->width(), 325);
-  EXPECT_GE(editor_->height(), 241);
+  EXPECT_EQ(editor_->size(), QSize(325, 241));
+}
+
+TEST_F(EditorTest, EveryPartTheUserActsOnHasAName) {
+  OpenEditor();
   struct Named { const char* name; const char* accessible; };
   const Named parts[] = {
       {"lb", "Строки базы данных"}, {"dg", "Записи из строки"}, {"cb", "Тип поля"}, {"e3", "Значение"},
@@ -490,8 +496,22 @@ TEST_F(EditorTest, TheWindowKeepsItsMinimumSizeAndEveryControlHasAName) {
   };
   for (const Named& part : parts) EXPECT_EQ(Part<QWidget>(part.name)->accessibleName(), U(part.accessible));
   auto* bar = Part<QToolBar>("ToolBar");
-  for (const char* action : {"stSave", "stDelete", "stAdd"})
-    EXPECT_EQ(bar->widgetForAction(Part<QAction>(action))->accessibleName(), Part<QAction>(action)->text());
+  for (const char* action : {"stSave", "stDelete", "stAdd"}) {
+    QWidget* button = bar->widgetForAction(Part<QAction>(action));
+    EXPECT_EQ(button->accessibleName(), Part<QAction>(action)->text());
+    EXPECT_EQ(button->accessibleDescription(), Part<QAction>(action)->toolTip());
+  }
+  // And nothing else the user acts on is left without a name.
+  for (QWidget* widget : editor_->findChildren<QWidget*>()) {
+    const bool acts = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QAbstractItemView*>(widget) ||
+                      qobject_cast<QSplitterHandle*>(widget) || qobject_cast<QToolBar*>(widget) ||
+                      qobject_cast<QComboBox*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                      qobject_cast<QPlainTextEdit*>(widget);
+    if (!acts || !widget->isVisibleTo(editor_) || widget->parentWidget() == TypeBox()) continue;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    EXPECT_FALSE(face && face->text(QAccessible::Name).isEmpty())
+        << widget->metaObject()->className() << " " << widget->objectName().toStdString();
+  }
 }
 
 }  // namespace
