@@ -704,9 +704,12 @@ TEditor& TMainForm::Editor() {
   if (!editor_) {
     editor_ = new TEditor(dialogs_, *CurrentBase, this);
     connect(editor_, &TEditor::RowsChanged, this, [this](bool renumbered) {
-      if (!renumbered) return lb1_->viewport()->update();
-      lb1_->Clear();
-      RunSearch();
+      if (renumbered) {
+        lb1_->Clear();  // stays empty where no search runs (design mode)
+        RunSearch();
+      } else {
+        lb1_->viewport()->update();
+      }
     });
   }
   editor_->show();
