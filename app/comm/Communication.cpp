@@ -83,7 +83,7 @@ TProgramStart PrepareVentaFax(const std::string& number, int row) {
     ini.WriteString("History", "LastCompany", known ? CurrentBase->FieldValues(row, kCompanyCode, true) : "");
     ini.WriteString("History", "LastAbonent", known ? CurrentBase->RowTextOfTypes(row, kContactCodes, false) : "");
     ReplaceFileAtomically(path.string(), IniToStream(ini));
-  } catch (const EInOutError& error) {
+  } catch (const std::exception& error) {  // the run time's own read errors as well
     throw EInOutError("Не удалось записать файл для VentaFax, факс не отправлен:\n"_cp +
                       ScriptName(path.string()) + "\n" + error.what());
   }
