@@ -24,14 +24,14 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QWhatsThis>
 
 namespace dorvanel {
 namespace {
 
-constexpr int kWidth = 600;
+constexpr int kWidth = 760;
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -116,24 +116,23 @@ TfmParam::TfmParam(TMainForm& form, TDialogs& dialogs) : QDialog(&form), form_(f
   setObjectName("fmParam");
   setWindowTitle(U("Параметры"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, true);
-  auto* help = new QShortcut(QKeySequence::HelpContents, this);
-  connect(help, &QShortcut::activated, this, [this] { form_.Guarded([this] { ShowHelp(); }); });
-  // The caption bar's help button reaches the application; the hint of an
-  // edit follows its text whenever the pointer comes onto it.
+  // The hint of an edit follows its text whenever the pointer comes onto
+  // it; the caption bar's help button enters "What's this?" mode.
   qApp->installEventFilter(this);
 
-  auto* left = new QVBoxLayout;
-  left->addWidget(BuildPrinting());
-  left->addWidget(BuildPrograms());
-  left->addStretch();
-  auto* right = new QVBoxLayout;
-  right->addWidget(BuildMail());
-  right->addWidget(BuildSearch());
-  right->addWidget(BuildAssociation());
-  right->addStretch();
   auto* columns = new QHBoxLayout;
-  columns->addLayout(left, 1);
-  columns->addLayout(right, 1);
+  columns->setSpacing(6);
+  auto* first = new QVBoxLayout;
+  first->addWidget(BuildPrinting());
+  first->addWidget(BuildAssociation());
+  first->addStretch();
+  auto* third = new QVBoxLayout;
+  third->addWidget(BuildMail());
+  third->addWidget(BuildSearch());
+  third->addStretch();
+  columns->addLayout(first, 1);
+  columns->addWidget(BuildPrograms(), 1, Qt::AlignTop);
+  columns->addLayout(third, 1);
 
   QPushButton* ok = NewButton("btOK", "OK", &TfmParam::btOKClick);
   SetHint(ok, "Применить изменёные параметры.");
@@ -226,25 +225,25 @@ QWidget* TfmParam::BuildMail() {
 QWidget* TfmParam::BuildOthers() {
   edName_ = NewEdit("edName", "Название БД");
   edWWWfile_ = NewEdit("edWWWfile", "Адрес файла в интернете");
+  cbSleep_ = NewCheck("cbSleep", "Показывать заставку 2 секунды");
+  SetHint(cbSleep_, "|Принудительно показывать заставку две секунды");
   auto* names = new QVBoxLayout;
-  names->setSpacing(2);
+  names->setSpacing(1);
   for (QLineEdit* edit : {edName_, edWWWfile_}) {
     names->addWidget(new QLabel(edit->accessibleName()));
     names->addWidget(edit);
   }
-  names->addStretch();
+  names->addWidget(cbSleep_);
 
-  cbSleep_ = NewCheck("cbSleep", "Показывать заставку 2 секунды");
-  SetHint(cbSleep_, "|Принудительно показывать заставку две секунды");
   auto* pictures = new QVBoxLayout;
-  pictures->setSpacing(2);
+  pictures->setSpacing(1);
   pictures->addWidget(new QLabel(U("Значёк этой БД (*.ico)")));
   pictures->addLayout(Row({NewButton("SpeedButton1", "Указать путь...", &TfmParam::SpeedButton1Click),
                            NewButton("SpeedButton2", "Восстановить начальный", &TfmParam::SpeedButton2Click)}));
   pictures->addWidget(new QLabel(U("Заставка при загрузки:")));
   pictures->addLayout(Row({NewButton("SpeedButton3", "Указать путь...", &TfmParam::SpeedButton3Click),
                            NewButton("SpeedButton4", "Удалить заставку", &TfmParam::SpeedButton4Click)}));
-  pictures->addWidget(cbSleep_);
+  pictures->addStretch();
 
   QGroupBox* border = NewRadioGroup("rgBorderStyle", "Стиль формы",
                                     {"None", "Single", "Sizeable", "Dialog", "ToolWindow", "SizeToolWin"}, 2,
@@ -252,7 +251,7 @@ QWidget* TfmParam::BuildOthers() {
   auto* content = new QHBoxLayout;
   content->addLayout(names, 1);
   content->addLayout(pictures);
-  content->addWidget(border);
+  content->addWidget(border, 0, Qt::AlignTop);
   others_ = NewGroup("Другие", content);
   others_->setObjectName("Others");
   return others_;
@@ -304,12 +303,17 @@ bool TfmParam::eventFilter(QObject* watched, QEvent* event) {
     // A long path can be read in full in the hint.
     if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edit->window() == this)
       edit->setToolTip(edit->text());
-  } else if (event->type() == QEvent::EnterWhatsThisMode && watched == qApp && isActiveWindow()) {
+  } else if (event->type() == QEvent::EnterWhatsThisMode && watched == this) {
     QWhatsThis::leaveWhatsThisMode();
     form_.Guarded([this] { ShowHelp(); });
     return true;
   }
   return QDialog::eventFilter(watched, event);
+}
+
+void TfmParam::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F1) form_.Guarded([this] { ShowHelp(); });
+  else QDialog::keyPressEvent(event);
 }
 
 void TfmParam::Browse(QLineEdit* edit, const char* filter) {

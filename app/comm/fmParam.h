@@ -44,6 +44,7 @@ class TfmParam : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;  // F1: the help page
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
