@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <cerrno>
@@ -194,6 +195,13 @@ void TCommunication::tbWebClick() {
   if (items.size() == 1) GoWebClick(*items[0]);
 }
 
-void TCommunication::GoWebClick(const QAction& item) { ShellOpen(ItemValue(item), QString()); }
+// A web address of a row always opens as a web page: one without a scheme
+// is an "http:" address, so a value naming a program on this computer is
+// never started.
+void TCommunication::GoWebClick(const QAction& item) {
+  const QString address = ItemValue(item);
+  const bool scheme = QUrl(address, QUrl::TolerantMode).scheme().size() > 1;  // "c:" is a drive
+  ShellOpen(scheme ? address : "http://" + address, QString());
+}
 
 }  // namespace dorvanel

@@ -142,7 +142,20 @@ TEST_F(CommunicationTest, WebOpensTheOnlyAddressOrOffersSeveral) {
   // The caption shows "&" as itself and the item opens the value as stored.
   EXPECT_EQ(Captions(menu), QStringList({"https://example.org/?a=1&&b=2", "www.example.com"}));
   menu->actions()[1]->trigger();
-  EXPECT_EQ(shell_.calls, (std::vector<ShellCall>{Call("https://example.org/?a=1&b=2"), Call("www.example.com")}));
+  EXPECT_EQ(shell_.calls,
+            (std::vector<ShellCall>{Call("https://example.org/?a=1&b=2"), Call("http://www.example.com")}));
+}
+
+// A web field naming a program of this computer opens as a web address.
+TEST_F(CommunicationTest, AWebAddressNeverStartsAProgram) {
+  std::ofstream(folder_ / "prog") << "#!/bin/sh\n";
+  std::filesystem::permissions(folder_ / "prog", std::filesystem::perms::owner_all);
+  OpenAndSelect({{{'2', (folder_ / "prog").string()}}, {{'2', "prog"}}}, {0});
+  Trigger("tbWeb");
+  form_->lb1()->selectionModel()->clearSelection();
+  form_->lb1()->selectionModel()->select(form_->lb1()->model()->index(1, 0), QItemSelectionModel::Select);
+  Trigger("tbWeb");
+  EXPECT_EQ(shell_.calls, (std::vector<ShellCall>{Call("http://" + (folder_ / "prog").string()), Call("http://prog")}));
 }
 
 TEST_F(CommunicationTest, MenusAreRebuiltWheneverTheyOpen) {
