@@ -29,6 +29,10 @@ TShell* Installed = nullptr;
 QUrl ShellUrl(const QString& target) {
   QFileInfo file(target);
   if (file.exists()) return QUrl::fromLocalFile(file.absoluteFilePath());
+  // A mail address is built from plain text: "%" and "#" in it are
+  // characters, not escapes or the start of a fragment.
+  if (target.startsWith("mailto:", Qt::CaseInsensitive))
+    return QUrl(QString(target).replace(u'%', "%25").replace(u'#', "%23"), QUrl::TolerantMode);
   if (HasScheme(target)) return QUrl(target, QUrl::TolerantMode);
   return QUrl::fromUserInput(target);
 }

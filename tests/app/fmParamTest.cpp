@@ -179,12 +179,31 @@ TEST_F(fmParamTest, TheHelpButtonShowsTheHelpPage) {
   dialog->show();
   dialog->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
-  QTest::keyClick(dialog.get(), Qt::Key_F1);
+  QTest::keyClick(dialog->edFone(), Qt::Key_F1);  // from an edit too
   EXPECT_EQ(shell_.calls.size(), 1u);
   QWhatsThis::enterWhatsThisMode();  // what the caption bar's button does
   EXPECT_FALSE(QWhatsThis::inWhatsThisMode());
   EXPECT_EQ(shell_.calls, (std::vector<ShellCall>{{HelpPagePath(), ""}, {HelpPagePath(), ""}}));
   EXPECT_EQ(HelpPagePath(), QString::fromStdString((folder_ / "help/index.htm").string()));
+}
+
+// "Расширение ALZ" says nothing when it works and shows why it failed.
+TEST_F(fmParamTest, TheAssociationButtonShowsOnlyAFailure) {
+  const QByteArray data = qgetenv("XDG_DATA_HOME"), path = qgetenv("PATH");
+  std::filesystem::create_directories(folder_ / "no tools");
+  qputenv("PATH", QByteArray::fromStdString((folder_ / "no tools").string()));
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder_ / "data").string()));
+  auto dialog = NewDialog();
+  Click(dialog.get(), "Button1");
+  EXPECT_TRUE(std::filesystem::exists(folder_ / "data/applications/dorvanel-alz.desktop"));
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+  EXPECT_TRUE(dialogs_.errors.isEmpty());
+
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString((folder_ / "a.alz").string()));  // a file
+  Click(dialog.get(), "Button1");
+  EXPECT_EQ(dialogs_.errors.size(), 1);
+  qputenv("XDG_DATA_HOME", data);
+  qputenv("PATH", path);
 }
 
 TEST_F(fmParamTest, TheServiceMenuOffersTheDialogOnlyWithADatabase) {
