@@ -24,6 +24,7 @@
 #include "comm/HelpCommands.h"
 #include "comm/fmParam.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -35,6 +36,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QThread>
@@ -79,6 +81,17 @@ QString ShortHint(const QWidget* widget) {
   return {};
 }
 
+// Screen readers and desktop test tools find a button by its caption (a
+// picture-only button has one too, its command's); the short hint, when
+// there is one, is what the button is for.
+void NameButtons(const QToolBar* bar) {
+  for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+    const QAction* command = button->defaultAction();
+    button->setAccessibleName(command ? command->text() : button->text());
+    button->setAccessibleDescription(ShortHint(button));
+  }
+}
+
 // Commands whose window has not been built yet stay disabled whatever the
 // menus' opening rules say.
 bool IsPending(const QAction* action) { return action->property("pending").toBool(); }
@@ -107,6 +120,34 @@ class PanelLabel : public QLabel {
 
  private:
   int width_;
+};
+
+// A status panel as a screen reader sees it: its name says what the panel
+// is, its value is what it shows now.
+class PanelAccessible : public QAccessibleWidget {
+ public:
+  explicit PanelAccessible(QLabel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Value ? static_cast<const QLabel*>(widget())->text() : QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* PanelAccessibility(const QString&, QObject* object) {
+  auto* panel = dynamic_cast<PanelLabel*>(object);
+  return panel ? new PanelAccessible(panel) : nullptr;
+}
+
+// The splitter's handles, which the user drags, carry a name.
+class NamedSplitter : public QSplitter {
+ public:
+  using QSplitter::QSplitter;
+
+ protected:
+  QSplitterHandle* createHandle() override {
+    QSplitterHandle* handle = QSplitter::createHandle();
+    handle->setAccessibleName(U("Разделитель"));
+    return handle;
+  }
 };
 
 QString NativePath(const std::string& path) { return QString::fromLocal8Bit(path); }
@@ -331,12 +372,17 @@ void TMainForm::BuildBars() {
   cb1_->AddBar(bars_[1], {0, 28});
   cb1_->AddBar(bars_[2], {179, 28});
   setMenuWidget(cb1_);
+  bars_[0]->setAccessibleName(U("Меню"));
+  for (QToolBar* bar : {bars_[1], bars_[2]}) bar->setAccessibleName(bar->windowTitle());
+  for (QToolBar* bar : bars_) NameButtons(bar);
 }
 
 void TMainForm::BuildLayout() {
   lb1_ = new TDataListBox;
   lb1_->setObjectName("lb1");
   lb1_->setStatusTip(U("Правая кнопка мышы - дополнительные действия."));
+  lb1_->setAccessibleName(U("Результаты поиска"));
+  lb1_->setAccessibleDescription(lb1_->statusTip());
   lb1_->setContextMenuPolicy(Qt::CustomContextMenu);
   lb1_->setMinimumHeight(20);
   connect(lb1_, &QWidget::customContextMenuRequested, this,
@@ -345,7 +391,7 @@ void TMainForm::BuildLayout() {
           [this](const std::string& script) { Guarded([&] { RunScript(script); }); });
   connect(lb1_, &QAbstractItemView::clicked, this, [this] { Guarded([this] { ShowRowInFields(); }); });
 
-  spil_ = new QSplitter(Qt::Vertical);
+  spil_ = new NamedSplitter(Qt::Vertical);
   spil_->setObjectName("Spil");
   spil_->setHandleWidth(2);
   spil_->setChildrenCollapsible(false);
@@ -359,9 +405,13 @@ void TMainForm::BuildLayout() {
   status->setObjectName("Status");
   status->setSizeGripEnabled(false);
   status->setFixedHeight(22);
+  status->setAccessibleName(U("Строка состояния"));
   const int widths[] = {100, 397};
+  const char* names[] = {"Итог поиска", "Подсказка"};
+  QAccessible::installFactory(PanelAccessibility);
   for (int i = 0; i < 2; ++i) {
     statusPanels_[i] = new PanelLabel(widths[i]);
+    statusPanels_[i]->setAccessibleName(U(names[i]));
     statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->addWidget(statusPanels_[i]);
   }
