@@ -115,8 +115,6 @@ void TCommunication::AttachMenus(QToolBar& bar) {
     button->setMenu(menu);
     button->setPopupMode(QToolButton::MenuButtonPopup);
   }
-  for (QAction* action : bar.actions())
-    if (QWidget* button = bar.widgetForAction(action)) button->setAccessibleName(action->text());
 }
 
 void TCommunication::FillContactMenu(QMenu* menu, unsigned char code, ItemHandler handler) {
