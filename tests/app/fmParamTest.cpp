@@ -206,6 +206,17 @@ TEST_F(fmParamTest, TheAssociationButtonShowsOnlyAFailure) {
   qputenv("PATH", path);
 }
 
+TEST_F(fmParamTest, EveryControlAUserActsOnHasAName) {
+  auto dialog = NewDialog();
+  int controls = 0;
+  for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+    if (!qobject_cast<QAbstractButton*>(widget) && !qobject_cast<QLineEdit*>(widget)) continue;
+    ++controls;
+    EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
+  }
+  EXPECT_EQ(controls, 5 + 3 + 5 + 4 + 1 + 6 + 2 + 2);  // edits, browse, checks, pictures, ALZ, radios, OK/Отмена
+}
+
 TEST_F(fmParamTest, TheServiceMenuOffersTheDialogOnlyWithADatabase) {
   PopUp(form_->Menu(2));
   EXPECT_TRUE(form_->Command("nParam")->isEnabled());
