@@ -85,10 +85,10 @@ QByteArray IconPng() {
 }
 
 // Runs a desktop tool with an argument list when it is installed; a tool
-// that is missing is skipped, one that fails is an error.
-void RunTool(const QString& name, const QStringList& arguments) {
+// that is missing is skipped (false), one that fails is an error.
+bool RunTool(const QString& name, const QStringList& arguments) {
   const QString tool = QStandardPaths::findExecutable(name);
-  if (tool.isEmpty()) return;
+  if (tool.isEmpty()) return false;
   QProcess process;
   process.start(tool, arguments);
   if (!process.waitForFinished(kToolTimeoutMs) || process.exitStatus() != QProcess::NormalExit ||
@@ -98,6 +98,7 @@ void RunTool(const QString& name, const QStringList& arguments) {
     if (reason.isEmpty()) reason = process.errorString();
     Fail(name + U(" завершилась с ошибкой: ") + reason);
   }
+  return true;
 }
 
 }  // namespace
@@ -125,7 +126,9 @@ void RegisterAlzAssociation(const QString& program) {
   WriteFile(data + "/applications/" + kAlzDesktopFile, DesktopEntry(program, iconPath));
   RunTool("update-mime-database", {data + "/mime"});
   RunTool("update-desktop-database", {data + "/applications"});
-  RunTool("xdg-mime", {"default", kAlzDesktopFile, kAlzMimeType});
+  // GLib's own tool where xdg-utils are not installed.
+  if (!RunTool("xdg-mime", {"default", kAlzDesktopFile, kAlzMimeType}))
+    RunTool("gio", {"mime", kAlzMimeType, kAlzDesktopFile});
 }
 
 }  // namespace dorvanel

@@ -6,7 +6,8 @@
 //   applications/dorvanel-alz.desktop    "Открыть" with this program
 //   icons/hicolor/16x16/mimetypes/...    the program's icon for the type
 // then the desktop's caches are brought up to date and the program is made
-// the type's default, by the tools that are present.
+// the type's default, by the tools that are present (update-mime-database,
+// update-desktop-database, xdg-mime or else gio).
 
 #include <QString>
 

@@ -58,7 +58,7 @@ class FileAssociationTest : public ::testing::Test {
 };
 
 TEST_F(FileAssociationTest, WritesTheTypeTheProgramAndTheIconThenUpdatesTheDesktop) {
-  for (const char* tool : {"update-mime-database", "update-desktop-database", "xdg-mime"}) StandIn(tool);
+  for (const char* tool : {"update-mime-database", "update-desktop-database", "xdg-mime", "gio"}) StandIn(tool);
   RegisterAlzAssociation("/opt/my programs/dorvanel");
 
   const std::string mime = Read(data_ / "mime/packages/dorvanel-alz.xml");
@@ -82,6 +82,9 @@ TEST_F(FileAssociationTest, WritesTheTypeTheProgramAndTheIconThenUpdatesTheDeskt
 TEST_F(FileAssociationTest, MissingToolsAreSkippedAndAFailingOneIsAnError) {
   RegisterAlzAssociation("/usr/bin/dorvanel");
   EXPECT_TRUE(fs::exists(data_ / "applications/dorvanel-alz.desktop"));
+  StandIn("gio");  // makes the default without xdg-utils
+  RegisterAlzAssociation("/usr/bin/dorvanel");
+  EXPECT_EQ(Read(root_ / "log"), "gio mime application/x-dorvanel-alz dorvanel-alz.desktop\n");
   StandIn("xdg-mime", 3);
   EXPECT_THROW(RegisterAlzAssociation("/usr/bin/dorvanel"), EInOutError);
 }
