@@ -9,8 +9,8 @@
 #include "QtText.h"
 #include "ScriptPaths.h"
 #include "ShellOpen.h"
-#include "TelBase.h"
 #include "DataListBox.h"
+#include "TelBase.h"
 #include "comm/fmParam.h"
 
 #include <QFile>
@@ -41,7 +41,7 @@ bool FileExists(const std::string& text) {
   return !text.empty() && std::filesystem::is_regular_file(FsPath(text), error);
 }
 
-// Trim as the old run time did it: spaces and control characters at both ends.
+// A path that holds only spaces and control characters counts as none.
 bool Blank(const std::string& text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
@@ -86,7 +86,7 @@ TProgramStart PrepareVentaFax(const std::string& number, int row) {
     ReplaceFileAtomically(path.string(), IniToStream(ini));
   } catch (const std::exception& error) {  // the run time's own read errors as well
     throw EInOutError("Не удалось записать файл для VentaFax, факс не отправлен:\n"_cp +
-                      ScriptName(path.string()) + "\n" + error.what());
+                      ScriptName(path.string()) + "\n" + ScriptName(error.what()));
   }
   return {BaseParams.FaxProgram, "/s"};
 }
