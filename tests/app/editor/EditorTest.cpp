@@ -5,6 +5,7 @@
 #include "DataListBox.h"
 #include "Editor.h"
 #include "FieldGridModel.h"
+#include "PanelArea.h"
 #include "QtText.h"
 #include "RowList.h"
 #include "TelBase.h"
@@ -422,6 +423,13 @@ TEST_F(EditorTest, TheResultsFollowTheEditorsRows) {
   ASSERT_EQ(form_->lb1()->ItemCount(), 2);
   for (int item = 0; item < 2; ++item) EXPECT_EQ(form_->lb1()->RowAt(item), item);
   EXPECT_EQ(form_->StatusPanel(0)->text(), U("Найдено 2"));
+
+  // In design mode nothing is searched: the list is emptied instead.
+  form_->Scins1()->SetEditMode(true);
+  ClickRow(0);
+  dialogs_.answers = {MessageAnswer::Yes};
+  Tool("stDelete");
+  EXPECT_EQ(form_->lb1()->ItemCount(), 0);
 }
 
 TEST_F(EditorTest, ChangeSelectedOpensTheEditorOnTheResultsRow) {
@@ -444,11 +452,16 @@ TEST_F(EditorTest, ChangeSelectedOpensTheEditorOnTheResultsRow) {
   EXPECT_EQ(Copy(), (Stored{{'"', "Сидорова"_cp}, {'0', "два\r\nрядка"_cp}}));
 
   Trigger("AddTB");  // the same editor, raised
+  PopUp(form_->Menu(2));
+  ASSERT_TRUE(form_->Command("AddMI")->isEnabled());
+  Trigger("AddMI");
   EXPECT_EQ(form_->findChildren<TEditor*>().size(), 1);
 }
 
 TEST_F(EditorTest, WithoutADatabaseNothingOpensAndClosingItClosesTheEditor) {
   Trigger("AddTB");
+  PopUp(form_->Menu(2));
+  EXPECT_FALSE(form_->Command("AddMI")->isEnabled());
   EXPECT_EQ(form_->findChild<TEditor*>(), nullptr);
   OpenEditor();
   QPointer<TEditor> editor = editor_;
