@@ -1,5 +1,6 @@
 #include "LinkLabel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace dorvanel {
@@ -8,26 +9,49 @@ TLinkLabel::TLinkLabel(const QString& caption, const char* name, QWidget* parent
   setObjectName(name);
   setAccessibleName(caption);
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
   QFont underlined = font();
   underlined.setUnderline(true);
   setFont(underlined);
-  SetColor(Qt::blue);
+  ShowState();
 }
 
-void TLinkLabel::SetColor(Qt::GlobalColor color) {
+void TLinkLabel::ShowState() {
   QPalette p = palette();
-  p.setColor(QPalette::WindowText, color);
+  p.setColor(QPalette::WindowText, hovered_ || hasFocus() ? Qt::red : Qt::blue);
   setPalette(p);
 }
 
 void TLinkLabel::enterEvent(QEnterEvent* event) {
-  SetColor(Qt::red);
+  hovered_ = true;
+  ShowState();
   QLabel::enterEvent(event);
 }
 
 void TLinkLabel::leaveEvent(QEvent* event) {
-  SetColor(Qt::blue);
+  hovered_ = false;
+  ShowState();
   QLabel::leaveEvent(event);
+}
+
+void TLinkLabel::focusInEvent(QFocusEvent* event) {
+  QLabel::focusInEvent(event);
+  ShowState();
+}
+
+void TLinkLabel::focusOutEvent(QFocusEvent* event) {
+  QLabel::focusOutEvent(event);
+  ShowState();
+}
+
+void TLinkLabel::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Space: case Qt::Key_Return: case Qt::Key_Enter:
+      emit clicked();
+      return;
+    default:
+      QLabel::keyPressEvent(event);
+  }
 }
 
 // A click is a release over the caption, as for a button.

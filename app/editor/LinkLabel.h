@@ -1,6 +1,8 @@
 #pragma once
 // A caption that acts like a link: blue and underlined with a hand cursor,
-// red while the pointer is over it; a click on it is its command.
+// red while the pointer is over it; a click on it is its command. It can be
+// reached with Tab as well (red while it has the focus) and given with Space
+// or Enter, so the keyboard alone can edit.
 
 #include <QLabel>
 
@@ -19,9 +21,14 @@ class TLinkLabel : public QLabel {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  void SetColor(Qt::GlobalColor color);
+  void ShowState();
+
+  bool hovered_ = false;
 };
 
 }  // namespace dorvanel

@@ -202,6 +202,15 @@ TEST_F(EditorTest, LinkCaptionsTurnRedUnderThePointerAndTheRowMenuHasTheRowComma
   QApplication::sendEvent(add, &leave);
   EXPECT_EQ(color(), QColor(Qt::blue));
 
+  // The keyboard reaches the captions too.
+  ClickRow(0);
+  ChooseType(U("Организация"));
+  TypeLine(U("Бор"));
+  add->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(color(), QColor(Qt::red));
+  QTest::keyClick(add, Qt::Key_Space);
+  EXPECT_EQ(Copy().back(), (std::pair<unsigned char, std::string>{'-', "Бор"_cp}));
+
   auto* menu = editor_->findChild<QMenu*>();
   ASSERT_NE(menu, nullptr);
   QStringList items;
