@@ -1,15 +1,35 @@
 #include "LinkLabel.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace dorvanel {
+namespace {
+
+// Screen readers and desktop test tools see a link they can press.
+class LinkAccessible : public QAccessibleWidget {
+ public:
+  explicit LinkAccessible(TLinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) emit static_cast<TLinkLabel*>(widget())->clicked();
+  }
+};
+
+QAccessibleInterface* LinkAccessibility(const QString&, QObject* object) {
+  auto* link = qobject_cast<TLinkLabel*>(object);
+  return link ? new LinkAccessible(link) : nullptr;
+}
+
+}  // namespace
 
 TLinkLabel::TLinkLabel(const QString& caption, const char* name, QWidget* parent) : QLabel(caption, parent) {
   setObjectName(name);
   setAccessibleName(caption);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
+  [[maybe_unused]] static const bool installed = (QAccessible::installFactory(LinkAccessibility), true);
   QFont underlined = font();
   underlined.setUnderline(true);
   setFont(underlined);

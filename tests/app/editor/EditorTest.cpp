@@ -210,6 +210,15 @@ TEST_F(EditorTest, LinkCaptionsTurnRedUnderThePointerAndTheRowMenuHasTheRowComma
   EXPECT_EQ(color(), QColor(Qt::red));
   QTest::keyClick(add, Qt::Key_Space);
   EXPECT_EQ(Copy().back(), (std::pair<unsigned char, std::string>{'-', "Бор"_cp}));
+  // And so do screen readers: a link with a press action.
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(Part<QWidget>("lDelete"));
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(face->role(), QAccessible::Link);
+  EXPECT_EQ(face->text(QAccessible::Name), U("^ ^ Удалить ^ ^"));
+  ASSERT_NE(face->actionInterface(), nullptr);
+  const std::size_t fields = Copy().size();
+  face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(Copy().size(), fields - 1);
 
   auto* menu = editor_->findChild<QMenu*>();
   ASSERT_NE(menu, nullptr);
