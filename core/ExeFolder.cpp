@@ -47,7 +47,7 @@ std::string ConfigHome() {
 
 }  // namespace
 
-std::string UserDataFolder() {
+std::string SettingsFolder() {
   if (CanMakeFileIn(ExeFolder())) return ExeFolder();
   return ConfigHome() + "dorvanel/";
 }

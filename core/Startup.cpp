@@ -27,7 +27,7 @@ void SetUpProgram() {
 }
 
 void OpenProgramSettings(bool readOnly) {
-  const std::string folder = UserDataFolder();
+  const std::string folder = SettingsFolder();
   // A failure shows at the first write, which reports it.
   std::error_code error;
   if (!readOnly) std::filesystem::create_directories(folder, error);

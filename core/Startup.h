@@ -1,7 +1,7 @@
 #pragma once
 // Program-wide settings and the remembered database. The settings file
 // KVELT.ini lies in ExeFolder (or, where the program may not write there, in
-// the user's configuration folder: UserDataFolder); its section "параметры"
+// the user's configuration folder: SettingsFolder); its section "параметры"
 // holds "Last" (the last database opened) and "ArchivePassword" (the
 // password of the stored rows).
 //
@@ -22,7 +22,7 @@ namespace dorvanel {
 void SetUpProgram();
 
 extern TSettingsFile ProgramSettings;
-// ProgramSettings on UserDataFolder() + "KVELT.ini" (the folder made when
+// ProgramSettings on SettingsFolder() + "KVELT.ini" (the folder made when
 // missing, unless read-only).
 void OpenProgramSettings(bool readOnly = false);
 
