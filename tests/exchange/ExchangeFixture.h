@@ -2,8 +2,11 @@
 // The catalogue of the exchange tests (the program's own type table) and a
 // readable form of what a reader made of a file.
 
+#include "BaseFile.h"
 #include "Cp1251Literal.h"
 #include "ExchangeTable.h"
+#include "ImportRows.h"
+#include "TelBase.h"
 #include "TestCatalog.h"
 
 #include <string>
@@ -38,6 +41,25 @@ inline std::vector<std::vector<std::string>> Cells(const exchange::ExchangeTable
     out.push_back(cells);
   }
   return out;
+}
+
+// The rows of a store as (code, value) pairs.
+inline std::vector<exchange::ImportRow> RowsOf(const TTelBase& store) {
+  std::vector<exchange::ImportRow> rows;
+  for (int r = 0; r < store.RowCount(); ++r) {
+    exchange::ImportRow row;
+    for (FieldRef f : store.Row(r)) row.emplace_back(f.TypeCode, std::string(f.Value));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The rows of a database file, read as the program reads them.
+inline std::vector<exchange::ImportRow> RowsInDatabase(const std::string& path) {
+  BaseArchive().SetFileName(path);
+  TTelBase store;
+  ReadRows(store);
+  return RowsOf(store);
 }
 
 }  // namespace dorvanel::test

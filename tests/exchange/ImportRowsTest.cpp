@@ -31,23 +31,6 @@ class ImportRowsTest : public ProgramCatalogTest {
   }
   ~ImportRowsTest() override { SetExeFolder(savedExeFolder_); }
 
-  static std::vector<ImportRow> RowsOf(const TTelBase& store) {
-    std::vector<ImportRow> rows;
-    for (int r = 0; r < store.RowCount(); ++r) {
-      ImportRow row;
-      for (FieldRef f : store.Row(r)) row.emplace_back(f.TypeCode, std::string(f.Value));
-      rows.push_back(row);
-    }
-    return rows;
-  }
-
-  std::vector<ImportRow> RowsInFile(const std::string& path) {
-    BaseArchive().SetFileName(path);
-    TTelBase store;
-    ReadRows(store);
-    return RowsOf(store);
-  }
-
   // Rows as written and read back, compared without the order of the fields.
   static std::vector<ImportRow> Sorted(std::vector<ImportRow> rows) {
     for (ImportRow& row : rows) std::stable_sort(row.begin(), row.end());
@@ -129,14 +112,14 @@ TEST_F(ImportRowsTest, ImportKeepsTheRowsOfAnExistingDatabase) {
   const std::string path = folder_.Path("base.alz");
   ImportBatch first{{{{'"', "A"}}}, {}};
   ImportIntoBase(path, first);
-  EXPECT_EQ(RowsInFile(path), first.rows);
+  EXPECT_EQ(RowsInDatabase(path), first.rows);
   std::vector<std::size_t> progress;
   ImportBatch second{{{{'*', "B"}}, {{',', "c@x"}}}, {}};
   ImportIntoBase(path, second, [&](std::size_t done, std::size_t total) {
     EXPECT_EQ(total, 2u);
     progress.push_back(done);
   });
-  EXPECT_EQ(RowsInFile(path), (std::vector<ImportRow>{{{'"', "A"}}, {{'*', "B"}}, {{',', "c@x"}}}));
+  EXPECT_EQ(RowsInDatabase(path), (std::vector<ImportRow>{{{'"', "A"}}, {{'*', "B"}}, {{',', "c@x"}}}));
   EXPECT_EQ(progress.back(), 2u);
 }
 

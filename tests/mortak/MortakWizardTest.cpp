@@ -55,19 +55,6 @@ class MortakWizardTest : public ProgramCatalogTest {
   void Next(QWizard& wizard) { QTest::mouseClick(wizard.button(QWizard::NextButton), Qt::LeftButton); }
   void Commit(QWizard& wizard) { QTest::mouseClick(wizard.button(QWizard::CommitButton), Qt::LeftButton); }
 
-  std::vector<exchange::ImportRow> RowsIn(const std::string& path) {
-    BaseArchive().SetFileName(path);
-    TTelBase store;
-    ReadRows(store);
-    std::vector<exchange::ImportRow> rows;
-    for (int r = 0; r < store.RowCount(); ++r) {
-      exchange::ImportRow row;
-      for (FieldRef f : store.Row(r)) row.emplace_back(f.TypeCode, std::string(f.Value));
-      rows.push_back(row);
-    }
-    return rows;
-  }
-
   QApplication& app_ = TestApp();
   const std::string savedExeFolder_ = ExeFolder();
 };
@@ -110,7 +97,7 @@ TEST_F(MortakWizardTest, ASemicolonCsvInWindows1251BecomesANewDatabase) {
   ASSERT_EQ(wizard.currentId(), kImportPage);
   EXPECT_EQ(Named<QProgressBar>(wizard, "Ход импорта")->value(), 2);
   EXPECT_TRUE(Named<QLabel>(wizard, "Итог")->text().contains(QString::fromUtf8("Добавлено записей: 2")));
-  EXPECT_EQ(RowsIn(target + ".alz"),
+  EXPECT_EQ(RowsInDatabase(target + ".alz"),
             (std::vector<exchange::ImportRow>{
                 {{'"', "Иванов"_cp}, {'*', "Иван"_cp}, {'4', "+7 900"}, {'0', "первая\r\nвторая"_cp}},
                 {{'"', "Петров"_cp}, {'4', "8 495"}}}));
@@ -140,6 +127,6 @@ TEST_F(MortakWizardTest, VCardsGoIntoAnExistingDatabaseWhoseRowsAreKept) {
   Named<QRadioButton>(wizard, "Существующая база данных")->setChecked(true);
   Commit(wizard);
   ASSERT_EQ(wizard.currentId(), kImportPage);
-  EXPECT_EQ(RowsIn(base), (std::vector<exchange::ImportRow>{
+  EXPECT_EQ(RowsInDatabase(base), (std::vector<exchange::ImportRow>{
                               {{'"', "old"}}, {{'"', "Smith"}, {'*', "John"}, {',', "j@x.ru"}}}));
 }

@@ -5,7 +5,6 @@
 #include "WizardText.h"
 
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,21 +18,14 @@ TFilePage::TFilePage(TImportJob& job) : job_(job) {
   setTitle(U("Файл для импорта"));
   setSubTitle(U("Контакты в формате vCard (*.vcf) или таблица CSV (*.csv)."));
   auto* layout = new QVBoxLayout(this);
-  auto* row = new QHBoxLayout;
-  path_ = Named(new QLineEdit(this), U("Файл"));
-  auto* browse = Named(new QPushButton(U("Обзор..."), this), U("Обзор..."));
-  row->addWidget(new QLabel(U("Файл:"), this));
-  row->addWidget(path_);
-  row->addWidget(browse);
-  layout->addLayout(row);
-  error_ = Named(new QLabel(this), U("Ошибка"));
-  error_->setWordWrap(true);
-  layout->addWidget(error_);
+  const FileRow file = AddFileRow(this, layout, U("Файл"), QString());
+  path_ = file.path;
+  error_ = AddErrorLabel(this, layout);
   layout->addStretch();
-  connect(browse, &QPushButton::clicked, this, [this] {
-    QString file = QFileDialog::getOpenFileName(this, U("Файл для импорта"), path_->text(),
+  connect(file.browse, &QPushButton::clicked, this, [this] {
+    QString chosen = QFileDialog::getOpenFileName(this, U("Файл для импорта"), path_->text(),
                                                 U("Контакты (*.vcf *.vcard *.csv *.txt);;Все файлы (*)"));
-    if (!file.isEmpty()) path_->setText(file);
+    if (!chosen.isEmpty()) path_->setText(chosen);
   });
 }
 

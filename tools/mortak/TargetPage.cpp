@@ -5,7 +5,6 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,19 +22,12 @@ TTargetPage::TTargetPage(TImportJob& job, const std::string& base) : job_(job) {
   fresh_ = Named(new QRadioButton(U("Новая база данных"), this), U("Новая база данных"));
   layout->addWidget(existing_);
   layout->addWidget(fresh_);
-  auto* row = new QHBoxLayout;
-  path_ = Named(new QLineEdit(QString::fromStdString(base), this), U("Файл базы данных"));
-  auto* browse = Named(new QPushButton(U("Обзор..."), this), U("Обзор..."));
-  row->addWidget(new QLabel(U("Файл:"), this));
-  row->addWidget(path_);
-  row->addWidget(browse);
-  layout->addLayout(row);
-  error_ = Named(new QLabel(this), U("Ошибка"));
-  error_->setWordWrap(true);
-  layout->addWidget(error_);
+  const FileRow file = AddFileRow(this, layout, U("Файл базы данных"), QString::fromStdString(base));
+  path_ = file.path;
+  error_ = AddErrorLabel(this, layout);
   layout->addStretch();
   (base.empty() ? fresh_ : existing_)->setChecked(true);
-  connect(browse, &QPushButton::clicked, this, &TTargetPage::Browse);
+  connect(file.browse, &QPushButton::clicked, this, &TTargetPage::Browse);
 }
 
 void TTargetPage::Browse() {
