@@ -9,7 +9,7 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 foreach(file lib/dorvanel/dorvanel lib/dorvanel/Mortak lib/dorvanel/Fenwaldrix lib/dorvanel/dorvanel-tool
-             lib/dorvanel/LV lib/dorvanel/demo.alz bin/dorvanel bin/dorvanel-tool
+             lib/dorvanel/LV lib/dorvanel/demo.alz lib/dorvanel/help/index.htm bin/dorvanel bin/dorvanel-tool
              share/applications/dorvanel.desktop share/icons/hicolor/scalable/apps/dorvanel.svg
              share/icons/hicolor/scalable/mimetypes/application-x-dorvanel-alz.svg
              share/mime/packages/dorvanel-alz.xml)
