@@ -130,7 +130,8 @@ ExchangeTable ReadCsv(std::string_view bytes, const CsvOptions& options) {
   const bool header = options.header && !lines.empty();
   for (std::size_t c = 0; c < width; ++c) {
     std::string name = header && c < lines[0].size() ? TrimmedSpaces(lines[0][c]) : std::string();
-    // Columns are told apart by name: a blank or repeated header gets its number.
+    // Columns are told apart by name: a blank or repeated header gets its
+    // number. Names are UTF-8, like every text of the table.
     if (name.empty() || std::find(table.columns.begin(), table.columns.end(), name) != table.columns.end())
       name = (name.empty() ? "Столбец " : name + " #") + std::to_string(c + 1);
     table.columns.push_back(name);
