@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test check deps build bench fuzz
+.PHONY: run test check deps build bench fuzz install
 
 deps:
 	@tools/install-deps.sh
@@ -28,6 +28,12 @@ check: deps
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir $(CHECK_BUILD) --output-on-failure -j $(JOBS) --timeout 600
+
+# The programs, the catalogue, the help page, the demo database, the desktop
+# entry, the icon and the MIME type of *.alz under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Every libFuzzer target for FUZZ_SECONDS each, with ASan and UBSan.
 FUZZ_SECONDS ?= 60

@@ -21,22 +21,23 @@
 
 namespace dorvanel::test {
 
-// Answers file dialogs from a queue (empty: cancelled) and message boxes from
-// another (empty: OK), and records every message and error box instead of
-// showing it.
+// Answers file dialogs from a queue (empty: cancelled) and message boxes
+// from another (empty: OK), and records every message and error box
+// instead of showing it.
 class TestDialogs : public TDialogs {
  public:
   std::deque<QString> files;
   std::deque<MessageAnswer> answers;
-  QStringList messages, errors;
+  QStringList messages, captions, errors;
   std::function<void(QDialog&)> onExec;
 
   QString OpenFile(QWidget*, const QString&, const QString&) override { return Next(); }
   QString SaveFile(QWidget*, const QString&, const QString&) override { return Next(); }
-  MessageAnswer Message(QWidget*, const QString& text, const QString&, MessageButtons) override {
+  MessageAnswer Message(QWidget*, const QString& text, const QString& caption, MessageButtons) override {
     messages << text;
+    captions << caption;
     if (answers.empty()) return MessageAnswer::Ok;
-    const MessageAnswer answer = answers.front();
+    MessageAnswer answer = answers.front();
     answers.pop_front();
     return answer;
   }
