@@ -1,7 +1,6 @@
 #include "Archive.h"
 
 #include "BaseFile.h"
-
 #include "Cp1251.h"
 #include "SafeSave.h"
 
@@ -108,8 +107,8 @@ void ReplaceFileAtomically(const std::string& path, std::string_view content) {
 }
 
 std::uint64_t MaxEntrySize(std::string_view name) {
-  return SameTextCi(StoredEntryName(name), kBaseEntry) ? std::uint64_t{INT_MAX}
-                                                           : std::uint64_t{64} << 20;
+  const bool rows = SameTextCi(StoredEntryName(name), kBaseEntry);
+  return rows ? std::uint64_t{INT_MAX} : std::uint64_t{64} << 20;
 }
 
 TFileStamp StampOf(const std::string& path) {
