@@ -12,6 +12,7 @@
 #include "MenuBarButton.h"
 #include "PanelArea.h"
 #include "PrBase.h"
+#include "PrintCommands.h"
 #include "ProgramIcon.h"
 #include "QtText.h"
 #include "Search.h"
@@ -117,6 +118,8 @@ TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
   BuildMenus();
   BuildBars();
   BuildLayout();
+  print_ = std::make_unique<TPrintCommands>(*this, dialogs_, *lb1_,
+                                            [this](const std::function<void()>& what) { Guarded(what); });
   resize(466, 373);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -163,8 +166,8 @@ void TMainForm::BuildCommands() {
       {"N5", "Зыкрыть..", "", &TMainForm::N5Click},
       {"nSave", "Сохранить", "", &TMainForm::nSaveClick},
       {"nImp", "Импорт...", "", &TMainForm::nImpClick},
-      {"nPrint", "Печать...", "Вызывается окно настройки печати. И печать.", nullptr},
-      {"PrintSetup1", "Настройка принтера...", "Вызывается окно настройки принтера", nullptr},
+      {"nPrint", "Печать...", "Вызывается окно настройки печати. И печать.", &TMainForm::nPrintClick},
+      {"PrintSetup1", "Настройка принтера...", "Вызывается окно настройки принтера", &TMainForm::PrintSetup1Click},
       {"nSvoistva", "Свойства...", "", &TMainForm::nSvoistvaClick},
       {"N4", "Выход", "", &TMainForm::N4Click},
       // Вид
@@ -187,9 +190,9 @@ void TMainForm::BuildCommands() {
       {"N6", "&О программе...", "", nullptr},
       // Панель инструментов
       {"Finds", "Найти", "Поиск|Начинает поиск по введённым данным", &TMainForm::FindsExecute},
-      {"ToolButton13", "Печать всё ", "Печатает все найденые данные.", nullptr},
-      {"PrnDef", "Печать выделеные", "Печатает только выделенные данные", nullptr},
-      {"ToolButton3", "Добавить в список для печати", "", nullptr},
+      {"ToolButton13", "Печать всё ", "Печатает все найденые данные.", &TMainForm::PrintAllExecute},
+      {"PrnDef", "Печать выделеные", "Печатает только выделенные данные", &TMainForm::PrintSelectExecute},
+      {"ToolButton3", "Добавить в список для печати", "", &TMainForm::AddPrintExecute},
       {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
       // Панель связи
       {"tbFone", "Телефон", "Позвонить.|Запуск программы для набора телефонного номера.", nullptr},
@@ -199,8 +202,8 @@ void TMainForm::BuildCommands() {
       // The results list's pop-up
       {"nDubleClick", "Показать подробней...", "", &TMainForm::ViewOtherExecute},
       {"AddEdMI", "Изменить выделеный...", "", nullptr},
-      {"N12", "Печать всё ", "", nullptr},
-      {"N13", "Печать выделеные", "", nullptr},
+      {"N12", "Печать всё ", "", &TMainForm::PrintAllExecute},
+      {"N13", "Печать выделеные", "", &TMainForm::PrintSelectExecute},
       {"nSO", "Настройка...", "Настроика выводимой информации.", nullptr},
       // Design mode: the panel's pop-up, the bars' and the status bar's
       {"nAddEdit", "Строку ввода", "Добавляет новую строку ввода.", nullptr},
@@ -643,6 +646,12 @@ void TMainForm::ShowRowInFields() {
 void TMainForm::FindsExecute() { RunSearch(); }
 
 void TMainForm::ViewOtherExecute() { lb1_->RunDoubleClickScript(); }
+
+void TMainForm::nPrintClick() { print_->nPrintClick(); }
+void TMainForm::PrintSetup1Click() { print_->PrintSetup1Click(); }
+void TMainForm::PrintAllExecute() { print_->PrintAllExecute(); }
+void TMainForm::PrintSelectExecute() { print_->PrintSelectExecute(); }
+void TMainForm::AddPrintExecute() { print_->AddPrintExecute(); }
 
 // --- Menus as they open ---------------------------------------------------------------
 

@@ -27,6 +27,7 @@ class TDataListBox;
 class TMemIni;
 class TDialogs;
 class TPanelArea;
+class TPrintCommands;
 class TToolStrip;
 
 class TMainForm : public QMainWindow,
@@ -52,6 +53,7 @@ class TMainForm : public QMainWindow,
   QMenu* ForLB() const { return forLB_; }
   QMenu* ScinsMenu() const { return scinsMenu_; }
   QAction* Command(const char* name) const;
+  TPrintCommands& Printing() const { return *print_; }
 
   // Replaces the panel (the configuration panel's own class, or a test's).
   void SetPanel(TPanelArea* panel);
@@ -135,6 +137,12 @@ class TMainForm : public QMainWindow,
   // Tool bar and the list's pop-up.
   void FindsExecute();
   void ViewOtherExecute();
+  // Printing (TPrintCommands).
+  void nPrintClick();
+  void PrintSetup1Click();
+  void PrintAllExecute();
+  void PrintSelectExecute();
+  void AddPrintExecute();
 
   TDialogs& dialogs_;
   TToolStrip* cb1_ = nullptr;
@@ -153,6 +161,7 @@ class TMainForm : public QMainWindow,
   QSize panelSize_{111, 112};
   QLabel* statusPanels_[2] = {};
   std::unique_ptr<QWidget> splash_;
+  std::unique_ptr<TPrintCommands> print_;
 };
 
 }  // namespace dorvanel
