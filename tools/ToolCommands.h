@@ -18,5 +18,7 @@ int RunEntries(ToolArgs& args);
 int RunConfig(ToolArgs& args);
 // ToolFind.cpp
 int RunFind(ToolArgs& args);
+// ToolPrint.cpp, in builds with the window
+int RunPrint(ToolArgs& args);
 
 }  // namespace dorvanel::tool
