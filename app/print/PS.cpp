@@ -19,8 +19,8 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-TPS::TPS(TDialogs& dialogs, std::function<void(const std::string&)> printing)
-    : dialogs_(dialogs), printing_(std::move(printing)), m1_(new QPlainTextEdit) {
+TPS::TPS(TDialogs& dialogs, std::function<void(const std::string&)> printing, QWidget* owner)
+    : QMainWindow(owner, Qt::Window), dialogs_(dialogs), printing_(std::move(printing)), m1_(new QPlainTextEdit) {
   setObjectName("PS");
   setWindowTitle(U("Подготовка для печати"));
   m1_->setObjectName("m1");

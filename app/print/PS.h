@@ -23,7 +23,9 @@ class TPS : public QMainWindow {
   static constexpr int kMaxLines = 100;
 
   // `printing` prints a text (Windows-1251, CR LF) as the main window does.
-  TPS(TDialogs& dialogs, std::function<void(const std::string&)> printing);
+  // The window is a window of its own that belongs to `owner`: it never
+  // keeps the program running once the main window is closed.
+  TPS(TDialogs& dialogs, std::function<void(const std::string&)> printing, QWidget* owner);
 
   QPlainTextEdit* m1() const { return m1_; }
   QToolBar* Bar() const { return bar_; }

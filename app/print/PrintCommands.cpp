@@ -50,9 +50,8 @@ TPrintCommands::TPrintCommands(QWidget& window, TDialogs& dialogs, TDataListBox&
       list_(list),
       guard_(std::move(guard)),
       tp_(std::make_unique<TTxtPrinter>()),
-      ps_(std::make_unique<TPS>(dialogs, [this](const std::string& text) {
-        guard_([&] { Printing(text); });
-      })) {
+      ps_(std::make_unique<TPS>(
+          dialogs, [this](const std::string& text) { guard_([&] { Printing(text); }); }, &window)) {
   // Fixed settings; Printing gives it the list's font before each job.
   tp_->Font = {"MS Sans Serif", 8, 0, 0};
 }

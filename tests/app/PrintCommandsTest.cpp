@@ -21,6 +21,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -111,6 +112,20 @@ TEST_F(PrintCommandsTest, ClosingThePrintPreparationWindowEmptiesIt) {
   Ps().close();
   EXPECT_EQ(Ps().LineCount(), 0);
   EXPECT_TRUE(Ps().m1()->toPlainText().isEmpty());
+}
+
+TEST_F(PrintCommandsTest, AnOpenPrintPreparationWindowLetsTheProgramEnd) {
+  // As the program runs: the event loop ends when its last window closes.
+  QTimer::singleShot(0, [this] {
+    Ps().show();
+    form_->close();
+  });
+  QTimer stillRunning;  // should it not end
+  stillRunning.setSingleShot(true);
+  QObject::connect(&stillRunning, &QTimer::timeout, qApp, &QCoreApplication::quit);
+  stillRunning.start(2000);
+  QApplication::exec();
+  EXPECT_TRUE(stillRunning.isActive());
 }
 
 TEST_F(PrintCommandsTest, RowsWithoutVisibleFieldsAddEmptyLines) {
