@@ -276,6 +276,14 @@ TEST_F(PrintCommandsTest, PrintPreparationWindowButtonsHaveNames) {
   }
   EXPECT_EQ(names, (QStringList{"Печатать", "Cut", "Copy", "Paste"}));
   EXPECT_EQ(QAccessible::queryAccessibleInterface(Ps().m1())->text(QAccessible::Name), U("Строки для печати"));
+  // The main window's print buttons show pictures only; they are named by
+  // their captions.
+  for (const char* name : {"ToolButton13", "PrnDef", "ToolButton3"}) {
+    QWidget* button = form_->Bar(1)->widgetForAction(form_->Command(name));
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).trimmed(),
+              form_->Command(name)->text().trimmed());
+  }
 }
 
 }  // namespace
