@@ -4,10 +4,10 @@
 #include "Cp1251.h"
 #include "DataListBox.h"
 #include "PS.h"
+#include "PdfPages.h"
 #include "PrintCommands.h"
 #include "QtText.h"
 #include "TelBase.h"
-#include "TempFolder.h"
 
 #include <QAccessible>
 #include <QDialogButtonBox>
@@ -25,25 +25,16 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <regex>
-
 namespace dorvanel::test {
 namespace {
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
-// Rows "Фамилия N" with a company, the company alone visible in none.
+// Rows of a surname "Фамилия N" and a work phone "11-N".
 std::vector<Fields> Numbered(int count) {
   std::vector<Fields> rows;
   for (int i = 1; i <= count; ++i) rows.push_back({{'"', "Фамилия " + std::to_string(i)}, {'1', "11-" + std::to_string(i)}});
   return rows;
-}
-
-// The pages of a PDF file that Qt wrote: one "/Type /Page" object each.
-int PdfPages(const std::string& path) {
-  const std::string pdf = ReadFile(path);
-  const std::regex page("/Type\\s*/Page[^s]");
-  return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
 }
 
 class PrintCommandsTest : public WindowTest {

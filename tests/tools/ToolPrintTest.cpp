@@ -1,5 +1,6 @@
 // dorvanel-tool print over databases written here directly: the rows found
 // go into a PDF file through the window's Printing.
+#include "../PdfPages.h"
 #include "RunTool.h"
 
 #include "Archive.h"
@@ -19,13 +20,6 @@ using namespace dorvanel;
 using namespace dorvanel::test;
 
 namespace {
-
-// The pages of a PDF file that Qt wrote: one "/Type /Page" object each.
-int PdfPages(const std::string& path) {
-  const std::string pdf = ReadFile(path);
-  const std::regex page("/Type\\s*/Page[^s]");
-  return static_cast<int>(std::distance(std::sregex_iterator(pdf.begin(), pdf.end(), page), std::sregex_iterator()));
-}
 
 class ToolPrintTest : public ToolTest {
  protected:
