@@ -27,6 +27,9 @@ namespace {
 
 bool BaseLoaded() { return CurrentBase && CurrentBase->Loaded(); }
 
+// The print dialog's button that shows the pages before they are printed.
+const char* const kPreviewCaption = "Просмотр...";
+
 // The font the results list shows, with the colour of its text.
 TPrintFont FontOf(const TDataListBox& list) {
   const QFont font = list.font();
@@ -41,8 +44,6 @@ TPrintFont FontOf(const TDataListBox& list) {
 }
 
 }  // namespace
-
-const char* const TPrintCommands::kPreviewCaption = "Просмотр...";
 
 TPrintCommands::TPrintCommands(QWidget& window, TDialogs& dialogs, TDataListBox& list, Guard guard)
     : window_(window),
@@ -106,6 +107,8 @@ void TPrintCommands::PrintOn(TQtPrintSurface& surface, const std::string& text) 
 
 void TPrintCommands::nPrintClick() {
   if (!BaseLoaded()) return;
+  // The dialog names a PDF file after the job.
+  Printer().setDocName(ToQString(PrintTitle(LastBase)));
   QPrintDialog dialog(&Printer(), &window_);
   bool preview = false;
   // The preview shows the pages on the printer and settings the dialog has

@@ -39,12 +39,8 @@ class TPrintCommands {
   void Printing(const std::string& text);
 
   TPS& PrintList() const { return *ps_; }
-  TTxtPrinter& Tp() const { return *tp_; }
   // The printer the commands print on (made on first use).
   QPrinter& Printer();
-
-  // The caption of the print dialog's preview button.
-  static const char* const kPreviewCaption;
 
  private:
   std::vector<int> AllRows() const;
