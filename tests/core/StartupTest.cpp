@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "Cp1251Literal.h"
 #include "Errors.h"
 #include "ExeFolder.h"
 #include "../TempFolder.h"
@@ -11,7 +12,7 @@ using namespace dorvanel::test;
 
 namespace {
 
-const std::string kMain = "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB";  // параметры
+const std::string kMain = "параметры"_cp;
 
 class StartupTest : public ::testing::Test {
  protected:
