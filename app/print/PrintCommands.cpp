@@ -122,6 +122,8 @@ void TPrintCommands::nPrintClick() {
     });
   }
   if (dialogs_.Exec(dialog) != QDialog::Accepted) return;
+  // The copies the user asked for; the text printer would set its own.
+  tp_->Copies = Printer().copyCount();
   const std::string text = TextOf(AllRows());
   if (preview)
     ShowPreview(text);

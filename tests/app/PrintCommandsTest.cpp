@@ -190,14 +190,16 @@ TEST_F(PrintCommandsTest, PrintsTheFoundRowsIntoAPdfInOneOrTwoColumns) {
   EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
 }
 
-TEST_F(PrintCommandsTest, PrintDialogComesFirstAndCancellingPrintsNothing) {
+TEST_F(PrintCommandsTest, PrintDialogComesFirstAndItsChoicesHold) {
   Open(Numbered(3));
   dialogs_.onExec = [this](QDialog& dialog) {
     ASSERT_TRUE(qobject_cast<QPrintDialog*>(&dialog));
     PrintInto(Pdf("dialog.pdf"));  // as the user's choice of a file would
+    Printer().setCopyCount(3);
   };
   Trigger("nPrint");
   EXPECT_EQ(PdfPages(Pdf("dialog.pdf")), 1);
+  EXPECT_EQ(Printer().copyCount(), 3);  // the user's choice is kept
 
   // An empty results list: the dialog shows, nothing is printed.
   form_->lb1()->Clear();
