@@ -7,7 +7,6 @@
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QStyle>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>

@@ -96,7 +96,7 @@ std::string TPrintCommands::TextOf(const std::vector<int>& rows) const {
 }
 
 void TPrintCommands::Printing(const std::string& text) {
-  Printer();
+  Printer();  // makes the printer and its surface on first use
   PrintOn(*surface_, text);
 }
 
@@ -142,7 +142,6 @@ void TPrintCommands::ShowPreview(const std::string& text) {
     });
   });
   dialogs_.Exec(preview);
-  tp_->Printer = surface_.get();
 }
 
 void TPrintCommands::PrintAllExecute() {
