@@ -25,7 +25,6 @@ TPS::TPS(TDialogs& dialogs, std::function<void(const std::string&)> printing, QW
   m1_->setObjectName("m1");
   m1_->setAccessibleName(U("Строки для печати"));
   m1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m1_->setLineWrapMode(QPlainTextEdit::NoWrap);
   setCentralWidget(m1_);
   BuildBar();
   connect(m1_, &QPlainTextEdit::textChanged, this, [this] { TextChanged(); });

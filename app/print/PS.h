@@ -1,8 +1,9 @@
 #pragma once
 // The print preparation window "Подготовка для печати": a list of lines to
 // print, gathered from the results of several searches and edited as free
-// text. It holds at most 100 lines; whenever its text changes and holds more,
-// the window says so and closes. Closing it in any way empties it.
+// text. It holds at most 100 lines (lines of text, however the box wraps
+// them on screen); whenever its text changes and holds more, the window says
+// so and closes. Closing it in any way empties it.
 
 #include <QMainWindow>
 

@@ -77,12 +77,14 @@ TEST_F(PrintCommandsTest, PrintPreparationWindowHoldsAtMostAHundredLines) {
   EXPECT_EQ(lines.front(), U("Фам. Фамилия 102 Тел.раб. 11-102 "));
   EXPECT_EQ(lines.back(), U("Фам. Фамилия 150 Тел.раб. 11-150 "));
 
-  // A hundred lines are allowed, the 101st typed is not.
+  // A hundred lines are allowed, however the box wraps them on screen; the
+  // 101st typed is not.
   dialogs_.messages.clear();
   Ps().close();
-  for (int i = 0; i < 100; ++i) Ps().AddLine("x");
+  for (int i = 0; i < 100; ++i) Ps().AddLine(std::string(300, 'x'));
   Ps().show();
   EXPECT_TRUE(dialogs_.messages.isEmpty());
+  EXPECT_EQ(Ps().LineCount(), 100);
   Ps().m1()->moveCursor(QTextCursor::End);
   QTest::keyClick(Ps().m1(), Qt::Key_Return);
   EXPECT_EQ(dialogs_.messages.size(), 1);
