@@ -171,6 +171,18 @@ TEST_F(PrintCommandsTest, WithoutPrinterOrFileTheUserIsTold) {
   EXPECT_EQ(boxes_, QStringList{U("Немогу печатать: Похоже у Вас не установлен принтер")});
 }
 
+TEST_F(PrintCommandsTest, AJobThatCannotStartGoesToTheErrorBox) {
+  Open(Numbered(3));
+  PrintInto(Pdf("no/such/folder/x.pdf"));
+  Trigger("ToolButton13");
+  ASSERT_EQ(dialogs_.errors.size(), 1);
+  EXPECT_TRUE(dialogs_.errors[0].startsWith("cannot start printing on ")) << dialogs_.errors[0].toStdString();
+  // The window stays usable: the next job prints.
+  PrintInto(Pdf("x.pdf"));
+  Trigger("ToolButton13");
+  EXPECT_EQ(PdfPages(Pdf("x.pdf")), 1);
+}
+
 TEST_F(PrintCommandsTest, PrintsTheFoundRowsIntoAPdfInOneOrTwoColumns) {
   Open(Numbered(400));
   PrintInto(Pdf("one.pdf"));
