@@ -764,7 +764,13 @@ void TMainForm::nSaveClick() {
   if (BaseLoaded()) SaveRows();
 }
 
-void TMainForm::nImpClick() { dorvanel::ShellOpen("Mortak", QString()); }
+// The wizard proposes the open database as the target of the import. The
+// path is one quoted parameter, so spaces and quotes in it stay its own.
+void TMainForm::nImpClick() {
+  QString base = NativePath(LastBase);
+  const QString parameter = BaseLoaded() ? "\"" + base.replace("\"", "\"\"\"") + "\"" : QString();
+  dorvanel::ShellOpen("Mortak", parameter);
+}
 
 void TMainForm::nSvoistvaClick() {
   if (!BaseLoaded()) return;

@@ -20,5 +20,8 @@ int RunConfig(ToolArgs& args);
 int RunFind(ToolArgs& args);
 // ToolPrint.cpp, in builds with the window
 int RunPrint(ToolArgs& args);
+// ToolExchange.cpp
+int RunImport(ToolArgs& args);
+int RunExport(ToolArgs& args);
 
 }  // namespace dorvanel::tool

@@ -33,6 +33,8 @@ constexpr Command kCommands[] = {
 #ifdef DORVANEL_TOOL_PRINT
     {"print", "print BASE.alz --pdf OUT.pdf [--line MODE TYPES TEXT]...", RunPrint},
 #endif
+    {"import", "import BASE.alz FILE [--header yes|no] [--map PROPERTY=CODE|PROPERTY=skip]...", RunImport},
+    {"export", "export BASE.alz --vcard|--csv  (to stdout)", RunExport},
 };
 
 int Usage() {
