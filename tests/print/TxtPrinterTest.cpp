@@ -296,7 +296,8 @@ TEST_F(TxtPrinterTest, ACellThatCannotHoldALineEndsTheJob) {
     EXPECT_EQ(surface_.page, c.pages);
     EXPECT_TRUE(surface_.ended);
     EXPECT_TRUE(footer);
-    EXPECT_EQ(surface_.errors.size(), c.headerHeight ? 1u : 0u);
+    EXPECT_EQ(surface_.errors, c.headerHeight ? std::vector<std::string>{"Строка не помещается в ячейку листа. Печать остановлена."_cp}
+                                              : std::vector<std::string>{});
   }
 }
 
