@@ -5,6 +5,7 @@
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DataListBox.h"
+#include "Editor.h"
 #include "FormBorderStyle.h"
 #include "Dialogs.h"
 #include "KepComp.h"
@@ -226,7 +227,7 @@ void TMainForm::BuildCommands() {
       {"N26", "Сохранить...", "Сохраняет текущию конфигурацию.", nullptr},
       {"nOpt", "Режим конструктора", "", &TMainForm::nOptClick},
       {"nResetColor", "Сбросить цвета", "", nullptr},
-      {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
+      {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
       {"nEdTyp", "Редактор типов...", "", &TMainForm::nEdTypClick},
       {"N31", "Программы", "", &TMainForm::N31Click},
       {"nWWWfile", "Текущей Базы Данных", "", &TMainForm::nWWWfileClick},
@@ -239,7 +240,7 @@ void TMainForm::BuildCommands() {
       {"ToolButton13", "Печать всё ", "Печатает все найденые данные.", &TMainForm::PrintAllExecute},
       {"PrnDef", "Печать выделеные", "Печатает только выделенные данные", &TMainForm::PrintSelectExecute},
       {"ToolButton3", "Добавить в список для печати", "", &TMainForm::AddPrintExecute},
-      {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
+      {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
       // Панель связи
       {"tbFone", "Телефон", "Позвонить.|Запуск программы для набора телефонного номера.", &TMainForm::tbFoneClick},
       {"tbFax", "Факс", "Отправить факс.|Запуск программы для отправки факса.", &TMainForm::tbFaxClick},
@@ -247,7 +248,7 @@ void TMainForm::BuildCommands() {
       {"tbWeb", "Web", "Посетить Web-страницу.", &TMainForm::tbWebClick},
       // The results list's pop-up
       {"nDubleClick", "Показать подробней...", "", &TMainForm::ViewOtherExecute},
-      {"AddEdMI", "Изменить выделеный...", "", nullptr},
+      {"AddEdMI", "Изменить выделеный...", "", &TMainForm::AddEdMIClick},
       {"N12", "Печать всё ", "", &TMainForm::PrintAllExecute},
       {"N13", "Печать выделеные", "", &TMainForm::PrintSelectExecute},
       {"nSO", "Настройка...", "Настроика выводимой информации.", nullptr},
@@ -594,6 +595,7 @@ void TMainForm::ApplyIcon() {
 }
 
 void TMainForm::ClearWindow() {
+  delete editor_;  // it edits the store that has just gone
   lb1_->Clear();
   setWindowTitle("Kvelt");
   scins1_->ClearControls();
@@ -709,6 +711,36 @@ void TMainForm::PrintAllExecute() { print_->PrintAllExecute(); }
 void TMainForm::PrintSelectExecute() { print_->PrintSelectExecute(); }
 void TMainForm::AddPrintExecute() { print_->AddPrintExecute(); }
 
+// --- The base editor ---------------------------------------------------------------------
+
+// The one editor, made on the first request. When it renumbers the rows the
+// results are searched again, so no item names a row that moved or went.
+TEditor& TMainForm::Editor() {
+  if (!editor_) {
+    editor_ = new TEditor(dialogs_, *CurrentBase, this);
+    connect(editor_, &TEditor::RowsChanged, this, [this](bool renumbered) {
+      if (renumbered) {
+        lb1_->Clear();  // stays empty where no search runs (design mode)
+        RunSearch();
+      } else {
+        lb1_->viewport()->update();
+      }
+    });
+  }
+  editor_->show();
+  editor_->raise();
+  editor_->activateWindow();
+  return *editor_;
+}
+
+void TMainForm::AddFoneExecute() {
+  if (BaseLoaded()) Editor();
+}
+
+void TMainForm::AddEdMIClick() {
+  if (BaseLoaded() && lb1_->SelectedRow() >= 0) Editor().EditRow(lb1_->SelectedRow());
+}
+
 // --- Menus as they open ---------------------------------------------------------------
 
 void TMainForm::N1Click() {
@@ -735,6 +767,7 @@ void TMainForm::ServiceMenuPopup() {
 
 void TMainForm::ForLBPopup() {
   Enable(Command("nDubleClick"), lb1_->SelectedCount() == 1);
+  Enable(Command("AddEdMI"), lb1_->SelectedCount() == 1);
   Enable(Command("N12"), lb1_->ItemCount() > 0);
   Enable(Command("N13"), lb1_->SelectedCount() > 0);
   Command("nSO")->setVisible(scins1_->EditMode());

@@ -10,6 +10,7 @@
 #include "UserMessages.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ class TCommunication;
 class TDataListBox;
 class TMemIni;
 class TDialogs;
+class TEditor;
 class TPanelArea;
 class TPrintCommands;
 class TToolStrip;
@@ -158,6 +160,10 @@ class TMainForm : public QMainWindow,
   void PrintAllExecute();
   void PrintSelectExecute();
   void AddPrintExecute();
+  // The base editor.
+  TEditor& Editor();
+  void AddFoneExecute();  // Добавить Телефон..., Добавить данные...
+  void AddEdMIClick();    // Изменить выделеный...
 
   TDialogs& dialogs_;
   TToolStrip* cb1_ = nullptr;
@@ -178,6 +184,7 @@ class TMainForm : public QMainWindow,
   QLabel* statusPanels_[2] = {};
   std::unique_ptr<QWidget> splash_;
   std::unique_ptr<TPrintCommands> print_;
+  QPointer<TEditor> editor_;
 };
 
 }  // namespace dorvanel
