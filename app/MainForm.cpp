@@ -12,6 +12,7 @@
 #include "MenuBarButton.h"
 #include "PanelArea.h"
 #include "PrBase.h"
+#include "Scins.h"
 #include "ProgramIcon.h"
 #include "QtText.h"
 #include "Search.h"
@@ -346,7 +347,10 @@ void TMainForm::BuildLayout() {
   spil_->setOpaqueResize(true);
   spil_->addWidget(lb1_);
   spil_->setStretchFactor(0, 1);
-  SetPanel(new TPanelArea);
+  auto* panel = new TScins;
+  panel->SetXGrid(4);
+  panel->SetYGrid(4);
+  SetPanel(panel);
   setCentralWidget(spil_);
 
   auto* status = new QStatusBar;
@@ -378,6 +382,8 @@ void TMainForm::SetPanel(TPanelArea* panel) {
   scins1_->setObjectName("Scins1");
   scins1_->setMinimumSize(20, 20);
   DesignMenu(scins1_, scinsMenu_);
+  connect(scins1_, &TPanelArea::ScriptRequested, this,
+          [this](const std::string& script) { Guarded([&] { RunScript(script); }); });
   spil_->addWidget(scins1_);
   SetPanelAlignment(panelAlign_);
 }
