@@ -175,6 +175,8 @@ bool TFormDsg::eventFilter(QObject* watched, QEvent* event) {
   }
   if (!IsMouse(event->type()) || !HandlesDesignInput() || IsOwnPart(watched)) return false;
   auto* widget = static_cast<QWidget*>(watched);
+  // The controls' context menus are windows of their own, not part of the panel.
+  if (widget != this && !isAncestorOf(widget)) return false;
   auto* mouse = static_cast<QMouseEvent*>(event);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
