@@ -1,7 +1,8 @@
 #include "FLabel.h"
 
 #include "ColorValue.h"
-#include "FormDsg.h"
+#include "ControlMenu.h"
+#include "PanelArea.h"
 #include "QtText.h"
 
 #include <QContextMenuEvent>
@@ -41,19 +42,9 @@ TFLabel::TFLabel(QWidget* parent) : QLabel(parent), menu_(new QMenu(this)) {
     lower();
     emit Restacked();
   });
-  QMenu* edit = menu_->addMenu(U("Правка"));
-  edit->menuAction()->setObjectName("Edit");
-  QAction* setup = edit->addAction(U("Настроить..."));
-  setup->setObjectName("Setup");
-  connect(setup, &QAction::triggered, this, &TFLabel::SetupRequested);
-  connect(edit, &QMenu::aboutToShow, this,
-          [this, setup] { setup->setEnabled(isSignalConnected(QMetaMethod::fromSignal(&TFLabel::SetupRequested))); });
-  QAction* remove = edit->addAction(U("Удалить"));
-  remove->setObjectName("Delete");
-  connect(remove, &QAction::triggered, this, [this] {
-    if (auto* panel = qobject_cast<TFormDsg*>(parentWidget())) panel->DestroyComponent(this);
-    else deleteLater();
-  });
+  AddEditMenu(
+      menu_, this, [this] { emit SetupRequested(); },
+      [this] { return isSignalConnected(QMetaMethod::fromSignal(&TFLabel::SetupRequested)); });
 }
 
 std::string TFLabel::Caption() const { return FromQString(text()); }
