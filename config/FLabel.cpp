@@ -122,10 +122,9 @@ void TFLabel::leaveEvent(QEvent* event) {
   setPalette(p);
 }
 
-void TFLabel::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) event->accept();
-  else QLabel::mousePressEvent(event);
-}
+// A press on the label is the label's: it does not reach the panel below,
+// which would take it as a press on its own surface.
+void TFLabel::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 // In design mode the designer takes the press and release before the label.
 void TFLabel::mouseReleaseEvent(QMouseEvent* event) {
