@@ -1,5 +1,6 @@
 #include "TelBase.h"
 
+#include "Cp1251Literal.h"
 #include "TestCatalog.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,10 @@ using namespace dorvanel::test;
 
 namespace {
 
-const std::string kYolka = "\xB8\xEB\xEA\xE0";  // ёлка
-const std::string kYOLKA = "\xA8\xCB\xCA\xC0";  // ЁЛКА
-const std::string kUshort = "\xA2";              // ў, which only the system upper-casing changes
-const std::string kUSHORT = "\xA1";
+const std::string kYolka = "ёлка"_cp;
+const std::string kYOLKA = "ЁЛКА"_cp;
+const std::string kUshort = "ў"_cp;  // only the system upper-casing changes it
+const std::string kUSHORT = "Ў"_cp;
 
 class TelBaseTest : public CatalogTest {
  protected:
