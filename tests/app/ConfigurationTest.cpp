@@ -243,6 +243,16 @@ TEST_F(ConfigurationTest, NewThenCloseStoresNewConfigurationAndKeepsTheNamedOne)
   EXPECT_NE(Config(path, "Обыкновенный поиск").find("Фамилия"), std::string::npos);
 }
 
+TEST_F(ConfigurationTest, NewStartsFromAStoredEmptyConfiguration) {
+  std::string path = MakeDatabase("base.alz", kRows);
+  Store(path, "Пустая", "[Панель]\nвыравнивание=1\n[s_0]\nтип=TFLabel\n");
+  OpenThroughMenu(path);
+  Trigger("N28");
+  EXPECT_EQ(form_->PanelAlignment(), TMainForm::kAlignTop);
+  EXPECT_EQ(Panel()->Components().size(), 1u);
+  EXPECT_EQ(BaseParams.ConfigName, Win("Новая_конфигурация"));
+}
+
 TEST_F(ConfigurationTest, CloseSavesTheLayoutUnderItsName) {
   std::string path = MakeDatabase("a.alz", kRows);
   OpenThroughMenu(path);

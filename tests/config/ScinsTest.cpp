@@ -28,6 +28,19 @@ TEST_F(ScinsTest, NewControlsAreCaptionedByTheirIndexAtTheInsertionPoint) {
   EXPECT_EQ(panel_->CurrentControl(), nullptr);
 }
 
+// In design mode only a press on the panel's own surface marks where the
+// next control goes, whatever the button.
+TEST_F(ScinsTest, PressesOnTheSurfaceMarkTheInsertionPoint) {
+  auto* label = Add<TFLabel>(TScins::kLabel, {10, 10});
+  QTest::mouseClick(panel_, Qt::RightButton, {}, {50, 60});
+  EXPECT_EQ(TScins::InsertionPoint(), QPoint(10, 10));  // not in design mode
+  panel_->SetEditMode(true);
+  QTest::mouseClick(panel_, Qt::RightButton, {}, {50, 60});
+  EXPECT_EQ(TScins::InsertionPoint(), QPoint(50, 60));
+  QTest::mouseClick(label, Qt::RightButton, {}, {3, 3});
+  EXPECT_EQ(TScins::InsertionPoint(), QPoint(50, 60));
+}
+
 TEST_F(ScinsTest, SpaceTypsHoldsTheUsedTypesNoInputLineSearches) {
   EXPECT_EQ(panel_->SpaceTyps(), "");  // no database
   OpenRows({});
