@@ -2,6 +2,7 @@
 
 #include "ColorValue.h"
 #include "ControlMenu.h"
+#include "FontStyle.h"
 #include "PanelArea.h"
 #include "QtText.h"
 
@@ -73,17 +74,11 @@ void TFLabel::SetFontColor(std::uint32_t color) {
   setPalette(p);
 }
 
-int TFLabel::FontStyle() const {
-  const QFont f = font();
-  return (f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) | (f.strikeOut() ? 8 : 0);
-}
+int TFLabel::FontStyle() const { return StyleBits(font()); }
 
 void TFLabel::SetFontStyle(int style) {
   QFont f = font();
-  f.setBold(style & 1);
-  f.setItalic(style & 2);
-  f.setUnderline(style & 4);
-  f.setStrikeOut(style & 8);
+  SetStyleBits(f, style);
   setFont(f);
   Fit();
 }
