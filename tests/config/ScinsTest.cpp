@@ -133,10 +133,13 @@ TEST_F(ScinsTest, FontNameTheDesktopLacksIsKeptAsRead) {
 }
 
 TEST_F(ScinsTest, AnchoredControlsFollowThePanelsEdges) {
-  panel_->LoadControls(Ini("[s_0]\nтип=TFmemoEx\nX=10\nY=10\nanchors=7\n[s_1]\nтип=TFLabel\nX=300\nY=10\nanchors=6\n"
+  panel_->LoadControls(Ini("[s_0]\nтип=TFmemoEx\nX=10\nY=10\nanchors=7\n[s_1]\nтип=TFLabel\nнадпись=Метка\nX=300\nY=10\nanchors=6\n"
                            "[s_2]\nтип=TFLabel\nX=10\nY=150\nanchors=9\n"));
+  panel_->SetEditMode(true);
+  QTest::mouseClick(panel_->Components()[1], Qt::LeftButton, {}, {2, 2});
   panel_->resize(440, 220);
   EXPECT_EQ(panel_->Components()[0]->geometry(), QRect(10, 10, 225, 89));
+  EXPECT_EQ(panel_->Handle(TFormDsg::hTopLeft)->pos(), QPoint(338, 8));  // the handles follow
   EXPECT_EQ(panel_->Components()[1]->pos(), QPoint(340, 10));
   EXPECT_EQ(panel_->Components()[2]->pos(), QPoint(10, 170));
 }
