@@ -65,7 +65,15 @@ TControlDesc DescribeLabel(const TFLabel& l) {
 
 }  // namespace
 
-TScins::TScins(QWidget* parent) : TFormDsg(parent) { DesingComponent().push_back(this); }
+// The controls take the panel's font: the desktop's stand-in for MS Sans
+// Serif at 8 points, the size their stored dimensions were made for.
+TScins::TScins(QWidget* parent) : TFormDsg(parent) {
+  DesingComponent().push_back(this);
+  QFont f = font();
+  f.setFamily("MS Sans Serif");
+  f.setPointSize(8);
+  setFont(f);
+}
 
 QPoint TScins::InsertionPoint() { return gInsertionPoint; }
 void TScins::SetInsertionPoint(QPoint point) { gInsertionPoint = point; }
