@@ -7,6 +7,7 @@
 #include "QtText.h"
 #include "TelBase.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -110,6 +111,10 @@ QWidget* TScins::Create(TControlKind kind) {
   RestackFields();
   anchoredSize_ = size();
   return control;
+}
+
+bool TScins::HasSetupHandler() const {
+  return isSignalConnected(QMetaMethod::fromSignal(&TScins::ControlSetupRequested));
 }
 
 void TScins::RestackFields() {
