@@ -10,6 +10,7 @@
 #include "UserMessages.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -27,7 +28,9 @@ class TConfigMenu;
 class TCommunication;
 class TDataListBox;
 class TDialogs;
+class TEditor;
 class TPanelArea;
+class TPrintCommands;
 class TToolStrip;
 
 class TMainForm : public QMainWindow,
@@ -55,6 +58,7 @@ class TMainForm : public QMainWindow,
   QMenu* KonfigMenu() const { return konfig_; }  // Сервис / Конфигурация
   TToolStrip* cb1() const { return cb1_; }
   QAction* Command(const char* name) const;
+  TPrintCommands& Printing() const { return *print_; }
 
   // Replaces the panel (the configuration panel's own class, or a test's).
   void SetPanel(TPanelArea* panel);
@@ -156,6 +160,16 @@ class TMainForm : public QMainWindow,
   // Tool bar and the list's pop-up.
   void FindsExecute();
   void ViewOtherExecute();
+  // Printing (TPrintCommands).
+  void nPrintClick();
+  void PrintSetup1Click();
+  void PrintAllExecute();
+  void PrintSelectExecute();
+  void AddPrintExecute();
+  // The base editor.
+  TEditor& Editor();
+  void AddFoneExecute();  // Добавить Телефон..., Добавить данные...
+  void AddEdMIClick();    // Изменить выделеный...
 
   TDialogs& dialogs_;
   TConfigMenu* configMenu_ = nullptr;
@@ -176,6 +190,8 @@ class TMainForm : public QMainWindow,
   QSize panelSize_{111, 112};
   QLabel* statusPanels_[2] = {};
   std::unique_ptr<QWidget> splash_;
+  std::unique_ptr<TPrintCommands> print_;
+  QPointer<TEditor> editor_;
 };
 
 }  // namespace dorvanel
