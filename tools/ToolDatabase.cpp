@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 namespace dorvanel::tool {
 
@@ -217,8 +218,21 @@ int RunDump(ToolArgs& args) {
   return 0;
 }
 
+// With --set FILE, the keys of FILE (UTF-8 ini text) replace or join those
+// stored in PARAM first.
 int RunParams(ToolArgs& args) {
+  const std::optional<std::string> set = args.TakeOption("--set");
   ReadParameters(args);
+  if (set) {
+    std::string stored;
+    ReadEntry(kParamEntry, stored);
+    TMemIni params = StreamToIni(stored);
+    const TMemIni changes = StreamToIni(IniTextIn(ReadInputFile(*set, "the parameters file"), *set));
+    for (const TMemIni::Section& section : changes.Sections())
+      for (const TMemIni::Key& key : section.keys) params.WriteString(section.name, key.name, key.value);
+    WriteEntry(kParamEntry, IniToStream(params));
+    LoadBaseParams();
+  }
   WriteOut(IniTextOut(IniToStream(ParamsToIni(BaseParams))));
   return 0;
 }
