@@ -215,6 +215,14 @@ void WriteEntry(std::string_view name, std::string_view content) {
   WithArchive(Access::Write, [&](TArchive& zip) { zip.Add(name, content); });
 }
 
+void UpdateEntry(std::string_view name, const std::function<std::string(const std::string&)>& change) {
+  WithArchive(Access::Write, [&](TArchive& zip) {
+    std::string content;
+    zip.Extract(name, content);
+    zip.Add(name, change(content));
+  });
+}
+
 void DeleteEntry(std::string_view name) {
   WithArchive(Access::Write, [&](TArchive& zip) { zip.Delete(name); });
 }

@@ -11,6 +11,7 @@
 
 #include "Archive.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,9 @@ void ListArchiveEntries(std::string_view mask, std::vector<std::string>& list);
 // ReadEntry is false when there is no such entry.
 bool ReadEntry(std::string_view name, std::string& content);
 void WriteEntry(std::string_view name, std::string_view content);
+// Replaces an entry by `change` of its content (empty when there is none),
+// read and written in one operation, so no other writer comes in between.
+void UpdateEntry(std::string_view name, const std::function<std::string(const std::string&)>& change);
 void DeleteEntry(std::string_view name);
 
 // The entry names the program uses.

@@ -224,13 +224,13 @@ int RunParams(ToolArgs& args) {
   const std::optional<std::string> set = args.TakeOption("--set");
   ReadParameters(args);
   if (set) {
-    std::string stored;
-    ReadEntry(kParamEntry, stored);
-    TMemIni params = StreamToIni(stored);
     const TMemIni changes = StreamToIni(IniTextIn(ReadInputFile(*set, "the parameters file"), *set));
-    for (const TMemIni::Section& section : changes.Sections())
-      for (const TMemIni::Key& key : section.keys) params.WriteString(section.name, key.name, key.value);
-    WriteEntry(kParamEntry, IniToStream(params));
+    UpdateEntry(kParamEntry, [&](const std::string& stored) {
+      TMemIni params = StreamToIni(stored);
+      for (const TMemIni::Section& section : changes.Sections())
+        for (const TMemIni::Key& key : section.keys) params.WriteString(section.name, key.name, key.value);
+      return IniToStream(params);
+    });
     LoadBaseParams();
   }
   WriteOut(IniTextOut(IniToStream(ParamsToIni(BaseParams))));
