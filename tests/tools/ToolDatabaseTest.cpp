@@ -277,3 +277,17 @@ TEST_F(DatabaseToolTest, DamagedRowsAreDamageNotAWrongPassword) {
   EXPECT_NE(r.err.find("the database file is damaged"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("decrypted"), std::string::npos) << r.err;
 }
+
+TEST_F(DatabaseToolTest, ALoadEndedBySigtermLeavesNoTemporary) {
+  Load(kDump);
+  std::string big;
+  for (int i = 0; i < 300000; ++i) big += "A" + std::to_string(i * 2654435761u) + "\n";
+  WriteFile(dir.Path("big"), big);
+  const std::string command = "cd " + Quote(dir.Folder()) +
+                              " && { ./dorvanel-tool load base.alz <big >/dev/null 2>&1 & pid=$!; "
+                              "sleep 0.5; kill -TERM $pid; wait $pid; }";
+  std::system(command.c_str());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
+    EXPECT_EQ(entry.path().filename().string().find("dorvanel-save"), std::string::npos) << entry.path();
+  EXPECT_EQ(Tool({"entries", db}).status, 0);  // the database is whole, old or new
+}
