@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 class QDialog;
 class QWidget;
 
@@ -30,6 +32,12 @@ class TDialogs {
   virtual void Error(QWidget* parent, const QString& text) = 0;
   // A modal window of the program (the properties window, ...).
   virtual int Exec(QDialog& dialog) = 0;
+  // An input box showing `text`; on OK true with the answer in `text`.
+  virtual bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                          QString& text) = 0;
+  // The colour dialog starting from `color` (a colour value, ColorValue.h);
+  // on OK true with the chosen plain colour in `color`.
+  virtual bool ChooseColor(QWidget* parent, std::uint32_t& color) = 0;
 };
 
 class TStandardDialogs : public TDialogs {
@@ -40,6 +48,9 @@ class TStandardDialogs : public TDialogs {
                         MessageButtons buttons) override;
   void Error(QWidget* parent, const QString& text) override;
   int Exec(QDialog& dialog) override;
+  bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                  QString& text) override;
+  bool ChooseColor(QWidget* parent, std::uint32_t& color) override;
 };
 
 }  // namespace dorvanel

@@ -12,7 +12,9 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -28,20 +30,47 @@ class TestDialogs : public TDialogs {
   std::deque<QString> files;
   QStringList messages, errors;
   std::function<void(QDialog&)> onExec;
+  // Answers of message boxes (empty: OK), input boxes and colour dialogs
+  // (empty or nullopt: cancelled), in order.
+  std::deque<MessageAnswer> answers;
+  std::deque<std::optional<QString>> inputs;
+  std::deque<std::optional<std::uint32_t>> colors;
+  QStringList prompts;  // the input boxes' "caption|prompt|preset"
 
   QString OpenFile(QWidget*, const QString&, const QString&) override { return Next(); }
   QString SaveFile(QWidget*, const QString&, const QString&) override { return Next(); }
   MessageAnswer Message(QWidget*, const QString& text, const QString&, MessageButtons) override {
     messages << text;
-    return MessageAnswer::Ok;
+    if (answers.empty()) return MessageAnswer::Ok;
+    MessageAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
   }
   void Error(QWidget*, const QString& text) override { errors << text; }
   int Exec(QDialog& dialog) override {
     if (onExec) onExec(dialog);
     return QDialog::Accepted;
   }
+  bool InputQuery(QWidget*, const QString& caption, const QString& prompt, QString& text) override {
+    prompts << caption + "|" + prompt + "|" + text;
+    std::optional<QString> answer = Take(inputs);
+    if (answer) text = *answer;
+    return answer.has_value();
+  }
+  bool ChooseColor(QWidget*, std::uint32_t& color) override {
+    std::optional<std::uint32_t> answer = Take(colors);
+    if (answer) color = *answer;
+    return answer.has_value();
+  }
 
  private:
+  template <class T>
+  static std::optional<T> Take(std::deque<std::optional<T>>& queue) {
+    if (queue.empty()) return std::nullopt;
+    std::optional<T> answer = queue.front();
+    queue.pop_front();
+    return answer;
+  }
   QString Next() {
     if (files.empty()) return {};
     QString file = files.front();

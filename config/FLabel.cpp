@@ -1,0 +1,154 @@
+#include "FLabel.h"
+
+#include "ColorValue.h"
+#include "FormDsg.h"
+#include "QtText.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QMouseEvent>
+
+namespace dorvanel {
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+constexpr std::uint32_t kBlue = 16711680;
+
+}  // namespace
+
+TFLabel::TFLabel(QWidget* parent) : QLabel(parent), menu_(new QMenu(this)) {
+  setObjectName("TFLabel");
+  setAttribute(Qt::WA_TranslucentBackground);
+  QFont f = font();
+  f.setFamily(ToQString(fontName_));
+  f.setPointSize(8);
+  setFont(f);
+  SetFontColor(0);
+
+  QMenu* component = menu_->addMenu(U("Компонент"));
+  component->menuAction()->setObjectName("Component");
+  QAction* front = component->addAction(U("Сделать Верхним"));
+  front->setObjectName("BringToFront");
+  connect(front, &QAction::triggered, this, [this] {
+    raise();
+    emit Restacked();
+  });
+  QAction* back = component->addAction(U("Сделать Нижним"));
+  back->setObjectName("SendToBack");
+  connect(back, &QAction::triggered, this, [this] {
+    lower();
+    emit Restacked();
+  });
+  QMenu* edit = menu_->addMenu(U("Правка"));
+  edit->menuAction()->setObjectName("Edit");
+  QAction* setup = edit->addAction(U("Настроить..."));
+  setup->setObjectName("Setup");
+  connect(setup, &QAction::triggered, this, &TFLabel::SetupRequested);
+  connect(edit, &QMenu::aboutToShow, this,
+          [this, setup] { setup->setEnabled(isSignalConnected(QMetaMethod::fromSignal(&TFLabel::SetupRequested))); });
+  QAction* remove = edit->addAction(U("Удалить"));
+  remove->setObjectName("Delete");
+  connect(remove, &QAction::triggered, this, [this] {
+    if (auto* panel = qobject_cast<TFormDsg*>(parentWidget())) panel->DestroyComponent(this);
+    else deleteLater();
+  });
+}
+
+std::string TFLabel::Caption() const { return FromQString(text()); }
+
+void TFLabel::SetCaption(const std::string& caption) {
+  setText(ToQString(caption));
+  setAccessibleName(text());
+  Fit();
+}
+
+// A label is as large as its text in its font.
+void TFLabel::Fit() { adjustSize(); }
+
+void TFLabel::SetLink(bool on) {
+  if (on == link_) return;
+  link_ = on;
+  SetFontColor(on ? kBlue : 0);
+  SetFontStyle(on ? 4 : 0);
+  setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TFLabel::SetFontColor(std::uint32_t color) {
+  fontColor_ = color;
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, ResolveColor(color));
+  setPalette(p);
+}
+
+int TFLabel::FontStyle() const {
+  const QFont f = font();
+  return (f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) | (f.strikeOut() ? 8 : 0);
+}
+
+void TFLabel::SetFontStyle(int style) {
+  QFont f = font();
+  f.setBold(style & 1);
+  f.setItalic(style & 2);
+  f.setUnderline(style & 4);
+  f.setStrikeOut(style & 8);
+  setFont(f);
+  Fit();
+}
+
+void TFLabel::SetFontSize(int points) {
+  QFont f = font();
+  f.setPointSize(points);
+  setFont(f);
+  Fit();
+}
+
+void TFLabel::SetFontName(const std::string& name) {
+  fontName_ = name;
+  QFont f = font();
+  f.setFamily(ToQString(name));
+  setFont(f);
+  Fit();
+}
+
+// The pointer's colours are only shown: the stored font colour stays.
+void TFLabel::enterEvent(QEnterEvent* event) {
+  QLabel::enterEvent(event);
+  if (link_) {
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, ResolveColor(colorEnter_));
+    setPalette(p);
+  }
+  if (static_) menu_->clear();
+}
+
+void TFLabel::leaveEvent(QEvent* event) {
+  QLabel::leaveEvent(event);
+  if (!link_) return;
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, ResolveColor(colorLeave_));
+  setPalette(p);
+}
+
+void TFLabel::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) event->accept();
+  else QLabel::mousePressEvent(event);
+}
+
+// In design mode the designer takes the press and release before the label.
+void TFLabel::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+    QLabel::mouseReleaseEvent(event);
+    return;
+  }
+  if (link_ && scriptRun_) emit ScriptRequested(script_);
+}
+
+void TFLabel::contextMenuEvent(QContextMenuEvent* event) {
+  auto* panel = qobject_cast<TPanelArea*>(parentWidget());
+  if (panel && panel->EditMode() && !menu_->isEmpty()) menu_->popup(event->globalPos());
+  event->accept();
+}
+
+}  // namespace dorvanel
