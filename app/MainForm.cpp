@@ -17,12 +17,14 @@
 #include "ProgramIcon.h"
 #include "QtText.h"
 #include "Search.h"
+#include "SetOut.h"
 #include "ShellOpen.h"
 #include "Startup.h"
 #include "TelBase.h"
 #include "TextFold.h"
 #include "ToolStrip.h"
 #include "WindowConfiguration.h"
+#include "fmEditScript.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -163,6 +165,7 @@ TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
   BuildBars();
   BuildLayout();
   configMenu_ = new TConfigMenu(*this, dialogs_);
+  fmEditScript_ = new TfmEditScript(this);
   resize(466, 373);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -247,7 +250,7 @@ void TMainForm::BuildCommands() {
       {"AddEdMI", "Изменить выделеный...", "", nullptr},
       {"N12", "Печать всё ", "", nullptr},
       {"N13", "Печать выделеные", "", nullptr},
-      {"nSO", "Настройка...", "Настроика выводимой информации.", nullptr},
+      {"nSO", "Настройка...", "Настроика выводимой информации.", &TMainForm::nSOClick},
       // Design mode: the panel's pop-up, the bars' and the status bar's
       {"nAddEdit", "Строку ввода", "Добавляет новую строку ввода.", nullptr},
       {"nAddMemo", "Поле ввода-вывода", "Добавление поля для просмотра и изменения данных.", nullptr},
@@ -637,6 +640,12 @@ void TMainForm::ShowRowInFields() {
 void TMainForm::FindsExecute() { RunSearch(); }
 
 void TMainForm::ViewOtherExecute() { lb1_->RunDoubleClickScript(); }
+
+void TMainForm::nSOClick() {
+  TWindowConfiguration configuration(*this);
+  TWindowConfig look = configuration.Collect();
+  if (TSetOut::Setup(look, *lb1_, dialogs_, *fmEditScript_, this)) configuration.ApplyList(look);
+}
 
 // --- Menus as they open ---------------------------------------------------------------
 

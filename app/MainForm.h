@@ -28,6 +28,7 @@ class TDataListBox;
 class TDialogs;
 class TPanelArea;
 class TToolStrip;
+class TfmEditScript;
 
 class TMainForm : public QMainWindow,
                   public TBaseHooks,
@@ -54,6 +55,7 @@ class TMainForm : public QMainWindow,
   QMenu* KonfigMenu() const { return konfig_; }  // Сервис / Конфигурация
   TToolStrip* cb1() const { return cb1_; }
   QAction* Command(const char* name) const;
+  TfmEditScript* fmEditScript() const { return fmEditScript_; }
 
   // Replaces the panel (the configuration panel's own class, or a test's).
   void SetPanel(TPanelArea* panel);
@@ -141,9 +143,11 @@ class TMainForm : public QMainWindow,
   // Tool bar and the list's pop-up.
   void FindsExecute();
   void ViewOtherExecute();
+  void nSOClick();  // Настройка...
 
   TDialogs& dialogs_;
   TConfigMenu* configMenu_ = nullptr;
+  TfmEditScript* fmEditScript_ = nullptr;  // the one script editor of the program
   TToolStrip* cb1_ = nullptr;
   QToolBar* bars_[3] = {};
   QMenu* menus_[4] = {};
