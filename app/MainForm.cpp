@@ -3,6 +3,7 @@
 #include "BaseFile.h"
 #include "BaseParams.h"
 #include "ConfigMenu.h"
+#include "ControlSetup.h"
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DataListBox.h"
@@ -404,6 +405,9 @@ void TMainForm::BuildLayout() {
   auto* panel = new TScins;
   panel->SetXGrid(4);
   panel->SetYGrid(4);
+  connect(panel, &TScins::ControlSetupRequested, this, [this](QWidget* control) {
+    Guarded([&] { SetupControl(*control, dialogs_, *fmEditScript_); });
+  });
   SetPanel(panel);
   setCentralWidget(spil_);
 
@@ -644,7 +648,9 @@ void TMainForm::ViewOtherExecute() { lb1_->RunDoubleClickScript(); }
 void TMainForm::nSOClick() {
   TWindowConfiguration configuration(*this);
   TWindowConfig look = configuration.Collect();
-  if (TSetOut::Setup(look, *lb1_, dialogs_, *fmEditScript_, this)) configuration.ApplyList(look);
+  if (!TSetOut::Setup(look, *lb1_, dialogs_, *fmEditScript_, this)) return;
+  configuration.ApplyList(look);
+  lb1_->viewport()->update();
 }
 
 // --- Menus as they open ---------------------------------------------------------------

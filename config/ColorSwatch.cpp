@@ -1,6 +1,6 @@
 #include "ColorSwatch.h"
 
-#include "ColorValue.h"
+#include "DialogParts.h"
 #include "SetupDialogs.h"
 
 namespace dorvanel {
@@ -14,9 +14,7 @@ TColorSwatch::TColorSwatch(std::uint32_t color, QWidget* parent) : QFrame(parent
 
 void TColorSwatch::SetColor(std::uint32_t color) {
   color_ = color;
-  QPalette p = palette();
-  p.setColor(QPalette::Window, ResolveColor(color));
-  setPalette(p);
+  SetPaletteColor(this, QPalette::Window, color);
 }
 
 bool TColorSwatch::Choose(TSetupDialogs& dialogs) {

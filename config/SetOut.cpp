@@ -148,10 +148,9 @@ QLineEdit* TSetOut::SizeBox(const char* caption) {
 void TSetOut::Fill() {
   if (CurrentBase) {
     const ListVar& types = CurrentBase->Types();
-    std::string names = CurrentBase->TypeNamesInUse();
-    for (std::size_t start = 0, at; (at = names.find("\r\n", start)) != std::string::npos; start = at + 2) {
-      const std::string name = names.substr(start, at - start);
-      auto* item = new QListWidgetItem(ToQString(name), lb_);
+    for (const QString& shownName : NameLines(CurrentBase->TypeNamesInUse())) {
+      const std::string name = FromQString(shownName);
+      auto* item = new QListWidgetItem(shownName, lb_);
       const unsigned char code = types.CodeOfName(name);
       const bool shown = code != 0 && BaseParams.VisibleTypes.find(static_cast<char>(code)) != std::string::npos;
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);

@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
+#include <QRadioButton>
 
 #include <deque>
 #include <functional>
@@ -67,12 +68,13 @@ inline QAbstractButton* ButtonOf(QWidget& dialog, const char* caption) {
   return nullptr;
 }
 
-// Clicks it with the mouse, as a user would: a check box on its box, which
-// is all of it that takes a click when its caption is short.
+// Clicks it with the mouse, as a user would: a check box or radio button on
+// its box, which is all of it that takes a click when its caption is short.
 inline void Click(QWidget& dialog, const char* caption) {
   QAbstractButton* button = ButtonOf(dialog, caption);
   if (!button) return;
-  const QPoint at = qobject_cast<QCheckBox*>(button) ? QPoint(6, button->height() / 2) : button->rect().center();
+  const bool box = qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button);
+  const QPoint at = box ? QPoint(6, button->height() / 2) : button->rect().center();
   QTest::mouseClick(button, Qt::LeftButton, {}, at);
 }
 
