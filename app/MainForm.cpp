@@ -25,6 +25,9 @@
 #include "TextFold.h"
 #include "ToolStrip.h"
 #include "WindowConfiguration.h"
+#include "comm/Communication.h"
+#include "comm/HelpCommands.h"
+#include "comm/fmParam.h"
 #include "fmEditScript.h"
 
 #include <QAccessibleWidget>
@@ -167,6 +170,8 @@ TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
   BuildLayout();
   configMenu_ = new TConfigMenu(*this, dialogs_);
   fmEditScript_ = new TfmEditScript(this);
+  comm_ = new TCommunication(*this, dialogs_);
+  comm_->AttachMenus(*bars_[2]);
   resize(466, 373);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -222,19 +227,19 @@ void TMainForm::BuildCommands() {
       {"nPI", "Панель инструментов", "", &TMainForm::nPIClick},
       {"nPS", "Панель связи", "", &TMainForm::nPSClick},
       // Сервис
-      {"nParam", "Параметры...", "Установка параметров программы.", nullptr},
+      {"nParam", "Параметры...", "Установка параметров программы.", &TMainForm::ParametrsExecute},
       {"N28", "Новая", "Создаёт новую конфигурацию.", nullptr},
       {"N26", "Сохранить...", "Сохраняет текущию конфигурацию.", nullptr},
       {"nOpt", "Режим конструктора", "", &TMainForm::nOptClick},
       {"nResetColor", "Сбросить цвета", "", nullptr},
       {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
-      {"nEdTyp", "Редактор типов...", "", nullptr},
-      {"N31", "Программы", "", nullptr},
-      {"nWWWfile", "Текущей Базы Данных", "", nullptr},
+      {"nEdTyp", "Редактор типов...", "", &TMainForm::nEdTypClick},
+      {"N31", "Программы", "", &TMainForm::N31Click},
+      {"nWWWfile", "Текущей Базы Данных", "", &TMainForm::nWWWfileClick},
       // Помощь
-      {"N19", "К&ак пользоваться этой программой. ", "", nullptr},
-      {"N33", "Страничка в интернете", "", nullptr},
-      {"N6", "&О программе...", "", nullptr},
+      {"N19", "К&ак пользоваться этой программой. ", "", &TMainForm::N19Click},
+      {"N33", "Страничка в интернете", "", &TMainForm::N33Click},
+      {"N6", "&О программе...", "", &TMainForm::N6Click},
       // Панель инструментов
       {"Finds", "Найти", "Поиск|Начинает поиск по введённым данным", &TMainForm::FindsExecute},
       {"ToolButton13", "Печать всё ", "Печатает все найденые данные.", nullptr},
@@ -242,10 +247,10 @@ void TMainForm::BuildCommands() {
       {"ToolButton3", "Добавить в список для печати", "", nullptr},
       {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
       // Панель связи
-      {"tbFone", "Телефон", "Позвонить.|Запуск программы для набора телефонного номера.", nullptr},
-      {"tbFax", "Факс", "Отправить факс.|Запуск программы для отправки факса.", nullptr},
-      {"tbEmail", "e-mail", "", nullptr},
-      {"tbWeb", "Web", "Посетить Web-страницу.", nullptr},
+      {"tbFone", "Телефон", "Позвонить.|Запуск программы для набора телефонного номера.", &TMainForm::tbFoneClick},
+      {"tbFax", "Факс", "Отправить факс.|Запуск программы для отправки факса.", &TMainForm::tbFaxClick},
+      {"tbEmail", "e-mail", "", &TMainForm::tbEmailClick},
+      {"tbWeb", "Web", "Посетить Web-страницу.", &TMainForm::tbWebClick},
       // The results list's pop-up
       {"nDubleClick", "Показать подробней...", "", &TMainForm::ViewOtherExecute},
       {"AddEdMI", "Изменить выделеный...", "", nullptr},
@@ -321,6 +326,7 @@ void TMainForm::BuildMenus() {
   QMenu* update = menus_[2]->addMenu(U("Загрузить обновление из Интернета"));
   update->menuAction()->setObjectName("N22");
   add(update, {"N31", "nWWWfile"});
+  connect(update, &QMenu::aboutToShow, this, [this] { N22Click(); });
   connect(menus_[2], &QMenu::aboutToShow, this, [this] { ServiceMenuPopup(); });
 
   menus_[3] = new QMenu(this);
@@ -671,7 +677,7 @@ void TMainForm::ServiceMenuPopup() {
   Enable(Command("AddMI"), open);
   Enable(Command("nParam"), open);
   konfig_->setEnabled(open);
-  Command("nEdTyp")->setVisible(QFileInfo::exists("Fenwaldrix"));
+  Command("nEdTyp")->setVisible(TypeEditorPresent());
   Command("nOpt")->setChecked(scins1_->EditMode());
   Command("N28")->setVisible(scins1_->EditMode());
   Command("nResetColor")->setVisible(scins1_->EditMode());
@@ -708,7 +714,13 @@ void TMainForm::nSaveClick() {
   if (BaseLoaded()) SaveRows();
 }
 
-void TMainForm::nImpClick() { dorvanel::ShellOpen("Mortak", QString()); }
+// The wizard proposes the open database as the target of the import. The
+// path is one quoted parameter, so spaces and quotes in it stay its own.
+void TMainForm::nImpClick() {
+  QString base = NativePath(LastBase);
+  const QString parameter = BaseLoaded() ? "\"" + base.replace("\"", "\"\"\"") + "\"" : QString();
+  dorvanel::ShellOpen("Mortak", parameter);
+}
 
 void TMainForm::nSvoistvaClick() {
   if (!BaseLoaded()) return;
@@ -724,6 +736,21 @@ void TMainForm::nSSClick() { statusBar()->setVisible(!statusBar()->isVisible());
 void TMainForm::nPIClick() { bars_[1]->setVisible(!bars_[1]->isVisible()); }
 void TMainForm::nPSClick() { bars_[2]->setVisible(!bars_[2]->isVisible()); }
 void TMainForm::nOptClick() { scins1_->SetEditMode(Command("nOpt")->isChecked()); }
+
+// --- Service and Help menus, the communication bar -------------------------------------
+
+void TMainForm::ParametrsExecute() { ShowParameters(*this, dialogs_); }
+void TMainForm::nEdTypClick() { StartTypeEditor(); }
+void TMainForm::N22Click() { Enable(Command("nWWWfile"), !BaseParams.vWWWFile.empty()); }
+void TMainForm::N31Click() { OpenProgramPage(); }
+void TMainForm::nWWWfileClick() { OpenBaseWebFile(); }
+void TMainForm::N19Click() { OpenHelpPage(); }
+void TMainForm::N33Click() { OpenHomePage(); }
+void TMainForm::N6Click() { ShowAbout(this, dialogs_); }
+void TMainForm::tbFoneClick() { comm_->tbFoneClick(); }
+void TMainForm::tbFaxClick() { comm_->tbFaxClick(); }
+void TMainForm::tbEmailClick() { comm_->tbEmailClick(); }
+void TMainForm::tbWebClick() { comm_->tbWebClick(); }
 
 // --- Scripts -----------------------------------------------------------------------------
 

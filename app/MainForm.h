@@ -24,6 +24,7 @@ class QToolBar;
 namespace dorvanel {
 
 class TConfigMenu;
+class TCommunication;
 class TDataListBox;
 class TDialogs;
 class TPanelArea;
@@ -140,6 +141,20 @@ class TMainForm : public QMainWindow,
   void nPSClick();
   // Service / Конфигурация.
   void nOptClick();  // Режим конструктора
+  // Service and Help menus (the dialog, pages, the type editor, About).
+  void ParametrsExecute();
+  void nEdTypClick();
+  void N22Click();  // the update submenu opens
+  void N31Click();
+  void nWWWfileClick();
+  void N19Click();
+  void N33Click();
+  void N6Click();
+  // The communication bar.
+  void tbFoneClick();
+  void tbFaxClick();
+  void tbEmailClick();
+  void tbWebClick();
   // Tool bar and the list's pop-up.
   void FindsExecute();
   void ViewOtherExecute();
@@ -159,6 +174,7 @@ class TMainForm : public QMainWindow,
   TDataListBox* lb1_ = nullptr;
   QSplitter* spil_ = nullptr;
   TPanelArea* scins1_ = nullptr;
+  TCommunication* comm_ = nullptr;  // a child of the window
   int panelAlign_ = kAlignBottom;
   int borderStyle_ = 2;  // sizeable
   QSize panelSize_{111, 112};

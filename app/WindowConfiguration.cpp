@@ -5,6 +5,7 @@
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DataListBox.h"
+#include "FontStyle.h"
 #include "MainForm.h"
 #include "PanelArea.h"
 #include "QtText.h"
@@ -23,10 +24,6 @@ namespace {
 
 constexpr const char* kColorProperty = "colorValue";
 constexpr const char* kCharsetProperty = "fontCharset";
-
-int StyleBits(const QFont& f) {
-  return (f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) | (f.strikeOut() ? 8 : 0);
-}
 
 }  // namespace
 
@@ -97,10 +94,7 @@ void TWindowConfiguration::ApplyList(const TWindowConfig& w) {
   form_.Command("nDubleClick")->setText(ToQString(w.DubleClickCaption));
   QFont font(ToQString(w.ListFontName));
   font.setPointSize(w.ListFontSize);
-  font.setBold(w.ListFontStyle & 1);
-  font.setItalic(w.ListFontStyle & 2);
-  font.setUnderline(w.ListFontStyle & 4);
-  font.setStrikeOut(w.ListFontStyle & 8);
+  SetStyleBits(font, w.ListFontStyle);
   list->setFont(font);
   list->setProperty(kCharsetProperty, w.ListFontCharset);
   SetPartColor(list, QPalette::Text, w.ListFontColor);

@@ -1,7 +1,7 @@
 #include "CustomFMemoEx.h"
 
 #include "ColorValue.h"
-#include "FormDsg.h"
+#include "ControlMenu.h"
 #include "QtText.h"
 #include "TelBase.h"
 
@@ -16,8 +16,6 @@
 
 namespace dorvanel {
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The caption of a field: it sizes itself to its text and, when clickable,
 // reports a click (press and release over it).
@@ -55,6 +53,7 @@ TCustomFMemoEx::TCustomFMemoEx(QWidget* parent) : QPlainTextEdit(parent), menu_(
   caption->setAttribute(Qt::WA_TranslucentBackground);
   caption_ = caption;
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setTabChangesFocus(true);  // Tab moves on, as between the window's other boxes
   SetCaptionClickable(true);
   SetCtl3D(true);
   ApplyPalette();
@@ -81,19 +80,9 @@ void TCustomFMemoEx::SetCaptionClickable(bool on) {
 }
 
 void TCustomFMemoEx::AddEditMenu() {
-  QMenu* edit = menu_->addMenu(U("Правка"));
-  edit->menuAction()->setObjectName("Edit");
-  QAction* setup = edit->addAction(U("Настроить..."));
-  setup->setObjectName("Setup");
-  connect(setup, &QAction::triggered, this, &TCustomFMemoEx::SetupRequested);
-  connect(edit, &QMenu::aboutToShow, this,
-          [this, setup] { setup->setEnabled(isSignalConnected(QMetaMethod::fromSignal(&TCustomFMemoEx::SetupRequested))); });
-  QAction* remove = edit->addAction(U("Удалить"));
-  remove->setObjectName("Delete");
-  connect(remove, &QAction::triggered, this, [this] {
-    if (auto* panel = qobject_cast<TFormDsg*>(parentWidget())) panel->DestroyComponent(this);
-    else deleteLater();
-  });
+  dorvanel::AddEditMenu(
+      menu_, this, [this] { emit SetupRequested(); },
+      [this] { return isSignalConnected(QMetaMethod::fromSignal(&TCustomFMemoEx::SetupRequested)); });
 }
 
 // --- Caption --------------------------------------------------------------------

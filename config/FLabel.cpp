@@ -1,7 +1,9 @@
 #include "FLabel.h"
 
 #include "ColorValue.h"
-#include "FormDsg.h"
+#include "ControlMenu.h"
+#include "FontStyle.h"
+#include "PanelArea.h"
 #include "QtText.h"
 
 #include <QContextMenuEvent>
@@ -41,19 +43,9 @@ TFLabel::TFLabel(QWidget* parent) : QLabel(parent), menu_(new QMenu(this)) {
     lower();
     emit Restacked();
   });
-  QMenu* edit = menu_->addMenu(U("Правка"));
-  edit->menuAction()->setObjectName("Edit");
-  QAction* setup = edit->addAction(U("Настроить..."));
-  setup->setObjectName("Setup");
-  connect(setup, &QAction::triggered, this, &TFLabel::SetupRequested);
-  connect(edit, &QMenu::aboutToShow, this,
-          [this, setup] { setup->setEnabled(isSignalConnected(QMetaMethod::fromSignal(&TFLabel::SetupRequested))); });
-  QAction* remove = edit->addAction(U("Удалить"));
-  remove->setObjectName("Delete");
-  connect(remove, &QAction::triggered, this, [this] {
-    if (auto* panel = qobject_cast<TFormDsg*>(parentWidget())) panel->DestroyComponent(this);
-    else deleteLater();
-  });
+  AddEditMenu(
+      menu_, this, [this] { emit SetupRequested(); },
+      [this] { return isSignalConnected(QMetaMethod::fromSignal(&TFLabel::SetupRequested)); });
 }
 
 std::string TFLabel::Caption() const { return FromQString(text()); }
@@ -82,17 +74,11 @@ void TFLabel::SetFontColor(std::uint32_t color) {
   setPalette(p);
 }
 
-int TFLabel::FontStyle() const {
-  const QFont f = font();
-  return (f.bold() ? 1 : 0) | (f.italic() ? 2 : 0) | (f.underline() ? 4 : 0) | (f.strikeOut() ? 8 : 0);
-}
+int TFLabel::FontStyle() const { return StyleBits(font()); }
 
 void TFLabel::SetFontStyle(int style) {
   QFont f = font();
-  f.setBold(style & 1);
-  f.setItalic(style & 2);
-  f.setUnderline(style & 4);
-  f.setStrikeOut(style & 8);
+  SetStyleBits(f, style);
   setFont(f);
   Fit();
 }
@@ -131,10 +117,9 @@ void TFLabel::leaveEvent(QEvent* event) {
   setPalette(p);
 }
 
-void TFLabel::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) event->accept();
-  else QLabel::mousePressEvent(event);
-}
+// A press on the label is the label's: it does not reach the panel below,
+// which would take it as a press on its own surface.
+void TFLabel::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
 // In design mode the designer takes the press and release before the label.
 void TFLabel::mouseReleaseEvent(QMouseEvent* event) {

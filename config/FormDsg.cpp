@@ -82,6 +82,10 @@ constexpr HandleSpec kHandles[TFormDsg::kHandleCount] = {
     {Qt::SizeVerCursor, false, false, false, true},   {Qt::SizeFDiagCursor, false, false, true, true},
 };
 
+TFrameRect BoundsOf(const QWidget* control) {
+  return {control->x(), control->y(), control->x() + control->width() - 1, control->y() + control->height() - 1};
+}
+
 bool IsMouse(QEvent::Type type) {
   return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
          type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
@@ -133,6 +137,12 @@ void TFormDsg::DestroyComponent(QWidget* component) {
   component->deleteLater();
 }
 
+void TFormDsg::RefreshSelection() {
+  if (selection_.size() != 1 || moving_ || resizing_ >= 0) return;
+  frame_ = BoundsOf(selection_.front());
+  PlaceHandles();
+}
+
 // A destroyed or deleted control leaves the selection, stops being the
 // current control and takes the handles with it.
 void TFormDsg::Forget(QObject* component) {
@@ -175,6 +185,8 @@ bool TFormDsg::eventFilter(QObject* watched, QEvent* event) {
   }
   if (!IsMouse(event->type()) || !HandlesDesignInput() || IsOwnPart(watched)) return false;
   auto* widget = static_cast<QWidget*>(watched);
+  // The controls' context menus are windows of their own, not part of the panel.
+  if (widget != this && !isAncestorOf(widget)) return false;
   auto* mouse = static_cast<QMouseEvent*>(event);
   switch (event->type()) {
     case QEvent::MouseButtonPress:
@@ -230,11 +242,10 @@ bool TFormDsg::Press(QPoint point, QPoint global) {
   if (isVisible()) grabMouse();
   HideHandles();
   current_ = control;
-  frame_ = {control->x(), control->y(), control->x() + control->width() - 1,
-            control->y() + control->height() - 1};
   selection_ = {control};
-  anchor_ = global;
   moving_ = true;
+  frame_ = BoundsOf(control);
+  anchor_ = global;
   DrawFrame();
   emit OnSelectObject(this, control);
   return true;

@@ -72,6 +72,9 @@ class TFormDsg : public TPanelArea {
   // "Удалить": the component leaves the panel at once and is destroyed as
   // soon as the event that asked for it is over.
   void DestroyComponent(QWidget* component);
+  // The selected control was moved or resized by other means (the panel's
+  // anchors): its frame and handles follow it.
+  void RefreshSelection();
 
  signals:
   void OnSelectObject(QObject* sender, QWidget* component);

@@ -247,6 +247,7 @@ void TScins::resizeEvent(QResizeEvent* event) {
     else if (auto* field = qobject_cast<TCustomFMemoEx*>(c)) anchors = field->Anchors();
     Keep(c, anchors, growth);
   }
+  RefreshSelection();
 }
 
 // A side anchored on both ends stretches; on the far end only, the control

@@ -23,16 +23,16 @@
 
 namespace dorvanel::test {
 
-// Answers file dialogs from a queue (empty: cancelled) and records every
-// message and error box instead of showing it.
+// Answers file dialogs from a queue (empty: cancelled) and message boxes
+// from another (empty: OK), and records every message and error box
+// instead of showing it.
 class TestDialogs : public TDialogs {
  public:
   std::deque<QString> files;
-  QStringList messages, errors;
-  std::function<void(QDialog&)> onExec;
-  // Answers of message boxes (empty: OK), input boxes and colour dialogs
-  // (empty or nullopt: cancelled), in order.
   std::deque<MessageAnswer> answers;
+  QStringList messages, captions, errors;
+  std::function<void(QDialog&)> onExec;
+  // Answers of input boxes and colour dialogs (empty or nullopt: cancelled), in order.
   std::deque<std::optional<QString>> inputs;
   std::deque<std::optional<std::uint32_t>> colors;
   std::deque<std::optional<TFontChoice>> fonts;
@@ -40,8 +40,9 @@ class TestDialogs : public TDialogs {
 
   QString OpenFile(QWidget*, const QString&, const QString&) override { return Next(); }
   QString SaveFile(QWidget*, const QString&, const QString&) override { return Next(); }
-  MessageAnswer Message(QWidget*, const QString& text, const QString&, MessageButtons) override {
+  MessageAnswer Message(QWidget*, const QString& text, const QString& caption, MessageButtons) override {
     messages << text;
+    captions << caption;
     if (answers.empty()) return MessageAnswer::Ok;
     MessageAnswer answer = answers.front();
     answers.pop_front();

@@ -7,6 +7,7 @@
 #include "FLabel.h"
 #include "FeditEx.h"
 
+#include <QMenu>
 #include <QSignalSpy>
 
 namespace dorvanel::test {
@@ -166,6 +167,28 @@ TEST_F(DesignerTest, DestroyedControlLeavesTheSelection) {
   QTest::mouseClick(panel_, Qt::LeftButton, {}, {100, 100});  // nothing left to touch
   EXPECT_TRUE(panel_->Components().empty());
 }
+
+TEST_F(DesignerTest, DeletingAnotherControlKeepsTheSelection) {
+  TFLabel* kept = Label({20, 20});
+  Drag(kept, {2, 2}, {});
+  TFLabel* other = Label({100, 100});
+  other->ContextMenu()->findChild<QAction*>("Delete")->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(panel_->CurrentControl(), kept);
+  EXPECT_TRUE(panel_->HandlesVisible());
+}
+
+
+// A click in a control's context menu is no press on the panel.
+TEST_F(DesignerTest, ClicksInAControlsMenuLeaveTheSelection) {
+  TFLabel* kept = Label({20, 20});
+  Drag(kept, {2, 2}, {});
+  TFLabel* other = Label({100, 100});
+  QTest::mousePress(other->ContextMenu(), Qt::LeftButton, {}, {5, 5});
+  EXPECT_EQ(panel_->CurrentControl(), kept);
+  EXPECT_TRUE(panel_->HandlesVisible());
+}
+
 
 }  // namespace
 }  // namespace dorvanel::test

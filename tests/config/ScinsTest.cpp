@@ -28,6 +28,19 @@ TEST_F(ScinsTest, NewControlsAreCaptionedByTheirIndexAtTheInsertionPoint) {
   EXPECT_EQ(panel_->CurrentControl(), nullptr);
 }
 
+// In design mode only a press on the panel's own surface marks where the
+// next control goes, whatever the button.
+TEST_F(ScinsTest, PressesOnTheSurfaceMarkTheInsertionPoint) {
+  auto* label = Add<TFLabel>(TScins::kLabel, {10, 10});
+  QTest::mouseClick(panel_, Qt::RightButton, {}, {50, 60});
+  EXPECT_EQ(TScins::InsertionPoint(), QPoint(10, 10));  // not in design mode
+  panel_->SetEditMode(true);
+  QTest::mouseClick(panel_, Qt::RightButton, {}, {50, 60});
+  EXPECT_EQ(TScins::InsertionPoint(), QPoint(50, 60));
+  QTest::mouseClick(label, Qt::RightButton, {}, {3, 3});
+  EXPECT_EQ(TScins::InsertionPoint(), QPoint(50, 60));
+}
+
 TEST_F(ScinsTest, SpaceTypsHoldsTheUsedTypesNoInputLineSearches) {
   EXPECT_EQ(panel_->SpaceTyps(), "");  // no database
   OpenRows({});
@@ -120,10 +133,13 @@ TEST_F(ScinsTest, FontNameTheDesktopLacksIsKeptAsRead) {
 }
 
 TEST_F(ScinsTest, AnchoredControlsFollowThePanelsEdges) {
-  panel_->LoadControls(Ini("[s_0]\nтип=TFmemoEx\nX=10\nY=10\nanchors=7\n[s_1]\nтип=TFLabel\nX=300\nY=10\nanchors=6\n"
+  panel_->LoadControls(Ini("[s_0]\nтип=TFmemoEx\nX=10\nY=10\nanchors=7\n[s_1]\nтип=TFLabel\nнадпись=Метка\nX=300\nY=10\nanchors=6\n"
                            "[s_2]\nтип=TFLabel\nX=10\nY=150\nanchors=9\n"));
+  panel_->SetEditMode(true);
+  QTest::mouseClick(panel_->Components()[1], Qt::LeftButton, {}, {2, 2});
   panel_->resize(440, 220);
   EXPECT_EQ(panel_->Components()[0]->geometry(), QRect(10, 10, 225, 89));
+  EXPECT_EQ(panel_->Handle(TFormDsg::hTopLeft)->pos(), QPoint(338, 8));  // the handles follow
   EXPECT_EQ(panel_->Components()[1]->pos(), QPoint(340, 10));
   EXPECT_EQ(panel_->Components()[2]->pos(), QPoint(10, 170));
 }
