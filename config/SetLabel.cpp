@@ -2,7 +2,7 @@
 
 #include "DialogParts.h"
 #include "FLabel.h"
-#include "FontStyleBits.h"
+#include "FontStyle.h"
 #include "QtText.h"
 #include "fmEditScript.h"
 
@@ -87,7 +87,7 @@ void TSetLabel::accept() {
   label_.SetScript(script_);
   label_.SetFontName(FromQString(font_.Font.family()));
   if (font_.Font.pointSize() > 0) label_.SetFontSize(font_.Font.pointSize());
-  label_.SetFontStyle(FontStyleBits(font_.Font));
+  label_.SetFontStyle(StyleBits(font_.Font));
   label_.SetFontColor(font_.Color);
   QDialog::accept();
 }

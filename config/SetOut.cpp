@@ -4,7 +4,7 @@
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DialogParts.h"
-#include "FontStyleBits.h"
+#include "FontStyle.h"
 #include "QtText.h"
 #include "TelBase.h"
 #include "fmEditScript.h"
@@ -215,7 +215,7 @@ void TSetOut::accept() {
   look_.HintAll = hintAll_->isChecked();
   look_.ListFontName = FromQString(font_.Font.family());
   look_.ListFontSize = font_.Font.pointSize();
-  look_.ListFontStyle = FontStyleBits(font_.Font);
+  look_.ListFontStyle = StyleBits(font_.Font);
   look_.ListFontColor = font_.Color;
   list_.setMaximumSize(MaximumOf(sizes_[0]->text().toInt()), MaximumOf(sizes_[1]->text().toInt()));
   list_.setMinimumSize(sizes_[2]->text().toInt(), sizes_[3]->text().toInt());
