@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace dorvanel {
 namespace {
 
@@ -218,7 +220,7 @@ void TSetOut::accept() {
   look_.ListFontStyle = StyleBits(font_.Font);
   look_.ListFontColor = font_.Color;
   list_.setMaximumSize(MaximumOf(sizes_[0]->text().toInt()), MaximumOf(sizes_[1]->text().toInt()));
-  list_.setMinimumSize(sizes_[2]->text().toInt(), sizes_[3]->text().toInt());
+  list_.setMinimumSize(std::max(0, sizes_[2]->text().toInt()), std::max(0, sizes_[3]->text().toInt()));
   QDialog::accept();
 }
 

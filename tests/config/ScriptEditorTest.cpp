@@ -79,6 +79,9 @@ TEST_F(ScriptEditorTest, CheckCompilesWithoutRunning) {
   editor_.SetText("var i:integer;\r\nbegin i:=CurrentRow; if i>=0 then showmessage(StringAll(i,eoln,' '));end.");
   EXPECT_TRUE(editor_.Check());
   EXPECT_EQ(editor_.Verdict(), QString::fromUtf8("Ошибок нет."));
+  editor_.SetText("begin Result:=5; end.");
+  EXPECT_TRUE(editor_.Check());
+  EXPECT_TRUE(InternalVar().RunResult().IsEmpty());
 }
 
 TEST_F(ScriptEditorTest, CheckShowsTheErrorAndGoesToItsLine) {
