@@ -7,6 +7,7 @@
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DataListBox.h"
+#include "Editor.h"
 #include "FormBorderStyle.h"
 #include "Dialogs.h"
 #include "KepComp.h"
@@ -14,6 +15,7 @@
 #include "MenuBarButton.h"
 #include "PanelArea.h"
 #include "PrBase.h"
+#include "PrintCommands.h"
 #include "Scins.h"
 #include "ProgramIcon.h"
 #include "QtText.h"
@@ -172,6 +174,8 @@ TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
   fmEditScript_ = new TfmEditScript(this);
   comm_ = new TCommunication(*this, dialogs_);
   comm_->AttachMenus(*bars_[2]);
+  print_ = std::make_unique<TPrintCommands>(*this, dialogs_, *lb1_,
+                                            [this](const std::function<void()>& what) { Guarded(what); });
   resize(466, 373);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -218,8 +222,8 @@ void TMainForm::BuildCommands() {
       {"N5", "Зыкрыть..", "", &TMainForm::N5Click},
       {"nSave", "Сохранить", "", &TMainForm::nSaveClick},
       {"nImp", "Импорт...", "", &TMainForm::nImpClick},
-      {"nPrint", "Печать...", "Вызывается окно настройки печати. И печать.", nullptr},
-      {"PrintSetup1", "Настройка принтера...", "Вызывается окно настройки принтера", nullptr},
+      {"nPrint", "Печать...", "Вызывается окно настройки печати. И печать.", &TMainForm::nPrintClick},
+      {"PrintSetup1", "Настройка принтера...", "Вызывается окно настройки принтера", &TMainForm::PrintSetup1Click},
       {"nSvoistva", "Свойства...", "", &TMainForm::nSvoistvaClick},
       {"N4", "Выход", "", &TMainForm::N4Click},
       // Вид
@@ -232,7 +236,7 @@ void TMainForm::BuildCommands() {
       {"N26", "Сохранить...", "Сохраняет текущию конфигурацию.", nullptr},
       {"nOpt", "Режим конструктора", "", &TMainForm::nOptClick},
       {"nResetColor", "Сбросить цвета", "", nullptr},
-      {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
+      {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
       {"nEdTyp", "Редактор типов...", "", &TMainForm::nEdTypClick},
       {"N31", "Программы", "", &TMainForm::N31Click},
       {"nWWWfile", "Текущей Базы Данных", "", &TMainForm::nWWWfileClick},
@@ -242,10 +246,10 @@ void TMainForm::BuildCommands() {
       {"N6", "&О программе...", "", &TMainForm::N6Click},
       // Панель инструментов
       {"Finds", "Найти", "Поиск|Начинает поиск по введённым данным", &TMainForm::FindsExecute},
-      {"ToolButton13", "Печать всё ", "Печатает все найденые данные.", nullptr},
-      {"PrnDef", "Печать выделеные", "Печатает только выделенные данные", nullptr},
-      {"ToolButton3", "Добавить в список для печати", "", nullptr},
-      {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
+      {"ToolButton13", "Печать всё ", "Печатает все найденые данные.", &TMainForm::PrintAllExecute},
+      {"PrnDef", "Печать выделеные", "Печатает только выделенные данные", &TMainForm::PrintSelectExecute},
+      {"ToolButton3", "Добавить в список для печати", "", &TMainForm::AddPrintExecute},
+      {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
       // Панель связи
       {"tbFone", "Телефон", "Позвонить.|Запуск программы для набора телефонного номера.", &TMainForm::tbFoneClick},
       {"tbFax", "Факс", "Отправить факс.|Запуск программы для отправки факса.", &TMainForm::tbFaxClick},
@@ -253,9 +257,9 @@ void TMainForm::BuildCommands() {
       {"tbWeb", "Web", "Посетить Web-страницу.", &TMainForm::tbWebClick},
       // The results list's pop-up
       {"nDubleClick", "Показать подробней...", "", &TMainForm::ViewOtherExecute},
-      {"AddEdMI", "Изменить выделеный...", "", nullptr},
-      {"N12", "Печать всё ", "", nullptr},
-      {"N13", "Печать выделеные", "", nullptr},
+      {"AddEdMI", "Изменить выделеный...", "", &TMainForm::AddEdMIClick},
+      {"N12", "Печать всё ", "", &TMainForm::PrintAllExecute},
+      {"N13", "Печать выделеные", "", &TMainForm::PrintSelectExecute},
       {"nSO", "Настройка...", "Настроика выводимой информации.", &TMainForm::nSOClick},
       // Design mode: the panel's pop-up, the bars' and the status bar's
       {"nAddEdit", "Строку ввода", "Добавляет новую строку ввода.", nullptr},
@@ -549,6 +553,7 @@ void TMainForm::ApplyIcon() {
 }
 
 void TMainForm::ClearWindow() {
+  delete editor_;  // it edits the store that has just gone
   lb1_->Clear();
   setWindowTitle("Kvelt");
   scins1_->ClearControls();
@@ -659,6 +664,42 @@ void TMainForm::nSOClick() {
   lb1_->viewport()->update();
 }
 
+void TMainForm::nPrintClick() { print_->nPrintClick(); }
+void TMainForm::PrintSetup1Click() { print_->PrintSetup1Click(); }
+void TMainForm::PrintAllExecute() { print_->PrintAllExecute(); }
+void TMainForm::PrintSelectExecute() { print_->PrintSelectExecute(); }
+void TMainForm::AddPrintExecute() { print_->AddPrintExecute(); }
+
+// --- The base editor ---------------------------------------------------------------------
+
+// The one editor, made on the first request. When it renumbers the rows the
+// results are searched again, so no item names a row that moved or went.
+TEditor& TMainForm::Editor() {
+  if (!editor_) {
+    editor_ = new TEditor(dialogs_, *CurrentBase, this);
+    connect(editor_, &TEditor::RowsChanged, this, [this](bool renumbered) {
+      if (renumbered) {
+        lb1_->Clear();  // stays empty where no search runs (design mode)
+        RunSearch();
+      } else {
+        lb1_->viewport()->update();
+      }
+    });
+  }
+  editor_->show();
+  editor_->raise();
+  editor_->activateWindow();
+  return *editor_;
+}
+
+void TMainForm::AddFoneExecute() {
+  if (BaseLoaded()) Editor();
+}
+
+void TMainForm::AddEdMIClick() {
+  if (BaseLoaded() && lb1_->SelectedRow() >= 0) Editor().EditRow(lb1_->SelectedRow());
+}
+
 // --- Menus as they open ---------------------------------------------------------------
 
 void TMainForm::N1Click() {
@@ -685,6 +726,7 @@ void TMainForm::ServiceMenuPopup() {
 
 void TMainForm::ForLBPopup() {
   Enable(Command("nDubleClick"), lb1_->SelectedCount() == 1);
+  Enable(Command("AddEdMI"), lb1_->SelectedCount() == 1);
   Enable(Command("N12"), lb1_->ItemCount() > 0);
   Enable(Command("N13"), lb1_->SelectedCount() > 0);
   Command("nSO")->setVisible(scins1_->EditMode());

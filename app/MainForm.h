@@ -10,6 +10,7 @@
 #include "UserMessages.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -27,7 +28,9 @@ class TConfigMenu;
 class TCommunication;
 class TDataListBox;
 class TDialogs;
+class TEditor;
 class TPanelArea;
+class TPrintCommands;
 class TToolStrip;
 class TfmEditScript;
 
@@ -57,6 +60,7 @@ class TMainForm : public QMainWindow,
   TToolStrip* cb1() const { return cb1_; }
   QAction* Command(const char* name) const;
   TfmEditScript* fmEditScript() const { return fmEditScript_; }
+  TPrintCommands& Printing() const { return *print_; }
 
   // Replaces the panel (the configuration panel's own class, or a test's).
   void SetPanel(TPanelArea* panel);
@@ -159,6 +163,16 @@ class TMainForm : public QMainWindow,
   void FindsExecute();
   void ViewOtherExecute();
   void nSOClick();  // Настройка...
+  // Printing (TPrintCommands).
+  void nPrintClick();
+  void PrintSetup1Click();
+  void PrintAllExecute();
+  void PrintSelectExecute();
+  void AddPrintExecute();
+  // The base editor.
+  TEditor& Editor();
+  void AddFoneExecute();  // Добавить Телефон..., Добавить данные...
+  void AddEdMIClick();    // Изменить выделеный...
 
   TDialogs& dialogs_;
   TConfigMenu* configMenu_ = nullptr;
@@ -180,6 +194,8 @@ class TMainForm : public QMainWindow,
   QSize panelSize_{111, 112};
   QLabel* statusPanels_[2] = {};
   std::unique_ptr<QWidget> splash_;
+  std::unique_ptr<TPrintCommands> print_;
+  QPointer<TEditor> editor_;
 };
 
 }  // namespace dorvanel

@@ -1,6 +1,6 @@
 #include "ControlMenu.h"
 
-#include "FormDsg.h"
+#include "Scins.h"
 
 #include <QMenu>
 
@@ -12,8 +12,11 @@ void AddEditMenu(QMenu* menu, QWidget* control, std::function<void()> setup, std
   QAction* settings = edit->addAction(QString::fromUtf8("Настроить..."));
   settings->setObjectName("Setup");
   QObject::connect(settings, &QAction::triggered, control, std::move(setup));
-  QObject::connect(edit, &QMenu::aboutToShow, control,
-                   [settings, canSetup = std::move(canSetup)] { settings->setEnabled(canSetup()); });
+  // On a panel, the panel's owner opens the dialogs.
+  QObject::connect(edit, &QMenu::aboutToShow, control, [control, settings, canSetup = std::move(canSetup)] {
+    auto* panel = qobject_cast<TScins*>(control->parentWidget());
+    settings->setEnabled(panel ? panel->HasSetupHandler() : canSetup());
+  });
   QAction* remove = edit->addAction(QString::fromUtf8("Удалить"));
   remove->setObjectName("Delete");
   QObject::connect(remove, &QAction::triggered, control, [control] {

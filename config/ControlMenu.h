@@ -8,8 +8,10 @@ class QWidget;
 
 namespace dorvanel {
 
-// Adds "Правка" with "Настроить..." (runs `setup`, offered while `canSetup`
-// says so) and "Удалить" (`control` leaves its panel at once).
+// Adds "Правка" with "Настроить..." (runs `setup`; offered while the
+// control's configuration panel has someone to open the dialog, or, off a
+// panel, while `canSetup` says so) and "Удалить" (`control` leaves its panel
+// at once).
 void AddEditMenu(QMenu* menu, QWidget* control, std::function<void()> setup, std::function<bool()> canSetup);
 
 }  // namespace dorvanel

@@ -7,6 +7,7 @@
 #include "QtText.h"
 #include "TelBase.h"
 
+#include <QMetaMethod>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -65,7 +66,15 @@ TControlDesc DescribeLabel(const TFLabel& l) {
 
 }  // namespace
 
-TScins::TScins(QWidget* parent) : TFormDsg(parent) { DesingComponent().push_back(this); }
+// The controls take the panel's font: the desktop's stand-in for MS Sans
+// Serif at 8 points, the size their stored dimensions were made for.
+TScins::TScins(QWidget* parent) : TFormDsg(parent) {
+  DesingComponent().push_back(this);
+  QFont f = font();
+  f.setFamily("MS Sans Serif");
+  f.setPointSize(8);
+  setFont(f);
+}
 
 QPoint TScins::InsertionPoint() { return gInsertionPoint; }
 void TScins::SetInsertionPoint(QPoint point) { gInsertionPoint = point; }
@@ -102,6 +111,10 @@ QWidget* TScins::Create(TControlKind kind) {
   RestackFields();
   anchoredSize_ = size();
   return control;
+}
+
+bool TScins::HasSetupHandler() const {
+  return isSignalConnected(QMetaMethod::fromSignal(&TScins::ControlSetupRequested));
 }
 
 void TScins::RestackFields() {

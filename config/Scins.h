@@ -49,6 +49,9 @@ class TScins : public TFormDsg {
   static QPoint InsertionPoint();
   static void SetInsertionPoint(QPoint point);
 
+  // Whether someone opens the settings dialogs of "Настроить...".
+  bool HasSetupHandler() const;
+
   // Fields are windows and stay in front of every label.
   void RestackFields();
 

@@ -30,6 +30,9 @@ constexpr Command kCommands[] = {
     {"entries", "entries BASE.alz", RunEntries},
     {"config", "config get BASE.alz NAME | config put BASE.alz NAME FILE", RunConfig},
     {"find", "find BASE.alz [--noc 0|1] [--repeat N] [--line MODE TYPES TEXT]...", RunFind},
+#ifdef DORVANEL_TOOL_PRINT
+    {"print", "print BASE.alz --pdf OUT.pdf [--line MODE TYPES TEXT]...", RunPrint},
+#endif
     {"import", "import BASE.alz FILE [--header yes|no] [--map PROPERTY=CODE|PROPERTY=skip]...", RunImport},
     {"export", "export BASE.alz --vcard|--csv  (to stdout)", RunExport},
 };

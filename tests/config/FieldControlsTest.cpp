@@ -224,6 +224,23 @@ TEST_F(FieldControlsTest, ContextMenusOpenOnlyInDesignMode) {
   EXPECT_TRUE(opens(edit->viewport(), edit->ContextMenu()));
 }
 
+// "Настроить..." is offered once the panel's owner opens the dialogs.
+TEST_F(FieldControlsTest, SetupGoesToThePanelsOwner) {
+  auto* memo = Add<TFmemoEx>(TScins::kMemo, {10, 30});
+  auto* edit = memo->ContextMenu()->findChild<QMenu*>();
+  QAction* setup = memo->ContextMenu()->findChild<QAction*>("Setup");
+  edit->popup({0, 0});
+  EXPECT_FALSE(setup->isEnabled());
+  edit->close();
+  std::vector<QWidget*> asked;
+  QObject::connect(panel_, &TScins::ControlSetupRequested, [&](QWidget* w) { asked.push_back(w); });
+  edit->popup({0, 0});
+  EXPECT_TRUE(setup->isEnabled());
+  edit->close();
+  setup->trigger();
+  EXPECT_EQ(asked, std::vector<QWidget*>{memo});
+}
+
 TEST_F(FieldControlsTest, LabelsRestackBehindFieldsAndDeleteLeavesAtOnce) {
   auto* memo = Add<TFmemoEx>(TScins::kMemo, {10, 30});
   auto* first = Add<TFLabel>(TScins::kLabel, {10, 10});

@@ -53,7 +53,9 @@ TEST_F(StoredRowsTest, WritesTheComplementedPlainForm) {
 
 TEST_F(StoredRowsTest, AValueIsWrittenUpToItsFirstZeroByte) {
   TTelBase base;
-  base.AddField(base.AddRow(), 'A', std::string("ab\0cd", 5));
+  // AddField refuses such a value; a value changed in place is not checked.
+  base.AddField(base.AddRow(), 'A', "");
+  base.SetFieldValue(0, 0, std::string("ab\0cd", 5));
   EXPECT_EQ(base.SaveToStream(), "\xE0\xBE\x9E\x9D\xFF");
 }
 
