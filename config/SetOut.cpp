@@ -88,12 +88,11 @@ void TSetOut::Build() {
   colors->addWidget(valueSwatch_, 2, 0);
   colors->addWidget(valueColor, 2, 1);
   colors->addWidget(reset, 3, 1);
-  auto* noUndo = new QLabel(U("Эти элементы без отмены"), this);
-  noUndo->setWordWrap(true);
-  colors->addWidget(noUndo, 1, 2, 3, 1);
-  colors->addWidget(background_, 4, 0);
-  colors->addWidget(backColor, 4, 1);
-  colors->addWidget(font, 5, 1);
+  colors->addWidget(new QLabel(U("Эти элементы без отмены"), this), 4, 0, 1, 2);
+  colors->addWidget(background_, 5, 0);
+  colors->addWidget(backColor, 5, 1);
+  colors->addWidget(font, 6, 1);
+  colors->setRowStretch(7, 1);
 
   auto* size = new QGroupBox(U("Размер"), this);
   auto* sizeForm = new QFormLayout(size);
@@ -121,16 +120,19 @@ void TSetOut::Build() {
   scriptForm->addRow(U("Название этого действия"), edDubleClickName_);
   scriptForm->addRow(hover, hoverScript);
 
-  auto* right = new QVBoxLayout;
-  right->addLayout(colors);
-  for (QCheckBox* box : {border3D_, showNames_, smallCaptions_, hintConst_, hintAll_}) right->addWidget(box);
-  right->addWidget(size);
-  right->addStretch(1);
+  lb_->setMinimumWidth(120);
   auto* top = new QHBoxLayout;
   top->addWidget(lb_, 1);
-  top->addLayout(right);
+  top->addLayout(colors);
+  auto* boxes = new QVBoxLayout;
+  for (QCheckBox* box : {border3D_, showNames_, smallCaptions_, hintConst_, hintAll_}) boxes->addWidget(box);
+  boxes->addStretch(1);
+  auto* middle = new QHBoxLayout;
+  middle->addLayout(boxes, 1);
+  middle->addWidget(size);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top, 1);
+  layout->addLayout(middle);
   layout->addWidget(script);
   layout->addWidget(MakeOkCancel(this));
 }
@@ -138,6 +140,7 @@ void TSetOut::Build() {
 QLineEdit* TSetOut::SizeBox(const char* caption) {
   QLineEdit* box = MakeEdit(caption, this);
   box->setMaxLength(4);
+  box->setFixedWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
   box->setText("0");
   connect(box, &QLineEdit::textChanged, box, [box](const QString& text) {
     bool number = false;
