@@ -13,8 +13,11 @@
 #include "SetForm.h"
 #include "SetLabel.h"
 #include "SetMemoForm.h"
+#include "SetOut.h"
 
+#include <QAccessible>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -363,6 +366,37 @@ TEST_F(ControlDialogsTest, LabelScriptIsTakenFromTheEditorOnOkOnly) {
   }
   EXPECT_EQ(label->Script(), "begin end.//x");
   EXPECT_TRUE(label->ScriptRun());
+}
+
+// --- Screen readers ------------------------------------------------------------------------
+
+TEST_F(ControlDialogsTest, EveryPartOfEveryDialogTheUserActsOnHasAName) {
+  auto* edit = Add<TFeditEx>(TScins::kEdit, {10, 20});
+  auto* memo = Add<TFmemoEx>(TScins::kMemo, {10, 60});
+  auto* label = Add<TFLabel>(TScins::kLabel, {10, 90});
+  QStringList seen;
+  int parts = 0;
+  dialogs_.onExec = [&seen, &parts](QDialog& d) {
+    seen << d.metaObject()->className();
+    for (QWidget* w : d.findChildren<QWidget*>()) {
+      const bool actedOn = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                           qobject_cast<QAbstractItemView*>(w) || qobject_cast<QAbstractScrollArea*>(w);
+      if (!actedOn || !w->isVisibleTo(&d)) continue;
+      ++parts;
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+      EXPECT_TRUE(face && !face->text(QAccessible::Name).isEmpty())
+          << d.metaObject()->className() << " " << w->metaObject()->className() << " " << w->objectName().toStdString();
+    }
+  };
+  Setup(*edit);
+  Setup(*memo);
+  Setup(*label);
+  TWindowConfig look;
+  QWidget list;
+  TSetOut::Setup(look, list, dialogs_, editor_, &window_);
+  editor_.Edit("", dialogs_);
+  EXPECT_EQ(seen.size(), 5);
+  EXPECT_GE(parts, 60);
 }
 
 }  // namespace
