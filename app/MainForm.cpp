@@ -3,6 +3,7 @@
 #include "BaseFile.h"
 #include "BaseParams.h"
 #include "ConfigMenu.h"
+#include "ControlSetup.h"
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DataListBox.h"
@@ -22,6 +23,7 @@
 #include "ProgramIcon.h"
 #include "QtText.h"
 #include "Search.h"
+#include "SetOut.h"
 #include "ShellOpen.h"
 #include "Startup.h"
 #include "TelBase.h"
@@ -31,6 +33,7 @@
 #include "comm/Communication.h"
 #include "comm/HelpCommands.h"
 #include "comm/fmParam.h"
+#include "fmEditScript.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -171,6 +174,7 @@ TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
   BuildBars();
   BuildLayout();
   configMenu_ = new TConfigMenu(*this, dialogs_);
+  fmEditScript_ = new TfmEditScript(this);
   comm_ = new TCommunication(*this, dialogs_);
   comm_->AttachMenus(*bars_[2]);
   print_ = std::make_unique<TPrintCommands>(*this, dialogs_, *lb1_,
@@ -259,7 +263,7 @@ void TMainForm::BuildCommands() {
       {"AddEdMI", "Изменить выделеный...", "", &TMainForm::AddEdMIClick},
       {"N12", "Печать всё ", "", &TMainForm::PrintAllExecute},
       {"N13", "Печать выделеные", "", &TMainForm::PrintSelectExecute},
-      {"nSO", "Настройка...", "Настроика выводимой информации.", nullptr},
+      {"nSO", "Настройка...", "Настроика выводимой информации.", &TMainForm::nSOClick},
       // Design mode: the panel's pop-up, the bars' and the status bar's
       {"nAddEdit", "Строку ввода", "Добавляет новую строку ввода.", nullptr},
       {"nAddMemo", "Поле ввода-вывода", "Добавление поля для просмотра и изменения данных.", nullptr},
@@ -414,6 +418,9 @@ void TMainForm::BuildLayout() {
   auto* panel = new TScins;
   panel->SetXGrid(4);
   panel->SetYGrid(4);
+  connect(panel, &TScins::ControlSetupRequested, this, [this](QWidget* control) {
+    Guarded([&] { SetupControl(*control, dialogs_, *fmEditScript_); });
+  });
   SetPanel(panel);
   setCentralWidget(spil_);
 
@@ -657,6 +664,14 @@ void TMainForm::ShowRowInFields() {
 void TMainForm::FindsExecute() { RunSearch(); }
 
 void TMainForm::ViewOtherExecute() { lb1_->RunDoubleClickScript(); }
+
+void TMainForm::nSOClick() {
+  TWindowConfiguration configuration(*this);
+  TWindowConfig look = configuration.Collect();
+  if (!TSetOut::Setup(look, *lb1_, dialogs_, *fmEditScript_, this)) return;
+  configuration.ApplyList(look);
+  lb1_->viewport()->update();
+}
 
 void TMainForm::nPrintClick() { print_->nPrintClick(); }
 void TMainForm::PrintSetup1Click() { print_->PrintSetup1Click(); }

@@ -35,6 +35,7 @@ class TestDialogs : public TDialogs {
   // Answers of input boxes and colour dialogs (empty or nullopt: cancelled), in order.
   std::deque<std::optional<QString>> inputs;
   std::deque<std::optional<std::uint32_t>> colors;
+  std::deque<std::optional<TFontChoice>> fonts;
   QStringList prompts;  // the input boxes' "caption|prompt|preset"
 
   QString OpenFile(QWidget*, const QString&, const QString&) override { return Next(); }
@@ -63,13 +64,20 @@ class TestDialogs : public TDialogs {
     if (answer) color = *answer;
     return answer.has_value();
   }
+  bool ChooseFont(QWidget*, TFontChoice& font) override {
+    std::optional<TFontChoice> answer = Take(fonts);
+    if (answer) font = *answer;
+    return answer.has_value();
+  }
 
  private:
   template <class T>
   static std::optional<T> Take(std::deque<std::optional<T>>& queue) {
-    if (queue.empty()) return std::nullopt;
-    std::optional<T> answer = queue.front();
-    queue.pop_front();
+    std::optional<T> answer;
+    if (!queue.empty()) {
+      answer.swap(queue.front());
+      queue.pop_front();
+    }
     return answer;
   }
   QString Next() {
