@@ -127,6 +127,7 @@ void TConfigMenu::N28Click() {
 }
 
 void TConfigMenu::N26Click() {
+  RequireWritableBase();
   QString text = ToQString(BaseParams.ConfigName);
   if (!dialogs_.InputQuery(&form_, QString::fromUtf8("Сохранение конфигурации"), QString::fromUtf8("Введите имя:"), text))
     return;

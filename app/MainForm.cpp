@@ -534,9 +534,9 @@ void TMainForm::LoadConfiguration() { TWindowConfiguration(*this).Load(); }
 void TMainForm::SaveConfiguration(const std::string& name) { TWindowConfiguration(*this).Save(name); }
 
 // With a database open, the layout is kept under its name, taken in the
-// window's normal state.
+// window's normal state; a read-only database keeps the one it has.
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (BaseLoaded())
+  if (BaseLoaded() && !BaseReadOnly())
     Guarded([this] {
       if (isMinimized() || isMaximized()) showNormal();
       SaveConfiguration(BaseParams.ConfigName);

@@ -20,6 +20,12 @@
 #include <QToolBar>
 
 namespace dorvanel {
+
+QString DatabaseCaption() {
+  const QString caption = ToQString(BaseParams.vBaseName + "  [" + BaseParams.ConfigName + "]");
+  return BaseReadOnly() ? caption + QString::fromUtf8(" (только чтение)") : caption;
+}
+
 namespace {
 
 constexpr const char* kColorProperty = "colorValue";
@@ -55,7 +61,7 @@ void TWindowConfiguration::Load() {
   Apply(w);
   if (CurrentBase) BaseParams.TypeColors = std::make_shared<TDataColor>(config, CurrentBase->Types());
   form_.Scins1()->LoadControls(config);
-  form_.setWindowTitle(ToQString(BaseParams.vBaseName + "  [" + BaseParams.ConfigName + "]"));
+  form_.setWindowTitle(DatabaseCaption());
   form_.show();
   form_.cb1()->MoveBar(form_.Bar(0), {w.MenuX, w.MenuY});
   form_.cb1()->MoveBar(form_.Bar(1), {w.ToolX, w.ToolY});

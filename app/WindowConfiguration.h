@@ -18,6 +18,10 @@ namespace dorvanel {
 
 class TMainForm;
 
+// The main window's caption for the open database: its name, the
+// configuration's name, and a mark when the file is read-only.
+QString DatabaseCaption();
+
 class TWindowConfiguration {
  public:
   explicit TWindowConfiguration(TMainForm& form) : form_(form) {}

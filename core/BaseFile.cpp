@@ -2,6 +2,7 @@
 
 #include "BaseHooks.h"
 #include "Cp1251Literal.h"
+#include "SafeSave.h"
 #include "BaseParams.h"
 #include "MemIni.h"
 #include "ProgramIcon.h"
@@ -25,6 +26,9 @@ TBaseHooks* gHooks = &gNoWindow;
 // program since then is noticed before SaveRows writes over it.
 std::optional<TFileStamp> gRowsStamp;
 
+// Decided when the database opens; the file stays unwritten until closed.
+bool gReadOnly = false;
+
 enum class Access { Read, Write };
 
 // One archive operation: opened before, closed after. When the operation
@@ -33,6 +37,7 @@ enum class Access { Read, Write };
 // file's); one that finds it changed keeps the difference known.
 template <class F>
 void WithArchive(Access access, F&& operation) {
+  if (access == Access::Write) RequireWritableBase();
   TArchive& zip = BaseArchive();
   if (access == Access::Read) {
     zip.OpenForReading();
@@ -110,6 +115,15 @@ std::string ExtractRows() {
 TBaseHooks& BaseHooks() { return *gHooks; }
 void SetBaseHooks(TBaseHooks* hooks) { gHooks = hooks ? hooks : &gNoWindow; }
 
+EReadOnlyBase::EReadOnlyBase()
+    : EInOutError("База данных открыта только для чтения: изменения в её файл не записываются."_cp) {}
+
+bool BaseReadOnly() { return gReadOnly; }
+
+void RequireWritableBase() {
+  if (gReadOnly) throw EReadOnlyBase();
+}
+
 TArchive& BaseArchive() {
   static TArchive archive;
   return archive;
@@ -127,6 +141,7 @@ void OpenBase(const std::string& path) {
   if (!FileExists(path)) return;
   BaseArchive().SetFileName(path);
   LastBase = path;
+  gReadOnly = !CanSave(RealFilePath(path));
   std::unique_ptr<Splash> splash;
   try {
     LoadBaseParams();
@@ -141,7 +156,12 @@ void OpenBase(const std::string& path) {
   ReadRows(*CurrentBase);
   BaseHooks().ReserveResults(CurrentBase->RowCount());
   BaseHooks().LoadConfiguration();
-  SaveBaseParams();
+  // The write-back only normalises what is stored: a read-only file loses nothing.
+  if (gReadOnly) {
+    RememberLastBase();
+  } else {
+    SaveBaseParams();
+  }
   splash.reset();
   BaseHooks().ShowTitle();
 }
@@ -166,6 +186,7 @@ bool ConfirmOverwrite() {
 void CloseBase() {
   CurrentBase.reset();
   LastBase.clear();
+  gReadOnly = false;
   BaseHooks().ClearWindow();
 }
 

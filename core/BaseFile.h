@@ -24,7 +24,9 @@ TArchive& BaseArchive();
 
 // Opens the database at `path`: base parameters, the splash picture, a new
 // CurrentBase with the rows, the window configuration, then the parameters
-// and icon written back. Does nothing when no file exists there.
+// and icon written back. Does nothing when no file exists there. A file this
+// process cannot write (tried, see CanSave) opens read-only: nothing is
+// written back, and every later write of it is refused (EReadOnlyBase).
 // Failures, as EInOutError:
 //  - the file is no readable archive or PARAM/ICON is damaged: CurrentBase
 //    becomes none, so rows of the database open before can never be saved
@@ -39,6 +41,18 @@ void OpenBase(const std::string& path);
 // a new store, folded by BaseParams.Noc. Throws as OpenBase does.
 class TTelBase;
 void ReadRows(TTelBase& store);
+
+// Refusal to write the database that was opened read-only. Its text is the
+// message for the user (Windows-1251).
+struct EReadOnlyBase : EInOutError {
+  EReadOnlyBase();
+};
+
+// Whether the open database is read-only; false with none open.
+bool BaseReadOnly();
+// Throws EReadOnlyBase when the open database is read-only: commands that
+// would write it call this before changing anything.
+void RequireWritableBase();
 
 // Makes an empty archive at `path` when no file is there (an existing file
 // stays as it is), then OpenBase(path).

@@ -169,8 +169,37 @@ std::string RealFilePath(const std::string& path) {
   return real;
 }
 
+namespace {
+
+// Whether a failed open says that writing is not allowed, rather than that
+// something else went wrong (which the save itself then reports).
+bool WriteRefused(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// Opening for writing is tried, since access() answers for the real user and
+// its guess can differ from what the file system does.
+bool OpensForWriting(const char* path, int flags) {
+  const int fd = ::open(path, flags | O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
+  if (fd < 0) return !WriteRefused(errno);
+  ::close(fd);
+  return true;
+}
+
+// An unnamed file tried in the folder leaves nothing behind; where the file
+// system has no unnamed files, access() has to answer.
+bool FolderTakesFiles(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return true;
+  }
+  if (errno != EOPNOTSUPP && errno != EISDIR) return !WriteRefused(errno);
+  return ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
+}  // namespace
+
 bool CanSave(const std::string& path) {
-  return ::access(path.c_str(), W_OK) == 0 && ::access(FolderOf(path).c_str(), W_OK | X_OK) == 0;
+  return OpensForWriting(path.c_str(), 0) && FolderTakesFiles(FolderOf(path));
 }
 
 std::string TemporaryPrefix(const std::string& path) { return NameOf(path) + kTempMark; }

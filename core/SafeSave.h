@@ -24,7 +24,8 @@ namespace dorvanel {
 std::string RealFilePath(const std::string& path);
 
 // Whether this process may save `path` (a real, existing file): the file
-// and its folder, where the temporary goes, are writable.
+// and its folder, where the temporary goes, are writable, as tried by opening
+// them for writing (nothing is changed).
 bool CanSave(const std::string& path);
 
 // The recognisable prefix of the temporaries of `path` (a real path).

@@ -8,6 +8,7 @@
 #include "PanelArea.h"
 #include "ProgramIcon.h"
 #include "QtText.h"
+#include "WindowConfiguration.h"
 #include "comm/FileAssociation.h"
 #include "comm/HelpCommands.h"
 
@@ -353,6 +354,7 @@ void TfmParam::SpeedButton4Click() { DeleteEntry(kPictureEntry); }
 void TfmParam::Button1Click() { RegisterAlzAssociation(QCoreApplication::applicationFilePath()); }
 
 void TfmParam::btOKClick() {
+  RequireWritableBase();  // the dialog stays open with what was typed
   TBaseParams& p = BaseParams;
   p.vBaseName = FromQString(edName_->text());
   p.vWWWFile = FromQString(edWWWfile_->text());
@@ -365,7 +367,7 @@ void TfmParam::btOKClick() {
   p.KeyFind = rgKeyFind_->checkedId() == 1;
   p.PrintTwoColumns = cbDubCol_->isChecked();
   p.Noc = cbNoc_->isChecked();
-  form_.setWindowTitle(ToQString(p.vBaseName + "  [" + p.ConfigName + "]"));
+  form_.setWindowTitle(DatabaseCaption());
   form_.SetFormBorderStyle(rgBorderStyle_->checkedId());
   SaveBaseParams();
   accept();

@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "ReadOnlyPlace.h"
 #include "TempFolder.h"
 
 #include "BaseFile.h"
@@ -513,6 +514,36 @@ TEST_F(MainFormTest, SplitterLiesAgainstThePanelEdgeFacingTheList) {
   form_->resize(form_->width() + 100, form_->height());
   QApplication::processEvents();
   EXPECT_EQ(form_->Scins1()->width(), 150);  // the list takes what the window gains
+}
+
+// A database the user may read but not write opens and searches; the caption
+// says it is read-only, commands that would write it say so in one message,
+// and closing the window writes nothing and shows no error.
+TEST_F(MainFormTest, ReadOnlyDatabaseOpensSearchesAndRefusesWrites) {
+  std::filesystem::create_directory(folder_ / "readonly");
+  const std::string path = MakeDatabase("readonly/a.alz", kRows);
+  const std::string before = ReadFile(path);
+  ReadOnlyPlace place((folder_ / "readonly").string(), folder_.string());
+  if (!place.Holds()) GTEST_SKIP() << "root could not act as an ordinary user";
+
+  OpenThroughMenu(path);
+  EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
+  ASSERT_TRUE(CurrentBase && CurrentBase->Loaded());
+  EXPECT_EQ(form_->windowTitle(), U("Новая  [Обыкновенный поиск] (только чтение)"));
+  SearchAll();
+  EXPECT_EQ(Status(0), U("Найдено 3"));
+
+  const QString refusal = U("База данных открыта только для чтения: изменения в её файл не записываются.");
+  Trigger("nSave");
+  dialogs_.inputs.push_back(U("Другая"));
+  Trigger("N26");  // Сохранить... a configuration
+  EXPECT_EQ(dialogs_.errors, QStringList({refusal, refusal}));
+  EXPECT_TRUE(dialogs_.prompts.isEmpty());  // refused before asking for the name
+  EXPECT_EQ(ToQString(BaseParams.ConfigName), U("Обыкновенный поиск"));
+
+  form_->close();
+  EXPECT_EQ(dialogs_.errors.size(), 2);
+  EXPECT_TRUE(ReadFile(path) == before);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "ProgramIcon.h"
 #include "Startup.h"
 #include "TelBase.h"
+#include "../ReadOnlyPlace.h"
 #include "../TempFolder.h"
 #include "FileSizeLimit.h"
 #include "TestCatalog.h"
@@ -368,4 +369,49 @@ TEST_F(BaseFileTest, AFailedSaveKeepsTheFormerRowsAndTellsTheCaller) {
   CloseBase();
   OpenBase(db);
   EXPECT_EQ(CurrentBase->RowCount(), 3);
+}
+
+// A file that cannot be written opens with its rows and parameters as they
+// are stored; nothing is written back, and every later write is refused.
+TEST_F(BaseFileTest, AReadOnlyFileOpensWithNothingWrittenAndRefusesWrites) {
+  const std::string folder = dir.Path("readonly");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/db.alz";
+  CreateBase(path);
+  AddRows();
+  SaveRows();
+  WriteEntry(kParamEntry, "[параметры]\r\nvBaseName=Чужая\r\n"_cp);  // not as this program writes it
+  CloseBase();
+  const std::string before = ReadFile(path);
+  ReadOnlyPlace place(folder, dir.Folder());
+  if (!place.Holds()) GTEST_SKIP() << "root could not act as an ordinary user";
+  hooks.calls.clear();
+
+  OpenBase(path);
+  EXPECT_TRUE(BaseReadOnly());
+  ASSERT_TRUE(CurrentBase && CurrentBase->Loaded());
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"Aёлка|,x@y\r\nz|"_cp, "", "B\xFF|"}));
+  EXPECT_EQ(BaseParams.vBaseName, "Чужая"_cp);
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"icon", "reserve 3", "configuration Обыкновенный поиск"_cp, "title"}));
+  LastBase.clear();
+  LoadLastBase();
+  EXPECT_EQ(LastBase, path);  // the setting, in the program's folder, is still remembered
+
+  EXPECT_THROW(SaveRows(), EReadOnlyBase);
+  EXPECT_THROW(SaveBaseParams(), EReadOnlyBase);
+  EXPECT_THROW(WriteEntry("SCIN\\x", "y"), EReadOnlyBase);
+  EXPECT_THROW(UpdateEntry(kPictureEntry, [](const std::string&) { return "x"; }), EReadOnlyBase);
+  EXPECT_THROW(DeleteEntry(kParamEntry), EReadOnlyBase);
+  EXPECT_EQ(Entries("SCIN\\*"), std::vector<std::string>{});
+  EXPECT_TRUE(ReadFile(path) == before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary left
+
+  CloseBase();
+  EXPECT_FALSE(BaseReadOnly());
+}
+
+TEST_F(BaseFileTest, AWritableFileIsNotReadOnly) {
+  CreateBase(db);
+  EXPECT_FALSE(BaseReadOnly());
+  EXPECT_NO_THROW(RequireWritableBase());
 }
