@@ -578,6 +578,8 @@ void TMainForm::Guarded(const std::function<void()>& what) {
   } catch (const EFileLocked& error) {
     dialogs_.Error(this, U("Файл базы данных занят другой программой: ") + QString::fromStdString(error.File) +
                              U("\nПовторите, когда она закончит работу."));
+  } catch (const EReadOnlyBase&) {
+    dialogs_.Error(this, ToQString(EReadOnlyBase::UserText()));
   } catch (const EDamagedFile& error) {
     dialogs_.Error(this, U("Файл базы данных повреждён: ") + QString::fromStdString(error.File) +
                              "\n(" + QString::fromStdString(error.Detail) + ")");

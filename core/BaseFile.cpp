@@ -115,13 +115,17 @@ std::string ExtractRows() {
 TBaseHooks& BaseHooks() { return *gHooks; }
 void SetBaseHooks(TBaseHooks* hooks) { gHooks = hooks ? hooks : &gNoWindow; }
 
-EReadOnlyBase::EReadOnlyBase()
-    : EInOutError("База данных открыта только для чтения: изменения в её файл не записываются."_cp) {}
+EReadOnlyBase::EReadOnlyBase(const std::string& file)
+    : EInOutError(file + ": the database file is read-only: nothing is written to it") {}
+
+const char* EReadOnlyBase::UserText() {
+  return "База данных открыта только для чтения: изменения в её файл не записываются."_cp;
+}
 
 bool BaseReadOnly() { return gReadOnly; }
 
 void RequireWritableBase() {
-  if (gReadOnly) throw EReadOnlyBase();
+  if (gReadOnly) throw EReadOnlyBase(BaseArchive().FileName());
 }
 
 TArchive& BaseArchive() {

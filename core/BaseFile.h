@@ -42,10 +42,11 @@ void OpenBase(const std::string& path);
 class TTelBase;
 void ReadRows(TTelBase& store);
 
-// Refusal to write the database that was opened read-only. Its text is the
-// message for the user (Windows-1251).
+// Refusal to write the database that was opened read-only. UserText is the
+// window's message for it (Windows-1251); what() names the file.
 struct EReadOnlyBase : EInOutError {
-  EReadOnlyBase();
+  explicit EReadOnlyBase(const std::string& file);
+  static const char* UserText();
 };
 
 // Whether the open database is read-only; false with none open.

@@ -301,6 +301,8 @@ void TEditor::Save() {
   }
   try {
     SaveRows();
+  } catch (const EReadOnlyBase&) {
+    dialogs_.Error(this, ToQString(EReadOnlyBase::UserText()));
   } catch (const std::exception& error) {
     dialogs_.Error(this, U("Не удалось сохранить базу данных:\n%1\n\nИзменения остались в памяти, "
                            "их можно сохранить ещё раз.")

@@ -14,6 +14,7 @@
 #include "Startup.h"
 #include "TelBase.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QHelpEvent>
 #include <QImage>
@@ -540,9 +541,14 @@ TEST_F(MainFormTest, ReadOnlyDatabaseOpensSearchesAndRefusesWrites) {
   EXPECT_EQ(dialogs_.errors, QStringList({refusal, refusal}));
   EXPECT_TRUE(dialogs_.prompts.isEmpty());  // refused before asking for the name
   EXPECT_EQ(ToQString(BaseParams.ConfigName), U("Обыкновенный поиск"));
+  dialogs_.onExec = [](QDialog& dialog) {
+    QTest::mouseClick(dialog.findChild<QAbstractButton*>("btOK"), Qt::LeftButton);
+  };
+  Trigger("nParam");  // the parameters dialog's OK
+  EXPECT_EQ(dialogs_.errors, QStringList({refusal, refusal, refusal}));
 
   form_->close();
-  EXPECT_EQ(dialogs_.errors.size(), 2);
+  EXPECT_EQ(dialogs_.errors.size(), 3);
   EXPECT_TRUE(ReadFile(path) == before);
 }
 

@@ -9,6 +9,8 @@
 #include "QtText.h"
 #include "RowList.h"
 #include "TelBase.h"
+#include "ReadOnlyPlace.h"
+#include "TempFolder.h"
 #include "core/FileSizeLimit.h"
 #include "core/TestCatalog.h"
 
@@ -60,8 +62,9 @@ class EditorTest : public WindowTest {
   }
 
   // Opens a database of kRows and the editor from the tool button.
-  void OpenEditor(const std::vector<Fields>& rows = kRows) {
-    OpenThroughMenu(MakeDatabase("a.alz", rows));
+  void OpenEditor(const std::vector<Fields>& rows = kRows) { OpenEditorOn(MakeDatabase("a.alz", rows)); }
+  void OpenEditorOn(const std::string& path) {
+    OpenThroughMenu(path);
     ASSERT_TRUE(CurrentBase && CurrentBase->Loaded());
     QTest::mouseClick(form_->Bar(1)->widgetForAction(form_->Command("AddTB")), Qt::LeftButton);
     editor_ = form_->findChild<TEditor*>();
@@ -408,6 +411,19 @@ TEST_F(EditorTest, SavingDropsEmptyRows) {
   EXPECT_EQ(CurrentBase->RowCount(), 3);
   EXPECT_EQ(List()->model()->rowCount(), 3);
   EXPECT_EQ(ReadBack()->RowCount(), 3);
+}
+
+TEST_F(EditorTest, SavingAReadOnlyDatabaseIsRefusedWithOneMessage) {
+  std::filesystem::create_directory(folder_ / "readonly");
+  const std::string path = MakeDatabase("readonly/a.alz", kRows);
+  const std::string before = ReadFile(path);
+  ReadOnlyPlace place((folder_ / "readonly").string(), folder_.string());
+  if (!place.Holds()) GTEST_SKIP() << "root could not act as an ordinary user";
+  OpenEditorOn(path);
+  Tool("stAdd");
+  Tool("stSave");
+  EXPECT_EQ(dialogs_.errors, QStringList{U("База данных открыта только для чтения: изменения в её файл не записываются.")});
+  EXPECT_TRUE(ReadFile(path) == before);
 }
 
 TEST_F(EditorTest, AFailedSaveKeepsTheFileAndTheRowsToSaveAgain) {
