@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace dorvanel {
 
@@ -146,6 +147,14 @@ void TTelBase::DeleteRow(int row) {
   CompactIfWasteful();
 }
 
+void TTelBase::TakeRows(TTelBase& other) {
+  arena_ = std::exchange(other.arena_, {});
+  fields_ = std::exchange(other.fields_, {});
+  rows_ = std::exchange(other.rows_, {});
+  liveFields_ = std::exchange(other.liveFields_, 0);
+  liveBytes_ = std::exchange(other.liveBytes_, 0);
+}
+
 int TTelBase::FieldCount(int row) const { return static_cast<int>(At(row).count); }
 
 RowRef TTelBase::Row(int row) const {
@@ -270,7 +279,9 @@ void TTelBase::LoadFromStream(std::string& stream) {
     row.count = static_cast<std::uint32_t>(fields.size() - row.first);
     p = term + 1;
   }
-  arena.shrink_to_fit();
+  // The arena keeps the room reserved for folded forms that equal their
+  // values: those pages were never written, so they take no memory, while a
+  // copy to the exact size would, for a moment, hold the arena twice.
   arena_ = std::move(arena);
   fields_ = std::move(fields);
   rows_ = std::move(rows);

@@ -108,6 +108,10 @@ class TTelBase {
   DataArray FieldsOfTypes(int row, std::string_view codes) const;
   std::string TypeNamesInUse() const;
 
+  // Replaces the rows by those of `other`, which is left without rows; the
+  // catalogue, the letter merging and Loaded() stay this store's.
+  void TakeRows(TTelBase& other);
+
   // The stored form of the rows; LoadFromStream complements `stream` in place.
   std::string SaveToStream() const;
   void LoadFromStream(std::string& stream);
