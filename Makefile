@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test deps build bench fuzz
+.PHONY: run test deps build bench fuzz install
 
 deps:
 	@tools/install-deps.sh
@@ -17,6 +17,12 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The programs, the catalogue, the help page, the demo database, the desktop
+# entry, the icon and the MIME type of *.alz under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Every libFuzzer target for FUZZ_SECONDS each, with ASan and UBSan.
 FUZZ_SECONDS ?= 60

@@ -5,6 +5,7 @@
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DataListBox.h"
+#include "Editor.h"
 #include "FormBorderStyle.h"
 #include "Dialogs.h"
 #include "KepComp.h"
@@ -20,7 +21,11 @@
 #include "TelBase.h"
 #include "TextFold.h"
 #include "ToolStrip.h"
+#include "comm/Communication.h"
+#include "comm/HelpCommands.h"
+#include "comm/fmParam.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -32,6 +37,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QThread>
@@ -76,6 +82,17 @@ QString ShortHint(const QWidget* widget) {
   return {};
 }
 
+// Screen readers and desktop test tools find a button by its caption (a
+// picture-only button has one too, its command's); the short hint, when
+// there is one, is what the button is for.
+void NameButtons(const QToolBar* bar) {
+  for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+    const QAction* command = button->defaultAction();
+    button->setAccessibleName(command ? command->text() : button->text());
+    button->setAccessibleDescription(ShortHint(button));
+  }
+}
+
 // Commands whose window has not been built yet stay disabled whatever the
 // menus' opening rules say.
 bool IsPending(const QAction* action) { return action->property("pending").toBool(); }
@@ -106,6 +123,34 @@ class PanelLabel : public QLabel {
   int width_;
 };
 
+// A status panel as a screen reader sees it: its name says what the panel
+// is, its value is what it shows now.
+class PanelAccessible : public QAccessibleWidget {
+ public:
+  explicit PanelAccessible(QLabel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
+  QString text(QAccessible::Text t) const override {
+    return t == QAccessible::Value ? static_cast<const QLabel*>(widget())->text() : QAccessibleWidget::text(t);
+  }
+};
+
+QAccessibleInterface* PanelAccessibility(const QString&, QObject* object) {
+  auto* panel = dynamic_cast<PanelLabel*>(object);
+  return panel ? new PanelAccessible(panel) : nullptr;
+}
+
+// The splitter's handles, which the user drags, carry a name.
+class NamedSplitter : public QSplitter {
+ public:
+  using QSplitter::QSplitter;
+
+ protected:
+  QSplitterHandle* createHandle() override {
+    QSplitterHandle* handle = QSplitter::createHandle();
+    handle->setAccessibleName(U("Разделитель"));
+    return handle;
+  }
+};
+
 QString NativePath(const std::string& path) { return QString::fromLocal8Bit(path); }
 std::string FromNativePath(const QString& path) { return path.toLocal8Bit().toStdString(); }
 
@@ -117,6 +162,8 @@ TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
   BuildMenus();
   BuildBars();
   BuildLayout();
+  comm_ = new TCommunication(*this, dialogs_);
+  comm_->AttachMenus(*bars_[2]);
   resize(466, 373);
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -172,33 +219,33 @@ void TMainForm::BuildCommands() {
       {"nPI", "Панель инструментов", "", &TMainForm::nPIClick},
       {"nPS", "Панель связи", "", &TMainForm::nPSClick},
       // Сервис
-      {"nParam", "Параметры...", "Установка параметров программы.", nullptr},
+      {"nParam", "Параметры...", "Установка параметров программы.", &TMainForm::ParametrsExecute},
       {"N28", "Новая", "Создаёт новую конфигурацию.", nullptr},
       {"N26", "Сохранить...", "Сохраняет текущию конфигурацию.", nullptr},
       {"nOpt", "Режим конструктора", "", &TMainForm::nOptClick},
       {"nResetColor", "Сбросить цвета", "", nullptr},
-      {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
-      {"nEdTyp", "Редактор типов...", "", nullptr},
-      {"N31", "Программы", "", nullptr},
-      {"nWWWfile", "Текущей Базы Данных", "", nullptr},
+      {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
+      {"nEdTyp", "Редактор типов...", "", &TMainForm::nEdTypClick},
+      {"N31", "Программы", "", &TMainForm::N31Click},
+      {"nWWWfile", "Текущей Базы Данных", "", &TMainForm::nWWWfileClick},
       // Помощь
-      {"N19", "К&ак пользоваться этой программой. ", "", nullptr},
-      {"N33", "Страничка в интернете", "", nullptr},
-      {"N6", "&О программе...", "", nullptr},
+      {"N19", "К&ак пользоваться этой программой. ", "", &TMainForm::N19Click},
+      {"N33", "Страничка в интернете", "", &TMainForm::N33Click},
+      {"N6", "&О программе...", "", &TMainForm::N6Click},
       // Панель инструментов
       {"Finds", "Найти", "Поиск|Начинает поиск по введённым данным", &TMainForm::FindsExecute},
       {"ToolButton13", "Печать всё ", "Печатает все найденые данные.", nullptr},
       {"PrnDef", "Печать выделеные", "Печатает только выделенные данные", nullptr},
       {"ToolButton3", "Добавить в список для печати", "", nullptr},
-      {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", nullptr},
+      {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
       // Панель связи
-      {"tbFone", "Телефон", "Позвонить.|Запуск программы для набора телефонного номера.", nullptr},
-      {"tbFax", "Факс", "Отправить факс.|Запуск программы для отправки факса.", nullptr},
-      {"tbEmail", "e-mail", "", nullptr},
-      {"tbWeb", "Web", "Посетить Web-страницу.", nullptr},
+      {"tbFone", "Телефон", "Позвонить.|Запуск программы для набора телефонного номера.", &TMainForm::tbFoneClick},
+      {"tbFax", "Факс", "Отправить факс.|Запуск программы для отправки факса.", &TMainForm::tbFaxClick},
+      {"tbEmail", "e-mail", "", &TMainForm::tbEmailClick},
+      {"tbWeb", "Web", "Посетить Web-страницу.", &TMainForm::tbWebClick},
       // The results list's pop-up
       {"nDubleClick", "Показать подробней...", "", &TMainForm::ViewOtherExecute},
-      {"AddEdMI", "Изменить выделеный...", "", nullptr},
+      {"AddEdMI", "Изменить выделеный...", "", &TMainForm::AddEdMIClick},
       {"N12", "Печать всё ", "", nullptr},
       {"N13", "Печать выделеные", "", nullptr},
       {"nSO", "Настройка...", "Настроика выводимой информации.", nullptr},
@@ -271,6 +318,7 @@ void TMainForm::BuildMenus() {
   QMenu* update = menus_[2]->addMenu(U("Загрузить обновление из Интернета"));
   update->menuAction()->setObjectName("N22");
   add(update, {"N31", "nWWWfile"});
+  connect(update, &QMenu::aboutToShow, this, [this] { N22Click(); });
   connect(menus_[2], &QMenu::aboutToShow, this, [this] { ServiceMenuPopup(); });
 
   menus_[3] = new QMenu(this);
@@ -325,12 +373,17 @@ void TMainForm::BuildBars() {
   cb1_->AddBar(bars_[1], {0, 28});
   cb1_->AddBar(bars_[2], {179, 28});
   setMenuWidget(cb1_);
+  bars_[0]->setAccessibleName(U("Меню"));
+  for (QToolBar* bar : {bars_[1], bars_[2]}) bar->setAccessibleName(bar->windowTitle());
+  for (QToolBar* bar : bars_) NameButtons(bar);
 }
 
 void TMainForm::BuildLayout() {
   lb1_ = new TDataListBox;
   lb1_->setObjectName("lb1");
   lb1_->setStatusTip(U("Правая кнопка мышы - дополнительные действия."));
+  lb1_->setAccessibleName(U("Результаты поиска"));
+  lb1_->setAccessibleDescription(lb1_->statusTip());
   lb1_->setContextMenuPolicy(Qt::CustomContextMenu);
   lb1_->setMinimumHeight(20);
   connect(lb1_, &QWidget::customContextMenuRequested, this,
@@ -339,7 +392,7 @@ void TMainForm::BuildLayout() {
           [this](const std::string& script) { Guarded([&] { RunScript(script); }); });
   connect(lb1_, &QAbstractItemView::clicked, this, [this] { Guarded([this] { ShowRowInFields(); }); });
 
-  spil_ = new QSplitter(Qt::Vertical);
+  spil_ = new NamedSplitter(Qt::Vertical);
   spil_->setObjectName("Spil");
   spil_->setHandleWidth(2);
   spil_->setChildrenCollapsible(false);
@@ -353,9 +406,13 @@ void TMainForm::BuildLayout() {
   status->setObjectName("Status");
   status->setSizeGripEnabled(false);
   status->setFixedHeight(22);
+  status->setAccessibleName(U("Строка состояния"));
   const int widths[] = {100, 397};
+  const char* names[] = {"Итог поиска", "Подсказка"};
+  QAccessible::installFactory(PanelAccessibility);
   for (int i = 0; i < 2; ++i) {
     statusPanels_[i] = new PanelLabel(widths[i]);
+    statusPanels_[i]->setAccessibleName(U(names[i]));
     statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->addWidget(statusPanels_[i]);
   }
@@ -535,6 +592,7 @@ void TMainForm::ApplyIcon() {
 }
 
 void TMainForm::ClearWindow() {
+  delete editor_;  // it edits the store that has just gone
   lb1_->Clear();
   setWindowTitle("Kvelt");
   scins1_->ClearControls();
@@ -644,6 +702,36 @@ void TMainForm::FindsExecute() { RunSearch(); }
 
 void TMainForm::ViewOtherExecute() { lb1_->RunDoubleClickScript(); }
 
+// --- The base editor ---------------------------------------------------------------------
+
+// The one editor, made on the first request. When it renumbers the rows the
+// results are searched again, so no item names a row that moved or went.
+TEditor& TMainForm::Editor() {
+  if (!editor_) {
+    editor_ = new TEditor(dialogs_, *CurrentBase, this);
+    connect(editor_, &TEditor::RowsChanged, this, [this](bool renumbered) {
+      if (renumbered) {
+        lb1_->Clear();  // stays empty where no search runs (design mode)
+        RunSearch();
+      } else {
+        lb1_->viewport()->update();
+      }
+    });
+  }
+  editor_->show();
+  editor_->raise();
+  editor_->activateWindow();
+  return *editor_;
+}
+
+void TMainForm::AddFoneExecute() {
+  if (BaseLoaded()) Editor();
+}
+
+void TMainForm::AddEdMIClick() {
+  if (BaseLoaded() && lb1_->SelectedRow() >= 0) Editor().EditRow(lb1_->SelectedRow());
+}
+
 // --- Menus as they open ---------------------------------------------------------------
 
 void TMainForm::N1Click() {
@@ -662,7 +750,7 @@ void TMainForm::ServiceMenuPopup() {
   Enable(Command("AddMI"), open);
   Enable(Command("nParam"), open);
   konfig_->setEnabled(open);
-  Command("nEdTyp")->setVisible(QFileInfo::exists("Fenwaldrix"));
+  Command("nEdTyp")->setVisible(TypeEditorPresent());
   Command("nOpt")->setChecked(scins1_->EditMode());
   Command("N28")->setVisible(scins1_->EditMode());
   Command("nResetColor")->setVisible(scins1_->EditMode());
@@ -670,6 +758,7 @@ void TMainForm::ServiceMenuPopup() {
 
 void TMainForm::ForLBPopup() {
   Enable(Command("nDubleClick"), lb1_->SelectedCount() == 1);
+  Enable(Command("AddEdMI"), lb1_->SelectedCount() == 1);
   Enable(Command("N12"), lb1_->ItemCount() > 0);
   Enable(Command("N13"), lb1_->SelectedCount() > 0);
   Command("nSO")->setVisible(scins1_->EditMode());
@@ -699,7 +788,13 @@ void TMainForm::nSaveClick() {
   if (BaseLoaded()) SaveRows();
 }
 
-void TMainForm::nImpClick() { dorvanel::ShellOpen("Mortak", QString()); }
+// The wizard proposes the open database as the target of the import. The
+// path is one quoted parameter, so spaces and quotes in it stay its own.
+void TMainForm::nImpClick() {
+  QString base = NativePath(LastBase);
+  const QString parameter = BaseLoaded() ? "\"" + base.replace("\"", "\"\"\"") + "\"" : QString();
+  dorvanel::ShellOpen("Mortak", parameter);
+}
 
 void TMainForm::nSvoistvaClick() {
   if (!BaseLoaded()) return;
@@ -715,6 +810,21 @@ void TMainForm::nSSClick() { statusBar()->setVisible(!statusBar()->isVisible());
 void TMainForm::nPIClick() { bars_[1]->setVisible(!bars_[1]->isVisible()); }
 void TMainForm::nPSClick() { bars_[2]->setVisible(!bars_[2]->isVisible()); }
 void TMainForm::nOptClick() { scins1_->SetEditMode(Command("nOpt")->isChecked()); }
+
+// --- Service and Help menus, the communication bar -------------------------------------
+
+void TMainForm::ParametrsExecute() { ShowParameters(*this, dialogs_); }
+void TMainForm::nEdTypClick() { StartTypeEditor(); }
+void TMainForm::N22Click() { Enable(Command("nWWWfile"), !BaseParams.vWWWFile.empty()); }
+void TMainForm::N31Click() { OpenProgramPage(); }
+void TMainForm::nWWWfileClick() { OpenBaseWebFile(); }
+void TMainForm::N19Click() { OpenHelpPage(); }
+void TMainForm::N33Click() { OpenHomePage(); }
+void TMainForm::N6Click() { ShowAbout(this, dialogs_); }
+void TMainForm::tbFoneClick() { comm_->tbFoneClick(); }
+void TMainForm::tbFaxClick() { comm_->tbFaxClick(); }
+void TMainForm::tbEmailClick() { comm_->tbEmailClick(); }
+void TMainForm::tbWebClick() { comm_->tbWebClick(); }
 
 // --- Scripts -----------------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "UserMessages.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -23,9 +24,11 @@ class QToolBar;
 
 namespace dorvanel {
 
+class TCommunication;
 class TDataListBox;
 class TMemIni;
 class TDialogs;
+class TEditor;
 class TPanelArea;
 class TToolStrip;
 
@@ -132,9 +135,27 @@ class TMainForm : public QMainWindow,
   void nPSClick();
   // Service / Конфигурация.
   void nOptClick();  // Режим конструктора
+  // Service and Help menus (the dialog, pages, the type editor, About).
+  void ParametrsExecute();
+  void nEdTypClick();
+  void N22Click();  // the update submenu opens
+  void N31Click();
+  void nWWWfileClick();
+  void N19Click();
+  void N33Click();
+  void N6Click();
+  // The communication bar.
+  void tbFoneClick();
+  void tbFaxClick();
+  void tbEmailClick();
+  void tbWebClick();
   // Tool bar and the list's pop-up.
   void FindsExecute();
   void ViewOtherExecute();
+  // The base editor.
+  TEditor& Editor();
+  void AddFoneExecute();  // Добавить Телефон..., Добавить данные...
+  void AddEdMIClick();    // Изменить выделеный...
 
   TDialogs& dialogs_;
   TToolStrip* cb1_ = nullptr;
@@ -148,11 +169,13 @@ class TMainForm : public QMainWindow,
   TDataListBox* lb1_ = nullptr;
   QSplitter* spil_ = nullptr;
   TPanelArea* scins1_ = nullptr;
+  TCommunication* comm_ = nullptr;  // a child of the window
   int panelAlign_ = kAlignBottom;
   int borderStyle_ = 2;  // sizeable
   QSize panelSize_{111, 112};
   QLabel* statusPanels_[2] = {};
   std::unique_ptr<QWidget> splash_;
+  QPointer<TEditor> editor_;
 };
 
 }  // namespace dorvanel

@@ -3,7 +3,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
-#include <QUrl>
+#include <QRegularExpression>
 
 namespace dorvanel {
 namespace {
@@ -11,24 +11,46 @@ namespace {
 constexpr int kStarted = 42;
 constexpr int kFailed = 2;  // "file not found"
 
-bool LooksLikeUrl(const QString& target) {
-  QUrl url(target, QUrl::StrictMode);
-  return url.isValid() && url.scheme().size() > 1;  // "c:" is a drive, not a scheme
+// "scheme:" as URLs begin; one letter is a drive ("c:"), not a scheme.
+bool HasScheme(const QString& target) {
+  static const QRegularExpression scheme("^[A-Za-z][A-Za-z0-9+.-]+:");
+  return scheme.match(target).hasMatch();
 }
+
+TDesktopShell& Desktop() {
+  static TDesktopShell desktop;
+  return desktop;
+}
+
+TShell* Installed = nullptr;
 
 }  // namespace
 
-int ShellOpen(const QString& target, const QString& parameters) {
+QUrl ShellUrl(const QString& target) {
+  QFileInfo file(target);
+  if (file.exists()) return QUrl::fromLocalFile(file.absoluteFilePath());
+  // A mail address is built from plain text: "%" and "#" in it are
+  // characters, not escapes or the start of a fragment.
+  if (target.startsWith("mailto:", Qt::CaseInsensitive))
+    return QUrl(QString(target).replace(u'%', "%25").replace(u'#', "%23"), QUrl::TolerantMode);
+  if (HasScheme(target)) return QUrl(target, QUrl::TolerantMode);
+  return QUrl::fromUserInput(target);
+}
+
+int TDesktopShell::Open(const QString& target, const QString& parameters) {
   if (target.isEmpty()) return kFailed;
   QFileInfo file(target);
   if (file.isFile() && file.isExecutable()) {
     bool ok = QProcess::startDetached(file.absoluteFilePath(), QProcess::splitCommand(parameters));
     return ok ? kStarted : kFailed;
   }
-  QUrl url = file.exists() ? QUrl::fromLocalFile(file.absoluteFilePath())
-             : LooksLikeUrl(target) ? QUrl(target)
-                                    : QUrl::fromUserInput(target);
-  return QDesktopServices::openUrl(url) ? kStarted : kFailed;
+  return QDesktopServices::openUrl(ShellUrl(target)) ? kStarted : kFailed;
+}
+
+void SetShell(TShell* shell) { Installed = shell; }
+
+int ShellOpen(const QString& target, const QString& parameters) {
+  return (Installed ? *Installed : static_cast<TShell&>(Desktop())).Open(target, parameters);
 }
 
 }  // namespace dorvanel

@@ -11,4 +11,9 @@ struct EInOutError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A field the stored rows could not hold: AddField refuses it (TelBase.h).
+struct EBadField : std::invalid_argument {
+  using std::invalid_argument::invalid_argument;
+};
+
 }  // namespace dorvanel

@@ -1,5 +1,8 @@
 #include "ExeFolder.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -24,7 +27,30 @@ std::string& Folder() {
   return folder;
 }
 
+// Whether a file can be made in the folder: tried, since permission bits say
+// nothing of read-only mounts or of the superuser.
+bool CanMakeFileIn(const std::string& folder) {
+  std::string probe = folder + ".dorvanel-probe-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return false;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return true;
+}
+
+std::string ConfigHome() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') return WithSlash(xdg);
+  const char* home = std::getenv("HOME");
+  return WithSlash(home ? home : "") + ".config/";
+}
+
 }  // namespace
+
+std::string SettingsFolder() {
+  if (CanMakeFileIn(ExeFolder())) return ExeFolder();
+  return ConfigHome() + "dorvanel/";
+}
 
 const std::string& ExeFolder() { return Folder(); }
 

@@ -26,7 +26,13 @@ void SetUpProgram() {
   OpenProgramSettings();
 }
 
-void OpenProgramSettings(bool readOnly) { ProgramSettings.Open(ExeFolder() + "KVELT.ini", readOnly); }
+void OpenProgramSettings(bool readOnly) {
+  const std::string folder = SettingsFolder();
+  // A failure shows at the first write, which reports it.
+  std::error_code error;
+  if (!readOnly) std::filesystem::create_directories(folder, error);
+  ProgramSettings.Open(folder + "KVELT.ini", readOnly);
+}
 
 std::string ArchivePassword() {
   std::string password = ProgramSettings.ReadString(kSection, "ArchivePassword", "");

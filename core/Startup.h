@@ -1,7 +1,9 @@
 #pragma once
 // Program-wide settings and the remembered database. The settings file
-// KVELT.ini lies in ExeFolder; its section "параметры" holds "Last" (the last
-// database opened) and "ArchivePassword" (the password of the stored rows).
+// KVELT.ini lies in ExeFolder (or, where the program may not write there, in
+// the user's configuration folder: SettingsFolder); its section "параметры"
+// holds "Last" (the last database opened) and "ArchivePassword" (the
+// password of the stored rows).
 //
 // Paths here (LastBase, the command-line argument) are file-system paths in
 // the system's own bytes, as the file dialogs and the command line give them.
@@ -20,7 +22,8 @@ namespace dorvanel {
 void SetUpProgram();
 
 extern TSettingsFile ProgramSettings;
-// ProgramSettings on ExeFolder() + "KVELT.ini".
+// ProgramSettings on SettingsFolder() + "KVELT.ini" (the folder made when
+// missing, unless read-only).
 void OpenProgramSettings(bool readOnly = false);
 
 // The password of the entry Base: the setting, or its default when the

@@ -1,6 +1,7 @@
 #include "TelBase.h"
 
 #include "Cp1251.h"
+#include "Errors.h"
 #include "TextFold.h"
 
 #include <algorithm>
@@ -116,6 +117,8 @@ int TTelBase::AddRow() {
 }
 
 void TTelBase::AddField(int row, unsigned char code, std::string_view value) {
+  if (CheckField(code, value) != FieldFault::None)
+    throw EBadField("a field with the type code 0x00 or 0x1F, or a value holding either byte, cannot be stored");
   FieldSlot slot = StoreInMemory(code, value);
   RowSlot& r = At(row);
   MoveToEnd(r);

@@ -78,6 +78,18 @@ class RowRef {
   const char* arena_;
 };
 
+// Why a field cannot be stored, if it cannot. The byte 0x00 ends a row and
+// 0x1F starts a field in the stored rows, so a code of either would cut the
+// row when it is read back, and a value holding either would cut or split it.
+enum class FieldFault { None, BadCode, BadValue };
+
+inline FieldFault CheckField(unsigned char code, std::string_view value) {
+  if (code == 0x00 || code == 0x1F) return FieldFault::BadCode;
+  if (value.find_first_of(std::string_view("\x00\x1F", 2)) != std::string_view::npos)
+    return FieldFault::BadValue;
+  return FieldFault::None;
+}
+
 class TTelBase {
  public:
   TTelBase();  // loads the catalogue; throws as ListVar does
@@ -91,6 +103,7 @@ class TTelBase {
   int RowCount() const;
   void SetRowCount(int count);
   int AddRow();
+  // Throws EBadField, storing nothing, when CheckField faults the field.
   void AddField(int row, unsigned char code, std::string_view value);
   void ClearRow(int row);
   void DeleteRow(int row);  // ignores an index out of range

@@ -18,5 +18,8 @@ int RunEntries(ToolArgs& args);
 int RunConfig(ToolArgs& args);
 // ToolFind.cpp
 int RunFind(ToolArgs& args);
+// ToolExchange.cpp
+int RunImport(ToolArgs& args);
+int RunExport(ToolArgs& args);
 
 }  // namespace dorvanel::tool

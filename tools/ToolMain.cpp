@@ -30,6 +30,8 @@ constexpr Command kCommands[] = {
     {"entries", "entries BASE.alz", RunEntries},
     {"config", "config get BASE.alz NAME | config put BASE.alz NAME FILE", RunConfig},
     {"find", "find BASE.alz [--noc 0|1] [--repeat N] [--line MODE TYPES TEXT]...", RunFind},
+    {"import", "import BASE.alz FILE [--header yes|no] [--map PROPERTY=CODE|PROPERTY=skip]...", RunImport},
+    {"export", "export BASE.alz --vcard|--csv  (to stdout)", RunExport},
 };
 
 int Usage() {

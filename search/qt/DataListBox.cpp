@@ -40,6 +40,7 @@ TDataListBox::TDataListBox(QWidget* parent)
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setMouseTracking(true);
+  model_->SetAccessibleText([this](int row) { return ItemText(row); });
   connect(this, &QListView::doubleClicked, this, [this] { RunDoubleClickScript(); });
   SetBackgroundColor(background_);
 }
@@ -96,6 +97,12 @@ void TDataListBox::SetBackgroundColor(std::uint32_t color) {
   QPalette p = palette();
   p.setColor(QPalette::Base, ResolveColor(color));
   setPalette(p);
+}
+
+QString TDataListBox::ItemText(int row) const {
+  const TTelBase* base = CurrentBase.get();
+  if (!base || row < 0 || row >= base->RowCount()) return {};
+  return ToQString(base->RowTextOfTypes(row, BaseParams.VisibleTypes, ShowTypeNames())).simplified();
 }
 
 std::string TDataListBox::HintOfItem(int item) const {

@@ -42,6 +42,10 @@ class TDataListBox : public QListView {
   void SetBackgroundColor(std::uint32_t color);
   std::uint32_t BackgroundColor() const { return background_; }
 
+  // The text of a row as its item shows it, on one line: the fields of the
+  // visible types, each value after its type's short name when names show.
+  QString ItemText(int row) const;
+
   // The hint of the row under the pointer ("" over no item), CR LF as in
   // the row store.
   std::string HintOfItem(int item) const;

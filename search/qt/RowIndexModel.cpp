@@ -28,6 +28,10 @@ int TRowIndexModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : shown_;
 }
 
-QVariant TRowIndexModel::data(const QModelIndex&, int) const { return {}; }
+QVariant TRowIndexModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::AccessibleTextRole || !accessibleText_ || index.row() < 0 || index.row() >= shown_)
+    return {};
+  return accessibleText_(RowAt(index.row()));
+}
 
 }  // namespace dorvanel

@@ -7,6 +7,7 @@
 #include <QAbstractListModel>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace dorvanel {
@@ -25,14 +26,20 @@ class TRowIndexModel : public QAbstractListModel {
   int Count() const { return count_; }
   int Capacity() const { return static_cast<int>(rows_.size()); }
 
+  // What a screen reader reads for the item of `row`.
+  void SetAccessibleText(std::function<QString(int row)> text) { accessibleText_ = std::move(text); }
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-  // Items carry no text: the delegate paints each visible row from the store.
+  // Items carry no text to paint, nor to search by typing: the delegate
+  // paints each visible row from the store. They answer only
+  // Qt::AccessibleTextRole, the text screen readers read.
   QVariant data(const QModelIndex& index, int role) const override;
 
  private:
   std::vector<std::int32_t> rows_;  // size() is the capacity
   int count_ = 0;                   // valid entries at the front of rows_
   int shown_ = 0;                   // items the view knows of
+  std::function<QString(int row)> accessibleText_;
 };
 
 }  // namespace dorvanel

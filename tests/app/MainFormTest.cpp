@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "TempFolder.h"
 
 #include "BaseFile.h"
 #include "BaseParams.h"
@@ -107,6 +108,19 @@ TEST_F(MainFormTest, FileMenuEnablesCommandsOnlyWithAnOpenDatabase) {
   EXPECT_TRUE(form_->Command("nSvoistva")->isEnabled());
   EXPECT_FALSE(form_->Command("nPrint")->isEnabled());  // printing is not built yet
   EXPECT_TRUE(form_->Command("nImp")->isVisible());
+}
+
+TEST_F(MainFormTest, ImportStartsTheWizardWithTheOpenDatabase) {
+  const std::filesystem::path args = folder_ / "args";
+  const std::filesystem::path wizard = folder_ / "Mortak";
+  std::ofstream(wizard) << "#!/bin/sh\nprintf '%s|' \"$@\" > '" << args.string() << ".tmp' && mv '" << args.string()
+                        << ".tmp' '" << args.string() << "'\n";
+  std::filesystem::permissions(wizard, std::filesystem::perms::owner_all);
+  const std::string path = MakeDatabase("my \"base\" 1.alz", kRows);  // a space and quotes stay in the one argument
+  OpenThroughMenu(path);
+  Trigger("nImp");
+  for (int i = 0; i < 100 && !std::filesystem::exists(args); ++i) QTest::qWait(50);
+  EXPECT_EQ(ReadFile(args), path + "|");
 }
 
 TEST_F(MainFormTest, OpenShowsTheDatabaseAndRemembersIt) {

@@ -21,19 +21,25 @@
 
 namespace dorvanel::test {
 
-// Answers file dialogs from a queue (empty: cancelled) and records every
-// message and error box instead of showing it.
+// Answers file dialogs from a queue (empty: cancelled) and message boxes
+// from another (empty: OK), and records every message and error box
+// instead of showing it.
 class TestDialogs : public TDialogs {
  public:
   std::deque<QString> files;
-  QStringList messages, errors;
+  std::deque<MessageAnswer> answers;
+  QStringList messages, captions, errors;
   std::function<void(QDialog&)> onExec;
 
   QString OpenFile(QWidget*, const QString&, const QString&) override { return Next(); }
   QString SaveFile(QWidget*, const QString&, const QString&) override { return Next(); }
-  MessageAnswer Message(QWidget*, const QString& text, const QString&, MessageButtons) override {
+  MessageAnswer Message(QWidget*, const QString& text, const QString& caption, MessageButtons) override {
     messages << text;
-    return MessageAnswer::Ok;
+    captions << caption;
+    if (answers.empty()) return MessageAnswer::Ok;
+    MessageAnswer answer = answers.front();
+    answers.pop_front();
+    return answer;
   }
   void Error(QWidget*, const QString& text) override { errors << text; }
   int Exec(QDialog& dialog) override {

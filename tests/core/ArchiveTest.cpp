@@ -1,5 +1,6 @@
 #include "Archive.h"
 
+#include "Cp1251Literal.h"
 #include "../TempFolder.h"
 #include "FileSizeLimit.h"
 
@@ -53,19 +54,19 @@ TEST(ArchiveMask, MatchesStarAndQuestionMarkIgnoringCase) {
   } cases[] = {
       {"*", "", true},
       {"*", "PARAM", true},
-      {"SCIN/*", "scin/\xEF\xEE\xE8\xF1\xEA", true},  // scin/поиск
+      {"SCIN/*", "scin/поиск"_cp, true},
       {"SCIN/*", "SCIN", false},
       {"B?SE", "base", true},
       {"B?SE", "BSE", false},
       {"*a*b", "xaxxb", true},
       {"*a*b", "xaxxbx", false},
-      {"\xDF*", "\xFF\xEB\xEA\xE0", true},  // Я* matches ялка: Cyrillic case too
+      {"Я*"_cp, "ялка"_cp, true},  // Cyrillic case too
   };
   for (const Case& c : cases) EXPECT_EQ(MaskMatches(c.mask, c.name), c.match) << c.mask << " " << c.name;
 }
 
 TEST_F(ArchiveTest, EntriesKeepTheirBytesAndAreFoundIgnoringCase) {
-  const std::string cyrillic = "SCIN\\\xCE\xE1\xFB\xEA\xED\xEE\xE2\xE5\xED\xED\xFB\xE9";  // SCIN\Обыкновенный
+  const std::string cyrillic = "SCIN\\Обыкновенный"_cp;
   WithOpen([&] {
     zip.Add("PARAM", "p");
     zip.Add(cyrillic, "config");
@@ -75,12 +76,12 @@ TEST_F(ArchiveTest, EntriesKeepTheirBytesAndAreFoundIgnoringCase) {
     EXPECT_EQ(zip.Find("*"), (std::vector<std::string>{"PARAM", StoredEntryName(cyrillic), "ICON"}));
     EXPECT_EQ(zip.Find("scin\\*"), std::vector<std::string>{StoredEntryName(cyrillic)});
     EXPECT_TRUE(zip.Exists("param"));
-    EXPECT_TRUE(zip.Exists("scin/\xEE\xE1\xFB\xEA\xED\xEE\xE2\xE5\xED\xED\xFB\xE9"));  // other case
+    EXPECT_TRUE(zip.Exists("scin/обыкновенный"_cp));  // other case
     EXPECT_FALSE(zip.Exists("PICTURE"));
     std::string none = "untouched";
     EXPECT_FALSE(zip.Extract("PICTURE", none));
   });
-  EXPECT_EQ(Extracted("Scin\\\xEE\xE1\xFB\xEA\xED\xEE\xE2\xE5\xED\xED\xFB\xE9"), "config");
+  EXPECT_EQ(Extracted("Scin\\обыкновенный"_cp), "config");
   EXPECT_EQ(Extracted("icon"), std::string("\0\1", 2));
 }
 

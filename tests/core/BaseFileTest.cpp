@@ -2,6 +2,7 @@
 
 #include "BaseHooks.h"
 #include "BaseParams.h"
+#include "Cp1251Literal.h"
 #include "ExeFolder.h"
 #include "ProgramIcon.h"
 #include "Startup.h"
@@ -17,7 +18,7 @@ using namespace dorvanel::test;
 
 namespace {
 
-const std::string kMain = "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB";  // параметры
+const std::string kMain = "параметры"_cp;
 
 // The window's side, as a list of what was asked of it.
 struct RecordingHooks : TBaseHooks {
@@ -82,11 +83,11 @@ class BaseFileTest : public ::testing::Test {
   }
   void AddRows() {
     int r = CurrentBase->AddRow();
-    CurrentBase->AddField(r, 'A', "\xB8\xEB\xEA\xE0");  // ёлка
+    CurrentBase->AddField(r, 'A', "ёлка"_cp);
     CurrentBase->AddField(r, ',', "x@y\r\nz");
     CurrentBase->AddRow();  // a row without fields
     r = CurrentBase->AddRow();
-    CurrentBase->AddField(r, 'B', std::string(1, '\xFF'));  // я: stored as 0x00
+    CurrentBase->AddField(r, 'B', "я"_cp);  // 0xFF, stored as 0x00
   }
   static std::vector<std::string> Rows() {
     std::vector<std::string> rows;
@@ -106,23 +107,23 @@ class BaseFileTest : public ::testing::Test {
 
 // The PARAM text of a new database, byte for byte.
 const std::string kDefaultParam =
-    "[\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB]\r\n"
-    "vBaseName=\xCD\xEE\xE2\xE0\xFF\r\n"
+    "[параметры]\r\n"_cp
+    "vBaseName=Новая\r\n"_cp
     "vWWWFile=\r\n"
-    "\xF4\xE0\xEA\xF1_VentaFax=0\r\n"
-    "\xEF\xEE\xE8\xF1\xEA=\xCE\xE1\xFB\xEA\xED\xEE\xE2\xE5\xED\xED\xFB\xE9 \xEF\xEE\xE8\xF1\xEA\r\n"
-    "\xF2\xE5\xEB\xE5\xF4\xEE\xED=\r\n"
-    "\xF4\xE0\xEA\xF1=\r\n"
-    "\xC7\xE0\xE4\xE5\xF0\xE6\xE0\xF2\xFC_\xC7\xE0\xF1\xF2\xE0\xE2\xEA\xF3=0\r\n"
+    "факс_VentaFax=0\r\n"_cp
+    "поиск=Обыкновенный поиск\r\n"_cp
+    "телефон=\r\n"_cp
+    "факс=\r\n"_cp
+    "Задержать_Заставку=0\r\n"_cp
     "KeyFind=0\r\n"
     "Noc=0\r\n"
     "\r\n"
     "[e-mail]\r\n"
-    "\xEF\xF0\xE8\xF1\xEE\xE5\xE4\xE8\xED\xE8\xF2\xFC=\r\n"
+    "присоединить=\r\n"_cp
     "\r\n"
-    "[\xEF\xE5\xF7\xE0\xF2\xFC]\r\n"
-    "\xE8\xF1\xEF\xF0\xE0\xE2\xE8\xF2\xFC \xEE\xF8\xE8\xE1\xEA\xF3=0\r\n"
-    "\xE4\xE2\xE5 \xEA\xEE\xEB\xEE\xED\xEA\xE8=0\r\n"
+    "[печать]\r\n"_cp
+    "исправить ошибку=0\r\n"_cp
+    "две колонки=0\r\n"_cp
     "\r\n";
 
 }  // namespace
@@ -133,7 +134,7 @@ TEST_F(BaseFileTest, CreatingGivesAnEmptyDatabaseWithDefaultsWrittenBack) {
   EXPECT_TRUE(CurrentBase->Loaded());
   EXPECT_EQ(CurrentBase->RowCount(), 0);
   EXPECT_EQ(LastBase, db);
-  EXPECT_EQ(BaseParams.vBaseName, "\xCD\xEE\xE2\xE0\xFF");
+  EXPECT_EQ(BaseParams.vBaseName, "Новая"_cp);
   EXPECT_EQ(BaseParams.VisibleTypes, "ABC,!");
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"icon", "reserve 0",
                                                    "configuration " + TBaseParams{}.ConfigName,
@@ -152,12 +153,12 @@ TEST_F(BaseFileTest, ParametersAreStoredInTheirFixedOrderAndReadBack) {
   BaseParams.PhoneProgram = "dialer";
   SaveBaseParams();
   std::string expected = kDefaultParam;
-  for (auto [from, to] : {std::pair<std::string, std::string>{"=\xCD\xEE\xE2\xE0\xFF", "=Contacts"},
+  for (auto [from, to] : {std::pair<std::string, std::string>{"=Новая"_cp, "=Contacts"},
                           {"VentaFax=0", "VentaFax=1"},
-                          {"\xF2\xE5\xEB\xE5\xF4\xEE\xED=", "\xF2\xE5\xEB\xE5\xF4\xEE\xED=dialer"},
+                          {"телефон="_cp, "телефон=dialer"_cp},
                           {"Noc=0", "Noc=1"},
-                          {"\xFC=\r\n", "\xFC=/tmp/a.txt\r\n"},
-                          {"\xE8=0", "\xE8=1"}})
+                          {"присоединить=\r\n"_cp, "присоединить=/tmp/a.txt\r\n"_cp},
+                          {"две колонки=0"_cp, "две колонки=1"_cp}})
     expected.replace(expected.find(from), from.size(), to);
   EXPECT_EQ(Entry(db, "PARAM"), expected);
 
@@ -225,7 +226,7 @@ TEST_F(BaseFileTest, AMissingFileOpensNothing) {
 
 TEST_F(BaseFileTest, ThePictureIsShownWhileTheDatabaseOpens) {
   MakeArchive(db, {{"PICTURE", "BM.."}, {"PARAM", "[" + kMain + "]\r\n" +
-                                           "\xC7\xE0\xE4\xE5\xF0\xE6\xE0\xF2\xFC_\xC7\xE0\xF1\xF2\xE0\xE2\xEA\xF3=1\r\n"}});
+                                           "Задержать_Заставку=1\r\n"_cp}});
   OpenBase(db);
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"icon", "splash BM.. delayed", "reserve 0",
                                                    "configuration " + TBaseParams{}.ConfigName,

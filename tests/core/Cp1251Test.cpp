@@ -44,8 +44,10 @@ TEST(Cp1251, EveryByteMatchesIconvAndRoundTrips) {
 }
 
 TEST(Cp1251, Utf8Errors) {
-  EXPECT_EQ(Utf8ToCp1251("\xD0\x9F\xD1\x91"), std::string("\xCF\xB8"));  // Пё
-  for (const char* bad : {"\xE4\xB8\xAD",    // a character the code page lacks
+  // The bytes written out: _cp would share the table under test.
+  EXPECT_EQ(Utf8ToCp1251("Пё"), std::string("\xCF\xB8"));
+  for (const char* bad : {"中",              // a character the code page lacks
+                          // Malformed UTF-8:
                           "\xD0",            // truncated sequence
                           "\xC0\x80",        // overlong zero
                           "\xED\xA0\x80",    // surrogate
@@ -68,7 +70,7 @@ TEST(Cp1251, SysUpperMatchesTheCLibraryOnEveryByte) {
 TEST(Cp1251, TrimAndCaseInsensitiveEquality) {
   EXPECT_EQ(Trim(" \t\x01 ab c\r\n"), "ab c");
   EXPECT_EQ(Trim("  "), "");
-  EXPECT_TRUE(SameTextCi("\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB", "\xCF\xC0\xD0\xC0\xCC\xC5\xD2\xD0\xDB"));
+  EXPECT_TRUE(SameTextCi("параметры"_cp, "ПАРАМЕТРЫ"_cp));
   EXPECT_TRUE(SameTextCi("KeyFind", "KEYFIND"));
   EXPECT_FALSE(SameTextCi("ab", "abc"));
 }

@@ -1,5 +1,6 @@
 #include "ListVar.h"
 
+#include "Cp1251Literal.h"
 #include "Errors.h"
 #include "ExeFolder.h"
 #include "TestCatalog.h"
@@ -53,7 +54,7 @@ TEST_F(ListVarTest, LengthBytesAboveTheFieldSizeAreClamped) {
 
 TEST_F(ListVarTest, LookupsUseTheFirstMatch) {
   WriteCatalog(TypeRecord('A', "First", "f1", '1') + TypeRecord('A', "Second", "f2", '2') +
-               TypeRecord('B', "\xD4\xE0\xEA\xF1", "fx", '2') +  // Факс
+               TypeRecord('B', "Факс"_cp, "fx", '2') +
                TypeRecord('C', "Trailing ", "t", '3') + TypeRecord('D', "first", "f3", '3'));
   ListVar types;
   EXPECT_EQ(types.NameOf('A'), "First");
@@ -66,7 +67,7 @@ TEST_F(ListVarTest, LookupsUseTheFirstMatch) {
   struct Case { std::string asked; int index; };
   const Case cases[] = {
       {"First", 0}, {"  fIRST\t", 0}, {"second", 1},
-      {"\xF4\xC0\xEA\xD1", 2},  // фАкС: Cyrillic letters compare without case
+      {"фАкС"_cp, 2},  // Cyrillic letters compare without case
       {"Trailing ", -1}, {"Trailing", -1}, {"Nothing", -1}, {"", -1},
   };
   for (const Case& c : cases) {
@@ -95,11 +96,11 @@ TEST_F(ListVarTest, MissingFileShowsTheMessageThenThrows) {
   SetUserMessages(nullptr);
   ASSERT_EQ(sink.shown.size(), 1u);
   const std::string expectedStart =
-      "\xCD\xE5\xED\xE0\xE9\xE4\xE5\xED \xF4\xE0\xE9\xEB \"LV\"\n"
-      "\xD2\xE5\xEA\xF3\xF9\xE8\xE9 \xEA\xE0\xF2\xE0\xEB\xEE\xE3\n";
+      "Ненайден файл \"LV\"\n"_cp
+      "Текущий каталог\n"_cp;
   EXPECT_EQ(sink.shown[0].text.substr(0, expectedStart.size()), expectedStart);
   EXPECT_GT(sink.shown[0].text.size(), expectedStart.size());  // the current folder follows
-  EXPECT_EQ(sink.shown[0].caption, "\xCE\xF8\xE8\xE1\xEA\xE0");
+  EXPECT_EQ(sink.shown[0].caption, "Ошибка"_cp);
   EXPECT_EQ(sink.shown[0].buttons, MessageButtons::OkCancel);
   EXPECT_THROW(ListVar(), EInOutError);  // without a sink nothing is shown
   EXPECT_EQ(sink.shown.size(), 1u);

@@ -1,17 +1,20 @@
 #include "Startup.h"
 
+#include "Cp1251Literal.h"
 #include "Errors.h"
 #include "ExeFolder.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace dorvanel;
 using namespace dorvanel::test;
 
 namespace {
 
-const std::string kMain = "\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB";  // параметры
+const std::string kMain = "параметры"_cp;
 
 class StartupTest : public ::testing::Test {
  protected:
@@ -93,4 +96,29 @@ TEST_F(StartupTest, TheProgramRunsInItsOwnFolder) {
   SetExeFolder(dir.Path("gone"));
   EXPECT_THROW(SetUpProgram(), EInOutError);
   std::filesystem::current_path(before);
+}
+
+TEST_F(StartupTest, SettingsGoToTheUsersConfigurationWhenTheProgramFolderIsNotWritable) {
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string savedValue = saved ? saved : "", savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+  ::setenv("XDG_CONFIG_HOME", dir.Path("config").c_str(), 1);
+  SetExeFolder("/proc/");  // no file can be made there, not even by the superuser
+  OpenProgramSettings();
+  EXPECT_EQ(ProgramSettings.Path(), dir.Path("config") + "/dorvanel/KVELT.ini");
+  LastBase = "x";
+  RememberLastBase();
+  EXPECT_TRUE(std::filesystem::exists(dir.Path("config") + "/dorvanel/KVELT.ini"));
+  ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
+  ::setenv("HOME", dir.Path("home").c_str(), 1);
+  OpenProgramSettings(true);
+  EXPECT_EQ(ProgramSettings.Path(), dir.Path("home") + "/.config/dorvanel/KVELT.ini");
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("home")));  // read-only makes nothing
+  if (saved)
+    ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
+  else
+    ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", savedHome.c_str(), 1);
+  SetExeFolder(dir.Folder());
+  OpenProgramSettings();
+  EXPECT_EQ(ProgramSettings.Path(), ini);  // a writable program folder keeps its settings
 }

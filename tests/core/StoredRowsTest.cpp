@@ -1,5 +1,6 @@
 #include "TelBase.h"
 
+#include "Cp1251Literal.h"
 #include "TestCatalog.h"
 #include "TextFold.h"
 
@@ -52,7 +53,9 @@ TEST_F(StoredRowsTest, WritesTheComplementedPlainForm) {
 
 TEST_F(StoredRowsTest, AValueIsWrittenUpToItsFirstZeroByte) {
   TTelBase base;
-  base.AddField(base.AddRow(), 'A', std::string("ab\0cd", 5));
+  // AddField refuses such a value; a value changed in place is not checked.
+  base.AddField(base.AddRow(), 'A', "");
+  base.SetFieldValue(0, 0, std::string("ab\0cd", 5));
   EXPECT_EQ(base.SaveToStream(), "\xE0\xBE\x9E\x9D\xFF");
 }
 
@@ -99,8 +102,8 @@ TEST_F(StoredRowsTest, LoadingReplacesTheRows) {
 TEST_F(StoredRowsTest, ValuesSurviveAWriteAndARead) {
   const std::string values[] = {
       "line one\r\nline two",
-      "\xFF\xF9\xE8\xEA",  // ящик: я is 0xFF, stored as 0x00
-      "\xB8\xE6 \xE9\xEE\xE4 \xFA",  // ёж йод ъ
+      "ящик"_cp,  // я is 0xFF, stored as 0x00
+      "ёж йод ъ"_cp,
       "",
       std::string(5000, 'w'),
   };
@@ -117,14 +120,14 @@ TEST_F(StoredRowsTest, ValuesSurviveAWriteAndARead) {
 
 TEST_F(StoredRowsTest, ReadFoldsWithMergedLetters) {
   TTelBase base;
-  base.AddField(base.AddRow(), 'A', "\xB8\xE6");  // ёж
+  base.AddField(base.AddRow(), 'A', "ёж"_cp);
   std::string stream = base.SaveToStream();
   Read(stream, true);
-  EXPECT_EQ(store_->Row(0)[0].Value, "\xB8\xE6");
-  EXPECT_EQ(store_->Row(0)[0].Folded, "\xC5\xC6");  // ЕЖ
+  EXPECT_EQ(store_->Row(0)[0].Value, "ёж"_cp);
+  EXPECT_EQ(store_->Row(0)[0].Folded, "ЕЖ"_cp);
   stream = base.SaveToStream();
   Read(stream, false);
-  EXPECT_EQ(store_->Row(0)[0].Folded, "\xA8\xC6");  // ЁЖ
+  EXPECT_EQ(store_->Row(0)[0].Folded, "ЁЖ"_cp);
 }
 
 TEST(InvertBuffer, ComplementsAndCountsZeros) {

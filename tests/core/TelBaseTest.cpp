@@ -1,5 +1,7 @@
 #include "TelBase.h"
 
+#include "Cp1251Literal.h"
+#include "Errors.h"
 #include "TestCatalog.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +11,10 @@ using namespace dorvanel::test;
 
 namespace {
 
-const std::string kYolka = "\xB8\xEB\xEA\xE0";  // ёлка
-const std::string kYOLKA = "\xA8\xCB\xCA\xC0";  // ЁЛКА
-const std::string kUshort = "\xA2";              // ў, which only the system upper-casing changes
-const std::string kUSHORT = "\xA1";
+const std::string kYolka = "ёлка"_cp;
+const std::string kYOLKA = "ЁЛКА"_cp;
+const std::string kUshort = "ў"_cp;  // only the system upper-casing changes it
+const std::string kUSHORT = "Ў"_cp;
 
 class TelBaseTest : public CatalogTest {
  protected:
@@ -90,6 +92,34 @@ TEST_F(TelBaseTest, EditingACopyAndWritingItBack) {
   EXPECT_EQ(base_->FieldCount(0), 0);
   for (const DataRec& f : copy) base_->AddField(0, f.TypeCode, f.Value);
   EXPECT_EQ(Dump(), "A=keep;B=new;|C=other;|");
+}
+
+// A field the stored rows would cut or split when read back is refused
+// whole; everything else, line breaks and я (stored as 0x00) included, is kept.
+TEST_F(TelBaseTest, AddFieldRefusesWhatTheStoredRowsCannotHold) {
+  struct Case { const char* name; unsigned char code; std::string value; FieldFault fault; };
+  const Case cases[] = {
+      {"plain", 'A', "ab", FieldFault::None},
+      {"line break and ya", 'A', std::string("a\r\n") + "я"_cp, FieldFault::None},
+      {"empty value", 'A', "", FieldFault::None},
+      {"code 0x00", 0x00, "ab", FieldFault::BadCode},
+      {"code 0x1F", 0x1F, "ab", FieldFault::BadCode},
+      {"value with 0x00", 'A', std::string("a\0b", 3), FieldFault::BadValue},
+      {"value with 0x1F", 'A', "a\x1F" "B", FieldFault::BadValue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    base_->SetRowCount(0);
+    int row = AddRowOf({{'B', "kept"}});
+    EXPECT_EQ(CheckField(c.code, c.value), c.fault);
+    if (c.fault == FieldFault::None) {
+      base_->AddField(row, c.code, c.value);
+      EXPECT_EQ(base_->Row(row)[1].Value, c.value);
+    } else {
+      EXPECT_THROW(base_->AddField(row, c.code, c.value), EBadField);
+      EXPECT_EQ(Dump(), "B=kept;|");
+    }
+  }
 }
 
 TEST_F(TelBaseTest, AddedFieldsFoldWithTheSystemUpperCasing) {

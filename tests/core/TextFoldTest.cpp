@@ -1,5 +1,7 @@
 #include "TextFold.h"
 
+#include "Cp1251Literal.h"
+
 #include <gtest/gtest.h>
 
 using namespace dorvanel;
@@ -7,13 +9,13 @@ using namespace dorvanel;
 namespace {
 
 // Windows-1251 spellings used below.
-const std::string kYolka = "\xB8\xEB\xEA\xE0";       // ёлка
-const std::string kYOLKA = "\xA8\xCB\xCA\xC0";       // ЁЛКА
-const std::string kELKA = "\xC5\xCB\xCA\xC0";        // ЕЛКА
-const std::string kIvan = "\xE8\xE2\xE0\xED";        // иван
-const std::string kIVAN = "\xC8\xC2\xC0\xCD";        // ИВАН
-const std::string kPetrov = "\xEF\xE5\xF2\xF0\xEE\xE2";  // петров
-const std::string kPETROV = "\xCF\xC5\xD2\xD0\xCE\xC2";  // ПЕТРОВ
+const std::string kYolka = "ёлка"_cp;
+const std::string kYOLKA = "ЁЛКА"_cp;
+const std::string kELKA = "ЕЛКА"_cp;
+const std::string kIvan = "иван"_cp;
+const std::string kIVAN = "ИВАН"_cp;
+const std::string kPetrov = "петров"_cp;
+const std::string kPETROV = "ПЕТРОВ"_cp;
 
 }  // namespace
 
@@ -40,9 +42,9 @@ TEST(FoldText, Words) {
   const Case cases[] = {
       {kYolka, false, kYOLKA},
       {kYolka, true, kELKA},
-      {"\xE9\xEE\xE4", true, "\xC8\xCE\xC4"},                      // йод -> ИОД
-      {"\xEE\xE1\xFA\xB8\xEC", true, "\xCE\xC1\xDC\xC5\xCC"},      // объём -> ОБЬЕМ
-      {"\xA2-12", false, "\xA2-12"},                               // ў, digits, hyphen
+      {"йод"_cp, true, "ИОД"_cp},
+      {"объём"_cp, true, "ОБЬЕМ"_cp},
+      {"ў-12"_cp, false, "ў-12"_cp},  // not folded: ў, digits, hyphen
       {std::string("a\0\x1F" "b", 4), false, std::string("A\0\x1F" "B", 4)},
   };
   for (const Case& c : cases) EXPECT_EQ(FoldText(c.in, c.merge), c.out) << c.in;
@@ -96,7 +98,7 @@ TEST(ReplaceUntilStable, Cases) {
       {"a    b", "  ", " ", "a b"},
       {"banana", "a", "A", "bAnAnA"},
       {"BANANA", "a", "o", "BoNoNo"},                          // letter case ignored
-      {"\xC0\xE0", "\xE0", "x", "xx"},                         // Cyrillic Аа
+      {"Аа"_cp, "а"_cp, "x", "xx"},                           // Cyrillic letter case too
       {"abc", "", "x", "abc"},                                 // empty search
       {"xaay", "a", "aa", "xaaaay"},                           // never stable: one pass
       {"aab", "ab", "bba", "bbbbaa"},                          // grows, then settles

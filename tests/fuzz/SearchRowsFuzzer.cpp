@@ -113,7 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       row = store.AddRow();
       continue;
     }
-    store.AddField(row, static_cast<unsigned char>(parts[i][0]), parts[i].substr(1));
+    const auto code = static_cast<unsigned char>(parts[i][0]);
+    if (CheckField(code, parts[i].substr(1)) == FieldFault::None) store.AddField(row, code, parts[i].substr(1));
   }
   for (int r = 0; r < store.RowCount(); ++r)
     if (Outcome([&] { return RowMatches(list, store, r); }) != Outcome([&] { return PlainRowMatches(list, store, r); }))

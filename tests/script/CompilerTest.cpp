@@ -2,6 +2,7 @@
 // compiles to (slots, temporaries, labels, operand words) and every error text.
 #include "Compiler.h"
 
+#include "Cp1251Literal.h"
 #include "ErrorText.h"
 #include "ScriptEngine.h"
 #include "ScriptErrors.h"
@@ -222,8 +223,7 @@ struct ErrorCase {
   const char* error;
 };
 
-// "Неизвестный идентификатор: "
-#define UNKNOWN_ID "\xCD\xE5\xE8\xE7\xE2\xE5\xF1\xF2\xED\xFB\xE9 \xE8\xE4\xE5\xED\xF2\xE8\xF4\xE8\xEA\xE0\xF2\xEE\xF0: "
+#define UNKNOWN_ID "Неизвестный идентификатор: "_cp
 
 TEST_F(CompilerTest, ErrorTexts) {
   const ErrorCase cases[] = {

@@ -12,6 +12,7 @@
 
 #include "../core/TestCatalog.h"
 #include "Archive.h"
+#include "Cp1251Literal.h"
 #include "KepComp.h"
 #include "RunOutcome.h"
 #include "ScriptEngine.h"
@@ -125,12 +126,11 @@ TEST_F(HostFunctionsTest, WindowServices) {
 
 // Scripts hold Windows-1251 names; the window and the file system take UTF-8.
 TEST_F(HostFunctionsTest, FileNamesAreConvertedAtTheScriptsEdge) {
-  window.databasePath = "/data/\xD0\xB1\xD0\xB0\xD0\xB7\xD0\xB0.alz";  // база, UTF-8
-  EXPECT_EQ(Eval("PATHTHISBASE"), "String /data/\xE1\xE0\xE7\xE0.alz");
-  EXPECT_EQ(Eval("OPENDIALOG('', 'C:\\\xE4\xEE\xEA')"),
-            "String chosen::C:/\xE4\xEE\xEA");  // the dialog saw C:/док in UTF-8
-  Eval("SHELLEXECUTE('\xE4\xEE\xEA.txt', '\xE4')");
-  EXPECT_EQ(window.shell, "\xD0\xB4\xD0\xBE\xD0\xBA.txt|\xE4");  // parameters stay text
+  window.databasePath = "/data/база.alz";  // UTF-8, as the window gives it
+  EXPECT_EQ(Eval("PATHTHISBASE"), "String /data/база.alz"_cp);
+  EXPECT_EQ(Eval("OPENDIALOG('', 'C:\\док')"_cp), "String chosen::C:/док"_cp);  // the dialog saw C:/док in UTF-8
+  Eval("SHELLEXECUTE('док.txt', 'д')"_cp);
+  EXPECT_EQ(window.shell, "док.txt|" + std::string("д"_cp));  // the file in UTF-8, the parameters as they are
 }
 
 TEST_F(HostFunctionsTest, RunScriptSharesTheRunResult) {

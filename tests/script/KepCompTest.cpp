@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Cp1251Literal.h"
 #include "KepRuner.h"
 #include "RunOutcome.h"
 #include "ScriptEngine.h"
@@ -184,9 +185,7 @@ TEST_F(KepCompTest, RunMacroFriendRunsAFileOrSaysItIsMissing) {
   std::filesystem::remove(file);
   EXPECT_EQ(Run("begin Result := RUNMACROFRIEND('/no/such/file', 0) end."), "Empty");
   ASSERT_EQ(host.messages.size(), 1u);
-  // "Скрипт" LF "Файл /no/such/file не найден"
-  EXPECT_EQ(host.messages[0],
-            "\xD1\xEA\xF0\xE8\xEF\xF2\n\xD4\xE0\xE9\xEB /no/such/file \xED\xE5 \xED\xE0\xE9\xE4\xE5\xED");
+  EXPECT_EQ(host.messages[0], "Скрипт\nФайл /no/such/file не найден"_cp);
 }
 
 TEST_F(KepCompTest, RegisteringANameTwiceIsRefused) {

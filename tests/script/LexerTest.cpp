@@ -2,6 +2,7 @@
 // its four messages and the line numbers of the error frame.
 #include "Lexer.h"
 
+#include "Cp1251Literal.h"
 #include "ErrorText.h"
 #include "ScriptEngine.h"
 #include "ScriptErrors.h"
@@ -69,7 +70,7 @@ TEST_F(LexerTest, TokensOfText) {
       // The hexadecimal mode lasts to the next single-character token; words
       // (reserved ones included) keep it.
       {"$1 to 1A", "36:0 258:1 1023:TO 258:1A 0:0"},
-      {"\xEC\xEE\xE9 \xDF" "1", "256:\xCC\xCE\xC9 256:\xDF" "1 0:0"},
+      {"мой Я1"_cp, "256:МОЙ 256:Я1 0:0"_cp},
       {"BEGIN begin Begin", "1004:BEGIN 1004:BEGIN 1004:BEGIN 0:0"},
   };
   for (const auto& c : cases) EXPECT_EQ(Tokens(c.source), c.tokens) << c.source;
@@ -102,7 +103,7 @@ TEST_F(LexerTest, ErrorsOfTheLexer) {
       {"(* a *", "Unexpected EOF in comment block"},
       {"/* a", "Unexpected EOF in comment block"},
       {"'abc", "Unexpected EOF in string constant declaration"},
-      {"x1 \xEC\xEE\xE9_\xF1\xF7\xB8\xF2", "Bad identifier name <\xCC\xCE\xC9_\xD1\xD7\xA8\xD2>"},
+      {"x1 мой_счёт"_cp, "Bad identifier name <МОЙ_СЧЁТ>"_cp},
       {"a!b", "Bad identifier name <A!B>"},
       {"12ab", "Bad identifier <12AB>"},
       {"}", "Bad identifier <}>"},
@@ -116,11 +117,10 @@ TEST_F(LexerTest, ErrorFrameCountsLineFeedsBeforeThePosition) {
     Tokens("x\r\n\r\n{ open");
     FAIL();
   } catch (const ECompilerError& e) {
-    // "Скрипт" LF "Синтаксическая ошибка в (3): " CR LF text "."
     EXPECT_STREQ(e.what(),
-                 "\xD1\xEA\xF0\xE8\xEF\xF2\n"
-                 "\xD1\xE8\xED\xF2\xE0\xEA\xF1\xE8\xF7\xE5\xF1\xEA\xE0\xFF \xEE\xF8\xE8\xE1\xEA\xE0 \xE2 (3): "
-                 "\r\nUnexpected EOF in comment block.");
+                 "Скрипт\n"
+                 "Синтаксическая ошибка в (3): "
+                 "\r\nUnexpected EOF in comment block."_cp);
   }
 }
 

@@ -3,6 +3,7 @@
 // needs it, KVELT.ini), so it finds them next to itself.
 
 #include "Archive.h"
+#include "Cp1251Literal.h"
 #include "Startup.h"
 #include "../TempFolder.h"
 #include "TestCatalog.h"
@@ -35,17 +36,17 @@ bool Installed(const char* program) {
 // Rows of the catalogue below in dump format: Cyrillic text, every escape,
 // a row without fields, a backslash as type code and a value of nothing.
 const std::string kDump =
-    "A\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD \xD0\x9F\xD0\xB5\xD1\x82\xD1\x80\xD0\xBE\xD0\xB2\t,ivan@example.org\n"  // AИван Петров
+    "AИван Петров\t,ivan@example.org\n"
     "\n"
-    "\xD0\xAF" "line 1\\r\\nline 2\\ttab \\\\ back\t\\\t,\n"  // Я code, a \ code, an empty value
-    "A\xE2\x84\x96 5\n";                                       // A№ 5
+    "Яline 1\\r\\nline 2\\ttab \\\\ back\t\\\t,\n"  // Я code, a \ code, an empty value
+    "A№ 5\n";
 
 class DatabaseToolTest : public ::testing::Test {
  protected:
   DatabaseToolTest() {
     std::filesystem::copy_file(DORVANEL_TOOL, dir.Path("dorvanel-tool"));
     WriteFile(dir.Path("LV"), TypeRecord('A', "Name", "n", '1') + TypeRecord(',', "E-mail", "@", '1') +
-                                  TypeRecord('\xDF', "Note", "t", '2') + TypeRecord('\\', "Odd", "o", '1'));
+                                  TypeRecord("Я"_cp[0], "Note", "t", '2') + TypeRecord('\\', "Odd", "o", '1'));
   }
 
   Result Tool(const std::vector<std::string>& args, const std::string& input = "") {
@@ -102,7 +103,7 @@ TEST_F(DatabaseToolTest, BadInputIsRefusedWithItsLineAndWritesNothing) {
     const char* message;
   } cases[] = {
       {"malformed UTF-8", "A\xC3(", "line 2: not UTF-8"},
-      {"no Windows-1251 letter", "A\xF0\x9F\x98\x80", "line 2: not UTF-8"},
+      {"no Windows-1251 letter", "A😀", "line 2: not UTF-8"},
       {"unit separator in a value", "Aa\x1F" "b", "line 2: a value holds the byte 0x1F"},
       {"zero byte in a value", std::string("Aa\0b", 4), "line 2: a value holds the byte 0x00"},
       {"unit separator as code", "\x1F" "a", "line 2: the type code 0x1F"},
@@ -130,8 +131,8 @@ TEST_F(DatabaseToolTest, ShowsTheParametersAndTheEntries) {
   Load("A1\n");
   Result params = Tool({"params", db});
   EXPECT_EQ(params.status, 0);
-  EXPECT_TRUE(params.out.starts_with("[\xD0\xBF\xD0\xB0\xD1\x80\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD1\x80\xD1\x8B]\n"
-                                      "vBaseName=\xD0\x9D\xD0\xBE\xD0\xB2\xD0\xB0\xD1\x8F\n"))
+  EXPECT_TRUE(params.out.starts_with("[параметры]\n"
+                                      "vBaseName=Новая\n"))
       << params.out;
   EXPECT_EQ(params.out.find('\r'), std::string::npos);
   EXPECT_EQ(Tool({"entries", db}).out, "ICON\nPARAM\nBase\n");
@@ -139,15 +140,15 @@ TEST_F(DatabaseToolTest, ShowsTheParametersAndTheEntries) {
 
 TEST_F(DatabaseToolTest, WindowConfigurationsGoInAndOutAsUtf8Lines) {
   Load("");
-  const std::string name = "\xD0\x9C\xD0\xBE\xD1\x8F";  // Моя
-  WriteFile(dir.Path("config.ini"), "[\xD0\x9E\xD0\xBA\xD0\xBD\xD0\xBE]\nx=1\n\n");  // [Окно]
+  const std::string name = "Моя";
+  WriteFile(dir.Path("config.ini"), "[Окно]\nx=1\n\n");
   Result put = Tool({"config", "put", db, name, dir.Path("config.ini")});
   EXPECT_EQ(put.status, 0) << put.err;
-  EXPECT_EQ(Entry("SCIN/\xCC\xEE\xFF"), "[\xCE\xEA\xED\xEE]\r\nx=1\r\n\r\n");
+  EXPECT_EQ(Entry("SCIN/Моя"_cp), "[Окно]\r\nx=1\r\n\r\n"_cp);
   EXPECT_EQ(Tool({"entries", db}).out, "ICON\nPARAM\nBase\nSCIN/" + name + "\n");
   Result get = Tool({"config", "get", db, name});
   EXPECT_EQ(get.status, 0) << get.err;
-  EXPECT_EQ(get.out, "[\xD0\x9E\xD0\xBA\xD0\xBD\xD0\xBE]\nx=1\n\n");
+  EXPECT_EQ(get.out, "[Окно]\nx=1\n\n");
 
   Result missing = Tool({"config", "get", db, "none"});
   EXPECT_EQ(missing.status, 1);
@@ -172,7 +173,7 @@ TEST_F(DatabaseToolTest, FilesThatAreNoDatabaseAreClearErrors) {
 }
 
 TEST_F(DatabaseToolTest, RowsUnderAnotherArchivePasswordCannotBeRead) {
-  WriteFile(dir.Path("KVELT.ini"), "[\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB]\r\nArchivePassword=777\r\n");
+  WriteFile(dir.Path("KVELT.ini"), "[параметры]\r\nArchivePassword=777\r\n"_cp);
   Load("A1\n");
   EXPECT_EQ(Entry("Base", "777"), "\xE0\xBE\xCE\xFF");
   std::filesystem::remove(dir.Path("KVELT.ini"));

@@ -4,6 +4,7 @@
 
 #include "Archive.h"
 #include "Cp1251.h"
+#include "Cp1251Literal.h"
 #include "Startup.h"
 #include "TelBase.h"
 
@@ -36,7 +37,7 @@ class ToolFindTest : public ToolTest {
     TArchive zip;
     zip.SetFileName(db);
     zip.Open();
-    if (noc) zip.Add("PARAM", std::string("[\xEF\xE0\xF0\xE0\xEC\xE5\xF2\xF0\xFB]\r\nNoc=") +  // параметры
+    if (noc) zip.Add("PARAM", std::string("[параметры]\r\nNoc="_cp) +
                                   (*noc ? "1" : "0") + "\r\n\r\n");
     zip.SetPassword(kDefaultArchivePassword);
     zip.Add("Base", store.SaveToStream());
@@ -104,7 +105,7 @@ TEST_F(ToolFindTest, BadArgumentsAndFilesAreClearErrors) {
       {{"find", db, "--line", "3", "\"", "x"}, "--line 1: the mode must be a number from 0 to 2, not 3"},
       {{"find", db, "--line", "0", "\"", "x", "--line", "z", "\"", "x"}, "--line 2: the mode"},
       {{"find", db, "--line", "0", "\""}, "--line needs 3 value(s)"},
-      {{"find", db, "--line", "0", "\"", "\xF0\x9F\x98\x80"}, "--line 1: the text is not UTF-8"},
+      {{"find", db, "--line", "0", "\"", "😀"}, "--line 1: the text is not UTF-8"},  // not in Windows-1251
       {{"find", db, "--noc", "2"}, "--noc must be a number from 0 to 1, not 2"},
       {{"find", db, "--repeat", "0"}, "--repeat must be a number"},
       {{"find", db, "--repeat", "1x"}, "--repeat must be a number"},

@@ -31,7 +31,7 @@ TEST_F(ToolTypesTest, ShippedTableHoldsTheCodesWithFixedRoles) {
 TEST_F(ToolTypesTest, MakeThenListRoundTrips) {
   const std::string table =
       "A\tИмя с ёлкой\tё\t1\r\n"  // a CR LF line end is accepted
-      "\xD0\xAF\t" + std::string(50, 'n') + "\t" + std::string(20, 's') + "\t2\n"
+      "Я\t" + std::string(50, 'n') + "\t" + std::string(20, 's') + "\t2\n"
       "\"\t\t\t3";  // empty names, no final line end
   WriteFile(Path("t.tsv"), table);
   ToolRun made = Run({"types", "make", Path("t.tsv"), Path("LV")});
@@ -59,7 +59,7 @@ TEST_F(ToolTypesTest, MakeRefusesBadLinesAndWritesNothing) {
       {"A\tName\tN\t1\textra", "columns"},
       {"", "columns"},
       {"A\tИмя ✓\tN\t1", "Windows-1251"},
-      {"A\t\xFF\xFE\tN\t1", "Windows-1251"},
+      {"A\t\xFF\xFE\tN\t1", "Windows-1251"},  // bytes that are no UTF-8
   };
   for (const Case& c : cases) {
     std::filesystem::remove(Path("LV"));

@@ -7,6 +7,7 @@
 #include "TelBase.h"
 #include "core/TestCatalog.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QImage>
 #include <QScrollBar>
@@ -142,6 +143,26 @@ TEST_F(DataListBoxTest, HintsShowTheRowAsSetUp) {
   BaseParams.VisibleTypes = "B";
   EXPECT_EQ(list_.HintOfItem(0), "b beta ");
   EXPECT_EQ(list_.HintOfItem(5), "");
+}
+
+// Screen readers read each item's row as the item shows it; the items still
+// carry no text to paint or to find by typing.
+TEST_F(DataListBoxTest, ItemsGiveScreenReadersTheRowAsShown) {
+  ShowRows({2, 0});
+  QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(&list_)->tableInterface();
+  ASSERT_NE(table, nullptr);
+  auto read = [&](int item) { return table->cellAt(item, 0)->text(QAccessible::Name); };
+  EXPECT_EQ(read(0), "a two a lines here");
+  EXPECT_EQ(read(1), "a alpha b beta");
+  list_.SetShowTypeNames(false);
+  BaseParams.VisibleTypes = "B";
+  EXPECT_EQ(read(1), "beta");
+  EXPECT_EQ(read(0), "");
+
+  EXPECT_FALSE(list_.model()->index(1, 0).data(Qt::DisplayRole).isValid());
+  list_.setCurrentIndex(list_.model()->index(0, 0));
+  QTest::keyClicks(&list_, "b");
+  EXPECT_EQ(list_.currentIndex().row(), 0);
 }
 
 // Records the status tips the list sends.

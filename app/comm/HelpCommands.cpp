@@ -1,0 +1,56 @@
+#include "comm/HelpCommands.h"
+
+#include "BaseParams.h"
+#include "Dialogs.h"
+#include "ExeFolder.h"
+#include "QtText.h"
+#include "ShellOpen.h"
+#include "Startup.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+
+namespace dorvanel {
+namespace {
+
+QString InProgramFolder(const char* name) { return QFile::decodeName(ExeFolder().c_str()) + name; }
+
+QString Setting(const char* key, const char* def) {
+  return ToQString(ProgramSettings.ReadString("параметры"_cp, key, def));
+}
+
+}  // namespace
+
+QString HelpPagePath() { return InProgramFolder("help/index.htm"); }
+void OpenHelpPage() { ShellOpen(HelpPagePath(), QString()); }
+
+QString HomePage() { return Setting("HomePage", kDefaultHomePage); }
+QString ProgramPage() { return Setting("ProgramPage", kDefaultProgramPage); }
+void OpenHomePage() { ShellOpen(HomePage(), QString()); }
+void OpenProgramPage() { ShellOpen(ProgramPage(), QString()); }
+
+void OpenBaseWebFile() { ShellOpen(ToQString(BaseParams.vWWWFile), QString()); }
+
+QString TypeEditorPath() { return InProgramFolder("Fenwaldrix"); }
+bool TypeEditorPresent() { return QFileInfo::exists(TypeEditorPath()); }
+void StartTypeEditor() { ShellOpen(TypeEditorPath(), QString()); }
+
+void ShowAbout(QWidget* parent, TDialogs& dialogs) {
+  // As the shell's About box reads its application text: the part before
+  // "#" is the title, the part after it the text.
+  const QString name = QFileInfo(QFile::decodeName(LastBase.c_str())).completeBaseName();
+  const QString application = name + " # Tresmoda.";
+  const qsizetype mark = application.indexOf(u'#');
+  QMessageBox box(parent);
+  box.setObjectName("About");
+  box.setWindowTitle(application.left(mark).trimmed());
+  box.setText(application.mid(mark + 1).trimmed());
+  box.setIconPixmap(QApplication::windowIcon().pixmap(32, 32));
+  box.setStandardButtons(QMessageBox::Ok);
+  dialogs.Exec(box);
+}
+
+}  // namespace dorvanel

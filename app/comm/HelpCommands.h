@@ -1,0 +1,40 @@
+#pragma once
+// The Help menu and the Service menu's commands that open outside things
+// through ShellOpen: the help page, the maker's pages, the current
+// database's update address, the field-type editor, and the About box.
+
+#include <QString>
+
+class QWidget;
+
+namespace dorvanel {
+
+class TDialogs;
+
+// The help page beside the executables: ExeFolder + "help/index.htm".
+QString HelpPagePath();
+void OpenHelpPage();
+
+// The maker's home page and the page of this program: the settings
+// "HomePage" and "ProgramPage" of section "параметры" of KVELT.ini, or the
+// defaults below.
+inline constexpr const char* kDefaultHomePage = "https://dorvanel.example.org/";
+inline constexpr const char* kDefaultProgramPage = "https://dorvanel.example.org/programs/";
+QString HomePage();
+QString ProgramPage();
+void OpenHomePage();
+void OpenProgramPage();
+
+// The address in vWWWFile (the "Текущей Базы Данных" update).
+void OpenBaseWebFile();
+
+// The field-type editor "Fenwaldrix" in the program folder.
+QString TypeEditorPath();
+bool TypeEditorPresent();
+void StartTypeEditor();
+
+// "О программе...": the open (or last) database's name in the title, the
+// maker's name as the text, and the application's current icon.
+void ShowAbout(QWidget* parent, TDialogs& dialogs);
+
+}  // namespace dorvanel

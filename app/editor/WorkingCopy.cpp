@@ -1,0 +1,81 @@
+#include "WorkingCopy.h"
+
+#include "ListVar.h"
+
+#include <utility>
+
+namespace dorvanel {
+namespace {
+
+EditResult ResultOf(FieldFault fault) {
+  switch (fault) {
+    case FieldFault::BadCode: return EditResult::BadCode;
+    case FieldFault::BadValue: return EditResult::BadValue;
+    case FieldFault::None: break;
+  }
+  return EditResult::Done;
+}
+
+}  // namespace
+
+std::optional<std::string> PanelValue(const ListVar& types, unsigned char code, const PanelInput& panel) {
+  switch (types.GroupOf(code)) {
+    case '1': case '3': return panel.line;
+    case '2': return panel.lines;
+    default: return std::nullopt;
+  }
+}
+
+bool TWorkingCopy::Load(RowRef row) {
+  if (row.empty()) return false;
+  fields_.clear();
+  for (FieldRef f : row) fields_.push_back({f.TypeCode, std::string(f.Value)});
+  return true;
+}
+
+EditResult TWorkingCopy::Add(const ListVar& types, const PanelInput& panel) {
+  if (!types.GroupOfName(panel.typeName)) return EditResult::Ignored;
+  EditField field{types.CodeOfName(panel.typeName),
+                  PanelValue(types, types.CodeOfName(panel.typeName), panel).value_or("")};
+  EditResult result = ResultOf(CheckField(field.code, field.value));
+  if (result == EditResult::Done) fields_.push_back(std::move(field));
+  return result;
+}
+
+EditResult TWorkingCopy::Replace(int index, const ListVar& types, const PanelInput& panel) {
+  if (!Has(index) || !types.GroupOfName(panel.typeName)) return EditResult::Ignored;
+  EditField field = fields_[static_cast<std::size_t>(index)];
+  field.code = types.CodeOfName(panel.typeName);
+  if (std::optional<std::string> value = PanelValue(types, field.code, panel)) field.value = *value;
+  EditResult result = ResultOf(CheckField(field.code, field.value));
+  if (result == EditResult::Done) fields_[static_cast<std::size_t>(index)] = std::move(field);
+  return result;
+}
+
+EditResult TWorkingCopy::Delete(int index) {
+  if (Count() < 2 || !Has(index)) return EditResult::Ignored;
+  fields_.erase(fields_.begin() + index);
+  return EditResult::Done;
+}
+
+int TWorkingCopy::MoveUp(int index) {
+  if (!Has(index) || index == 0) return index;
+  std::swap(fields_[static_cast<std::size_t>(index)], fields_[static_cast<std::size_t>(index - 1)]);
+  return index - 1;
+}
+
+int TWorkingCopy::MoveDown(int index) {
+  if (!Has(index + 1) || index < 0) return index;
+  std::swap(fields_[static_cast<std::size_t>(index)], fields_[static_cast<std::size_t>(index + 1)]);
+  return index + 1;
+}
+
+EditResult TWorkingCopy::WriteBack(TTelBase& store, int row) const {
+  for (const EditField& f : fields_)
+    if (EditResult fault = ResultOf(CheckField(f.code, f.value)); fault != EditResult::Done) return fault;
+  store.ClearRow(row);
+  for (const EditField& f : fields_) store.AddField(row, f.code, f.value);
+  return EditResult::Done;
+}
+
+}  // namespace dorvanel

@@ -1,0 +1,141 @@
+#include "ImportRows.h"
+
+#include "Archive.h"
+#include "BaseFile.h"
+#include "CsvReader.h"
+#include "ExchangeFixture.h"
+#include "ExchangeWriters.h"
+#include "ExeFolder.h"
+#include "FieldMapping.h"
+#include "ListVar.h"
+#include "Startup.h"
+#include "TelBase.h"
+#include "VCardReader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+using namespace dorvanel;
+using namespace dorvanel::exchange;
+using namespace dorvanel::test;
+
+namespace {
+
+class ImportRowsTest : public ProgramCatalogTest {
+ protected:
+  ImportRowsTest() {
+    SetExeFolder(folder_.Folder());
+    OpenProgramSettings(/*readOnly=*/true);
+  }
+  ~ImportRowsTest() override { SetExeFolder(savedExeFolder_); }
+
+  // Rows as written and read back, compared without the order of the fields.
+  static std::vector<ImportRow> Sorted(std::vector<ImportRow> rows) {
+    for (ImportRow& row : rows) std::stable_sort(row.begin(), row.end());
+    return rows;
+  }
+
+  const std::string savedExeFolder_ = ExeFolder();
+};
+
+}  // namespace
+
+TEST_F(ImportRowsTest, BuildsRowsAndCountsWhatIsLeftOut) {
+  ExchangeTable table;
+  table.columns = {"a", "b", "c"};
+  table.records = {
+      {{0, "Иван"}, {1, "skipped"}, {2, "line\none"}},
+      {{0, "日本 Ω"}, {2, std::string("bad\x1F", 4)}, {0, std::string("nul\0", 4)}},
+      {{1, "only skipped"}},
+      {{0, "x\xC3"}},  // a malformed byte
+  };
+  table.skippedProperties = {{"PHOTO", 2}};
+  ImportBatch batch = BuildRows(table, {'A', 0, 'C'});
+  EXPECT_EQ(batch.rows, (std::vector<ImportRow>{{{'A', "Иван"_cp}, {'C', "line\r\none"}}, {{'A', "?? ?"}}, {{'A', "x?"}}}));
+  const ImportSummary& s = batch.summary;
+  EXPECT_EQ(s.rows, 3u);
+  EXPECT_EQ(s.values, 4u);
+  EXPECT_EQ(s.unmapped, 2u);
+  EXPECT_EQ(s.forbidden, 2u);
+  EXPECT_EQ(s.replaced, 4u);
+  EXPECT_EQ(s.emptyRecords, 1u);
+  EXPECT_EQ(SummaryText(s), "Добавлено записей: 3\nДобавлено значений: 4\n"
+                            "Пропущено значений в столбцах без типа: 2\n"
+                            "Пропущено значений с символами 0x00 или 0x1F: 2\n"
+                            "Символов, которых нет в Windows-1251, заменено на \"?\": 4\n"
+                            "Пропущено пустых записей: 1\n"
+                            "Пропущено неизвестных свойств vCard: 2 (PHOTO)\n"_cp);
+}
+
+TEST_F(ImportRowsTest, ExportThenImportKeepsEveryValue) {
+  TTelBase store;
+  const std::vector<ImportRow> rows = {
+      {{'"', "Иванов"_cp}, {'*', "Иван"_cp}, {'7', "Иванович"_cp}, {'-', "ООО \"Рога; и, копыта\""_cp},
+       {'1', "+7 (495) 111-22-33"}, {'1', "второй рабочий"_cp}, {'4', "8 900"}, {'!', "fax"},
+       {',', "a@x.ru"}, {',', "b@x.ru"}, {'2', "http://x.ru/a,b;c"}, {'5', "Москва"_cp},
+       {'6', "ул. Ленина, 1\\2"_cp}, {'6', "второй адрес"_cp}, {'9', "1980-05-12"},
+       {'0', "строка 1\r\nстрока 2 = конец="_cp}, {'F', "/tmp/file"}, {'"', "вторая фамилия"_cp},
+       {'8', std::string(60, 'x') + "длинная должность, которую надо переносить по строкам"_cp}},
+      {{'-', " только фирма "_cp}},
+      {{'Q', "code the catalogue lacks"}, {'0', "  "}},
+  };
+  for (const ImportRow& row : rows) {
+    const int r = store.AddRow();
+    for (const auto& [code, value] : row) store.AddField(r, code, value);
+  }
+  store.AddRow();  // a row without fields is not exported
+  const ListVar types;
+  for (bool vcard : {true, false}) {
+    const std::string text = vcard ? ExportVCard(store) : ExportCsv(store);
+    ExchangeTable table = ReadExchangeFile(text, DetectCsv(text));
+    EXPECT_EQ(table.vcard, vcard);
+    ImportBatch batch = BuildRows(table, ProposeCodes(table, types));
+    EXPECT_EQ(Sorted(batch.rows), Sorted(rows)) << text;
+    EXPECT_EQ(batch.summary.replaced, 0u);
+  }
+}
+
+TEST_F(ImportRowsTest, VCardLinesAreFoldedAndCsvCellsQuoted) {
+  TTelBase store;
+  const int r = store.AddRow();
+  store.AddField(r, '0', std::string(100, 'a'));
+  store.AddField(r, '8', "ab,\"c\"");
+  const std::string vcard = ExportVCard(store);
+  EXPECT_NE(vcard.find("NOTE:" + std::string(70, 'a') + "\r\n " + std::string(30, 'a') + "\r\n"), std::string::npos)
+      << vcard;
+  EXPECT_EQ(ExportCsv(store), "Примечание,Должность\r\n" + std::string(100, 'a') + ",\"ab,\"\"c\"\"\"\r\n");
+}
+
+TEST_F(ImportRowsTest, ImportKeepsTheRowsOfAnExistingDatabase) {
+  const std::string path = folder_.Path("base.alz");
+  ImportBatch first{{{{'"', "A"}}}, {}};
+  ImportIntoBase(path, first);
+  EXPECT_EQ(RowsInDatabase(path), first.rows);
+  std::vector<std::size_t> progress;
+  ImportBatch second{{{{'*', "B"}}, {{',', "c@x"}}}, {}};
+  ImportIntoBase(path, second, [&](std::size_t done, std::size_t total) {
+    EXPECT_EQ(total, 2u);
+    progress.push_back(done);
+  });
+  EXPECT_EQ(RowsInDatabase(path), (std::vector<ImportRow>{{{'"', "A"}}, {{'*', "B"}}, {{',', "c@x"}}}));
+  EXPECT_EQ(progress.back(), 2u);
+}
+
+TEST_F(ImportRowsTest, AFailedImportLeavesTheTargetAsItWas) {
+  const std::string notADatabase = folder_.Path("text.alz");
+  WriteFile(notADatabase, "just text");
+  ImportBatch batch{{{{'"', "A"}}}, {}};
+  EXPECT_THROW(ImportIntoBase(notADatabase, batch), EInOutError);
+  EXPECT_EQ(ReadFile(notADatabase), "just text");
+
+  const std::string path = folder_.Path("base.alz");
+  ImportIntoBase(path, batch);
+  const std::string before = ReadFile(path);
+  std::filesystem::remove(folder_.Path("LV"));  // the catalogue is read before anything is written
+  EXPECT_THROW(ImportIntoBase(path, batch), EInOutError);
+  EXPECT_EQ(ReadFile(path), before);
+  EXPECT_THROW(ImportIntoBase(folder_.Path("new.alz"), batch), EInOutError);
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path("new.alz")));
+}

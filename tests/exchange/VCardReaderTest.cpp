@@ -1,0 +1,93 @@
+#include "VCardReader.h"
+
+#include "ExchangeFixture.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace dorvanel::exchange;
+using namespace dorvanel::test;
+using Records = std::vector<std::vector<std::string>>;
+
+namespace {
+
+std::string Card(const std::string& version, const std::string& body) {
+  return "BEGIN:VCARD\r\nVERSION:" + version + "\r\n" + body + "END:VCARD\r\n";
+}
+
+struct VCardCase {
+  const char* what;
+  std::string file;
+  Records records;
+};
+
+}  // namespace
+
+TEST(VCardReader, ReadsThePropertiesOfEachVersion) {
+  const VCardCase cases[] = {
+      {"a folded 3.0 line loses the one blank after the break",
+       Card("3.0", "NOTE:first part \r\n and the se\r\n\tcond\r\n"), {{"NOTE=first part and the second"}}},
+      {"a folded 2.1 line keeps its blank", Card("2.1", "NOTE:one\r\n two\r\n"), {{"NOTE=one two"}}},
+      {"quoted-printable Cyrillic of 2.1 in UTF-8 with a soft line break",
+       Card("2.1", "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=D0=9F=D0=B5=D1=82=\r\n=D1=80=D0=BE=D0=B2;=D0=9F=D1=91=D1=82=D1=80;;;\r\n"),
+       {{"N.FAMILY=Петров", "N.GIVEN=Пётр"}}},
+      {"quoted-printable in Windows-1251, with a line break inside the value",
+       Card("2.1", "NOTE;CHARSET=WINDOWS-1251;QUOTED-PRINTABLE:=C4=EE=EC=0D=0A=C2=F2=EE=F0=EE=E9\r\n"),
+       {{"NOTE=Дом\r\nВторой"}}},
+      {"2.1 bytes without a charset that are no UTF-8 are Windows-1251",
+       Card("2.1", "TITLE:\xC8\xED\xE6\xE5\xED\xE5\xF0\r\n"), {{"TITLE=Инженер"}}},
+      {"escapes of 3.0 text", Card("3.0", "NOTE:a\\, b\\; c\\\\d\\nnext\\Nlast\r\n"), {{"NOTE=a, b; c\\d\r\nnext\r\nlast"}}},
+      {"structured N, ADR and ORG",
+       Card("3.0", "N:Smith;John;Paul;Dr.;Jr.\r\nADR;TYPE=WORK:;Suite 5;1 Main St\\, East;Springfield;IL;62701;USA\r\n"
+                   "ORG:Acme\\; Sons;Sales;North\r\n"),
+       {{"N.FAMILY=Smith", "N.GIVEN=John", "N.ADDITIONAL=Paul", "N.PREFIX=Dr.", "N.SUFFIX=Jr.",
+         "ADR=Suite 5, 1 Main St, East", "ADR.CITY=Springfield", "ADR.REGION=IL", "ADR.POSTCODE=62701",
+         "ADR.COUNTRY=USA", "ORG=Acme; Sons", "ORG.UNIT=Sales; North"}}},
+      {"several TEL and EMAIL with their types in every notation",
+       Card("3.0", "TEL;TYPE=WORK,VOICE:1\r\nTEL;TYPE=home:2\r\nTEL;TYPE=cell:3\r\nTEL;TYPE=WORK;TYPE=FAX:4\r\n"
+                   "TEL:5\r\nEMAIL;TYPE=INTERNET:a@x.ru\r\nEMAIL;TYPE=INTERNET,HOME:b@x.ru\r\n"),
+       {{"TEL.WORK=1", "TEL.HOME=2", "TEL.CELL=3", "TEL.FAX=4", "TEL=5", "EMAIL=a@x.ru", "EMAIL=b@x.ru"}}},
+      {"bare 2.1 types", Card("2.1", "TEL;WORK;VOICE:1\r\nTEL;HOME;FAX:2\r\nTEL;CELL:3\r\n"),
+       {{"TEL.WORK=1", "TEL.FAX=2", "TEL.CELL=3"}}},
+      {"4.0 quoted types and telephone URIs",
+       Card("4.0", "TEL;VALUE=uri;TYPE=\"cell,voice\":tel:+7-900-1\r\nTEL;TYPE=work:tel:keep\r\n"),
+       {{"TEL.CELL=+7-900-1", "TEL.WORK=tel:keep"}}},
+      {"groups, FN, TITLE, URL, BDAY and the program's own property",
+       Card("3.0", "item1.URL:http://x.ru\r\nitem1.X-ABLabel:site\r\nFN:John Smith\r\nTITLE:Boss\r\n"
+                   "BDAY:1980-05-12\r\nX-DORVANEL-46:/tmp/f\r\n"),
+       {{"URL=http://x.ru", "FN=John Smith", "TITLE=Boss", "BDAY=1980-05-12", "X-DORVANEL-46=/tmp/f"}}},
+      {"two cards, LF line ends, lower-case names and a card inside a card",
+       "begin:vcard\nversion:3.0\nfn:A\nAGENT:BEGIN:VCARD\nBEGIN:VCARD\nFN:inner\nEND:VCARD\nend:vcard\n"
+       "BEGIN:VCARD\nVERSION:3.0\nFN:B\nEND:VCARD\n",
+       {{"FN=A"}, {"FN=B"}}},
+      {"empty values add no cell", Card("3.0", "N:;;;;\r\nNOTE:\r\n"), {{}}},
+  };
+  for (const VCardCase& c : cases) {
+    ExchangeTable table = ReadVCards(c.file);
+    EXPECT_EQ(Cells(table), c.records) << c.what;
+    EXPECT_TRUE(table.vcard);
+  }
+}
+
+TEST(VCardReader, CountsThePropertiesItSkips) {
+  ExchangeTable table = ReadVCards(
+      Card("2.1", "PHOTO;ENCODING=BASE64;TYPE=JPEG:AAAA\r\n BBBB\r\n\r\nREV:2020\r\nFN:x\r\n") +
+      Card("3.0", "PHOTO:data\r\nX-SKYPE:me\r\n"));
+  EXPECT_EQ(table.skippedProperties, (std::map<std::string, std::size_t>{{"PHOTO", 2}, {"REV", 1}, {"X-SKYPE", 1}}));
+  EXPECT_EQ(Cells(table), (Records{{"FN=x"}, {}}));
+  EXPECT_FALSE(table.structuredNames);
+  EXPECT_TRUE(ReadVCards(Card("3.0", "N:a;;;;\r\n")).structuredNames);
+}
+
+TEST(VCardReader, IsToldByItsContent) {
+  EXPECT_TRUE(LooksLikeVCard("\xEF\xBB\xBF\r\n  begin:VCARD\r\n"));
+  EXPECT_FALSE(LooksLikeVCard("Name,BEGIN:VCARD\r\n"));
+  EXPECT_FALSE(LooksLikeVCard(""));
+}
+
+TEST(VCardReader, TheProgramsOwnPropertyNamesATypeCode) {
+  EXPECT_EQ(DorvanelPropertyOf(0x2C), "X-DORVANEL-2C");
+  EXPECT_EQ(CodeOfDorvanelProperty("x-dorvanel-2c"), 0x2C);
+  for (const char* key : {"X-DORVANEL-2", "X-DORVANEL-2G", "X-OTHER-2C", "TEL"})
+    EXPECT_EQ(CodeOfDorvanelProperty(key), 0) << key;
+}

@@ -1,0 +1,72 @@
+// dorvanel-tool import and export, run as a user runs them.
+#include "RunTool.h"
+
+#include <gtest/gtest.h>
+
+using namespace dorvanel::test;
+
+namespace {
+
+class ToolExchangeTest : public ToolTest {
+ protected:
+  void Write(const std::string& name, const std::string& text) { WriteFile(Path(name), text); }
+};
+
+const char kCards[] =
+    "BEGIN:VCARD\r\nVERSION:2.1\r\n"
+    "N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:=D0=98=D0=B2=D0=B0=D0=BD=D0=BE=D0=B2;=D0=98=D0=B2=D0=B0=D0=BD\r\n"
+    "TEL;CELL:+7 900\r\nTEL;WORK;FAX:123\r\nEMAIL;INTERNET:ivan@x.ru\r\nPHOTO;ENCODING=BASE64:AAAA\r\n\r\n"
+    "END:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John;;;\r\nNOTE:one\\ntwo\r\nEND:VCARD\r\n";
+
+}  // namespace
+
+TEST_F(ToolExchangeTest, ImportsAndExportsAndTheRoundTripKeepsEveryValue) {
+  Write("cards.vcf", kCards);
+  ToolRun imported = Run({"import", Path("a.alz"), Path("cards.vcf")});
+  ASSERT_EQ(imported.exit, 0) << imported.err;
+  EXPECT_NE(imported.out.find("TEL.CELL = 4 (Телефон мобильный)"), std::string::npos) << imported.out;
+  EXPECT_NE(imported.out.find("Добавлено записей: 2"), std::string::npos) << imported.out;
+  EXPECT_NE(imported.out.find("Пропущено неизвестных свойств vCard: 1 (PHOTO)"), std::string::npos);
+  const std::string dump = Run({"dump", Path("a.alz")}).out;
+  EXPECT_EQ(dump, "\"Иванов\t*Иван\t4+7 900\t!123\t,ivan@x.ru\n\"Smith\t*John\t0one\\r\\ntwo\n");
+
+  for (const char* format : {"--csv", "--vcard"}) {
+    ToolRun exported = Run({"export", Path("a.alz"), format});
+    ASSERT_EQ(exported.exit, 0) << exported.err;
+    Write("exported", exported.out);
+    std::filesystem::remove(Path("b.alz"));
+    ASSERT_EQ(Run({"import", Path("b.alz"), Path("exported")}).exit, 0) << format;
+    EXPECT_EQ(Run({"dump", Path("b.alz")}).out, dump) << format;
+  }
+}
+
+TEST_F(ToolExchangeTest, TheMappingCanBeChangedPerColumn) {
+  Write("list.csv", "Фамилия;Телефон;Город\r\nПетров;1;Тверь\r\n");
+  ToolRun run = Run({"import", Path("a.alz"), Path("list.csv"), "--map", "телефон=4", "--map", "Город=skip"});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_EQ(Run({"dump", Path("a.alz")}).out, "\"Петров\t41\n");
+  EXPECT_NE(run.out.find("Пропущено значений в столбцах без типа: 1"), std::string::npos) << run.out;
+}
+
+TEST_F(ToolExchangeTest, BadArgumentsAreRefusedAndWriteNothing) {
+  Write("list.csv", "Фамилия\r\nПетров\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"import", Path("a.alz"), Path("list.csv"), "--map", "Нет=4"}, "the file has no column Нет"},
+      {{"import", Path("a.alz"), Path("list.csv"), "--map", "Фамилия=Ж"}, "the catalogue has no type code Ж"},
+      {{"import", Path("a.alz"), Path("list.csv"), "--map", "Фамилия"}, "expected PROPERTY=CODE"},
+      {{"import", Path("a.alz"), Path("missing.csv")}, "cannot read the file"},
+      {{"import", Path("a.alz"), Path("list.csv"), "--header", "maybe"}, "--header takes yes or no"},
+      {{"export", Path("a.alz"), "--csv"}, "no database at"},
+      {{"export", Path("list.csv"), "--csv", "--vcard"}, "exactly one of --vcard and --csv"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run = Run(c.args);
+    EXPECT_EQ(run.exit, 1) << c.message;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(Path("a.alz"))) << c.message;
+  }
+}

@@ -1,0 +1,118 @@
+// dorvanel-tool import and export: rows from vCard or CSV files into a
+// database, and a database's rows as vCard 3.0 or CSV for other programs.
+// The formats and the proposed mapping are the exchange library's.
+
+#include "ToolCommands.h"
+
+#include "BaseFile.h"
+#include "Cp1251.h"
+#include "CsvReader.h"
+#include "ExchangeWriters.h"
+#include "FieldMapping.h"
+#include "ImportRows.h"
+#include "ListVar.h"
+#include "Startup.h"
+#include "TelBase.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace dorvanel::tool {
+namespace {
+
+using namespace dorvanel::exchange;
+
+void Print(const std::string& utf8) {
+  if (std::fwrite(utf8.data(), 1, utf8.size(), stdout) != utf8.size() || std::fflush(stdout) != 0)
+    throw ToolError("cannot write the output");
+}
+
+// "PROPERTY=C" (C one character of the catalogue) or "PROPERTY=skip".
+struct MapOption {
+  std::string column;  // UTF-8
+  unsigned char code = 0;
+};
+
+MapOption ParseMap(const std::string& utf8) {
+  const std::string text = FromUtf8(utf8, "--map " + utf8);
+  MapOption map;
+  if (text.size() > 5 && SameTextCi(text.substr(text.size() - 5), "=skip")) {
+    map.column = Cp1251ToUtf8(text.substr(0, text.size() - 5));
+    return map;
+  }
+  if (text.size() < 3 || text[text.size() - 2] != '=')
+    throw ToolError("--map " + utf8 + ": expected PROPERTY=CODE (one type-code character) or PROPERTY=skip");
+  map.column = Cp1251ToUtf8(text.substr(0, text.size() - 2));
+  map.code = static_cast<unsigned char>(text.back());
+  return map;
+}
+
+std::size_t ColumnNamed(const ExchangeTable& table, const std::string& name) {
+  for (std::size_t c = 0; c < table.columns.size(); ++c)
+    if (table.columns[c] == name) return c;
+  const std::string wanted = SysUpper(FromUtf8(name, "--map " + name));
+  for (std::size_t c = 0; c < table.columns.size(); ++c)
+    if (SysUpper(Utf8ToCp1251(table.columns[c]).value_or("")) == wanted) return c;
+  std::string known;
+  for (const std::string& column : table.columns) known += "\n  " + column;
+  throw ToolError("--map: the file has no column " + name + "; its columns:" + known);
+}
+
+std::string MappingText(const ExchangeTable& table, const std::vector<unsigned char>& codes, const ListVar& types) {
+  std::string out;
+  for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    out += table.columns[c] + " = ";
+    out += codes[c] ? Cp1251ToUtf8(std::string(1, static_cast<char>(codes[c]))) + " (" +
+                          Cp1251ToUtf8(types.NameOf(codes[c])) + ")\n"
+                    : "skip\n";
+  }
+  return out;
+}
+
+}  // namespace
+
+int RunImport(ToolArgs& args) {
+  std::vector<MapOption> maps;
+  for (const auto& values : args.TakeOptionN("--map", 1)) maps.push_back(ParseMap(values[0]));
+  const std::optional<std::string> header = args.TakeOption("--header");
+  const std::string base = args.TakePositional("database path");
+  const std::string file = args.TakePositional("file to import");
+  args.Finish();
+  if (header && *header != "yes" && *header != "no") throw ToolError("--header takes yes or no");
+  OpenProgramSettings(/*readOnly=*/true);
+
+  const std::string bytes = ReadWholeFile(file);
+  CsvOptions csv = DetectCsv(bytes);
+  if (header) csv.header = *header == "yes";
+  const ExchangeTable table = ReadExchangeFile(bytes, csv);
+  const ListVar types;
+  std::vector<unsigned char> codes = ProposeCodes(table, types);
+  for (const MapOption& map : maps) {
+    if (map.code && types.GroupOf(map.code) == 0)
+      throw ToolError("--map " + map.column + ": the catalogue has no type code " +
+                      Cp1251ToUtf8(std::string(1, static_cast<char>(map.code))));
+    codes[ColumnNamed(table, map.column)] = map.code;
+  }
+  const ImportBatch batch = BuildRows(table, codes);
+  ImportIntoBase(base, batch);
+  Print(MappingText(table, codes, types) + Cp1251ToUtf8(SummaryText(batch.summary)));
+  return 0;
+}
+
+int RunExport(ToolArgs& args) {
+  const bool vcard = args.TakeFlag("--vcard");
+  const bool csv = args.TakeFlag("--csv");
+  const std::string base = args.TakePositional("database path");
+  args.Finish();
+  if (vcard == csv) throw ToolError("export needs exactly one of --vcard and --csv");
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(base, error)) throw ToolError("no database at " + base);
+  OpenProgramSettings(/*readOnly=*/true);
+  BaseArchive().SetFileName(base);
+  TTelBase store;
+  ReadRows(store);
+  Print(vcard ? ExportVCard(store) : ExportCsv(store));
+  return 0;
+}
+
+}  // namespace dorvanel::tool

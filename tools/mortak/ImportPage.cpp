@@ -1,0 +1,46 @@
+#include "ImportPage.h"
+
+#include "QtText.h"
+#include "WizardText.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace dorvanel::mortak {
+
+TImportPage::TImportPage(TImportJob& job) : job_(job) {
+  setTitle(U("Импорт"));
+  auto* layout = new QVBoxLayout(this);
+  progress_ = Named(new QProgressBar(this), U("Ход импорта"));
+  layout->addWidget(progress_);
+  summary_ = Named(new QLabel(this), U("Итог"));
+  summary_->setWordWrap(true);
+  summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  layout->addWidget(summary_);
+  layout->addStretch();
+}
+
+void TImportPage::initializePage() {
+  progress_->setRange(0, std::max<int>(1, static_cast<int>(job_.batch.rows.size())));
+  progress_->setValue(0);
+  try {
+    exchange::ImportIntoBase(job_.target, job_.batch, [this](std::size_t done, std::size_t) {
+      progress_->setValue(static_cast<int>(done));
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    progress_->setValue(progress_->maximum());
+    succeeded_ = true;
+    summary_->setText(U("Импорт выполнен в ") + QString::fromStdString(job_.target) + "\n\n" +
+                      ToQString(exchange::SummaryText(job_.batch.summary)) +
+                      U("\nЕсли эта база данных открыта в Dorvanel, откройте её заново, чтобы увидеть новые записи."));
+  } catch (const std::exception& error) {
+    succeeded_ = false;
+    summary_->setText(U("Импорт не выполнен; файл базы данных не изменён.\n") + QString::fromLocal8Bit(error.what()));
+  }
+}
+
+}  // namespace dorvanel::mortak

@@ -1,0 +1,30 @@
+#pragma once
+// The import itself, as the page opens: the rows are added with the progress
+// shown, the file is written once at the end, and the summary says what was
+// added and what was left out and why.
+
+#include "ImportJob.h"
+
+#include <QWizardPage>
+
+class QLabel;
+class QProgressBar;
+
+namespace dorvanel::mortak {
+
+class TImportPage : public QWizardPage {
+  Q_OBJECT
+
+ public:
+  explicit TImportPage(TImportJob& job);
+  void initializePage() override;
+  bool Succeeded() const { return succeeded_; }
+
+ private:
+  TImportJob& job_;
+  QProgressBar* progress_;
+  QLabel* summary_;
+  bool succeeded_ = false;
+};
+
+}  // namespace dorvanel::mortak

@@ -1,0 +1,39 @@
+#include "MortakWizard.h"
+
+#include "CsvPage.h"
+#include "FilePage.h"
+#include "ImportPage.h"
+#include "ListVar.h"
+#include "MappingPage.h"
+#include "PreviewPage.h"
+#include "TargetPage.h"
+#include "WizardText.h"
+
+#include <QAbstractButton>
+
+namespace dorvanel::mortak {
+
+TMortakWizard::TMortakWizard(const std::string& base, QWidget* parent)
+    : QWizard(parent), types_(std::make_unique<ListVar>()) {
+  setWindowTitle(U("Mortak - импорт в базу данных"));
+  setWizardStyle(QWizard::ClassicStyle);
+  setOption(QWizard::NoBackButtonOnLastPage);
+  const std::pair<WizardButton, const char*> buttons[] = {
+      {BackButton, "< Назад"}, {NextButton, "Далее >"}, {CommitButton, "Импортировать"},
+      {FinishButton, "Готово"}, {CancelButton, "Отмена"}};
+  for (const auto& [which, caption] : buttons) {
+    setButtonText(which, U(caption));
+    button(which)->setAccessibleName(U(caption));
+  }
+  setPage(kFilePage, new TFilePage(job_));
+  setPage(kCsvPage, new TCsvPage(job_));
+  setPage(kMappingPage, new TMappingPage(job_, *types_));
+  setPage(kPreviewPage, new TPreviewPage(job_, *types_));
+  setPage(kTargetPage, new TTargetPage(job_, base));
+  setPage(kImportPage, new TImportPage(job_));
+  resize(720, 520);
+}
+
+TMortakWizard::~TMortakWizard() = default;
+
+}  // namespace dorvanel::mortak
