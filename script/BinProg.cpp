@@ -168,7 +168,7 @@ void GeneralUnary(TVariant& a) {
 template <std::int32_t Op>
 void GeneralCore(const TExec& in) {
   if constexpr (IsUnary(Op)) GeneralUnary<Op>(*in.SlotA);
-  else General<Op>(*in.SlotA, *in.SlotB);
+  else General<Op>(*in.SlotA, *in.Y);
 }
 
 // What an inline path gives: a value without text or array.
@@ -316,7 +316,7 @@ template <std::int32_t Op>
 template <std::int32_t Op>
 [[gnu::always_inline]] inline void Operate(const TExec& in) {
   TScalar out;
-  if (FastCore<Op>(*in.SlotA, IsUnary(Op) ? *in.SlotA : *in.SlotB, out)) out.To(*in.SlotA);
+  if (FastCore<Op>(*in.SlotA, *in.Y, out)) out.To(*in.SlotA);
   else GeneralCore<Op>(in);
 }
 
@@ -385,7 +385,8 @@ enum TExecCode : std::int32_t {
   kExecPlain = kOpcodeLimit,  // a slot or jump instruction of a plain run
   kExecInvalid,               // an invalid code, or an operand word
   kExecBadOperand,            // an operand outside its table
-  kFoldedBase,
+  kForStepBase,  // For loop steps, see StepAndTest
+  kFoldedBase = kForStepBase + 8,
 };
 
 // The position of each core in the folded codes; the last is "no core".
@@ -449,6 +450,27 @@ template <std::int32_t Core, int Moves, int Tail>
   }
   if constexpr (Tail == tailJump || Tail == tailMoveJump) return Jump(*p, p->Target, budget);
   return p;
+}
+
+// A For loop's step, INC or DEC and the JUMP back, together with the loop's
+// test that the jump reaches: the row of two copies (limit and counter),
+// the comparison and JUMPFALSE. One dispatch a pass.
+#define DORVANEL_FOR_STEPS(X) \
+  X(INC, LE, 0) X(INC, LT, 1) X(INC, GE, 2) X(INC, GT, 3) X(DEC, LE, 4) X(DEC, LT, 5) X(DEC, GE, 6) X(DEC, GT, 7)
+
+template <std::int32_t Step, std::int32_t Test>
+[[gnu::always_inline]] inline const TExec* StepAndTest(const TExec& in, int& budget) {
+  Operate<Step>(in);
+  const TExec& jump = (&in)[1];
+  return RunFolded<Test, 2, tailJumpFalse>(*Jump(jump, jump.Target, budget), budget);
+}
+
+std::int32_t ForStepCode(std::int32_t step, std::int32_t testExec) {
+#define DORVANEL_FOR_STEP_MATCH(s, t, k) \
+  if (step == op##s && testExec == FoldedCode(kCore_##t, 2, tailJumpFalse)) return kForStepBase + k;
+  DORVANEL_FOR_STEPS(DORVANEL_FOR_STEP_MATCH)
+#undef DORVANEL_FOR_STEP_MATCH
+  return 0;
 }
 
 // The instructions a plain run sends to StepPlain.
@@ -571,14 +593,14 @@ void TBinProg::Fold() {
     const std::int32_t core = pc < n ? CoreIndexOf(code_[pc].Exec) : kCore_NONE;
     if (core != kCore_NONE) {
       const TExec& op = code_[pc];
+      const TVariant* b = op.Y;  // as Resolve set it: V[B], or V[A] for one operand
       first.X = op.SlotA;
-      first.Y = op.SlotB;
+      first.Y = b;
       for (int k = 0; k < moves; ++k) {
         const TExec& copy = code_[start + static_cast<std::size_t>(k)];
         if (copy.SlotA == op.SlotA) first.X = copy.Source, first.Dead |= static_cast<std::uint8_t>(1 << k);
-        if (copy.SlotA == op.SlotB) first.Y = copy.Source;
+        if (copy.SlotA == b) first.Y = copy.Source;
       }
-      if (!op.SlotB) first.Y = first.X;  // one-operand cores read only X
       ++pc;
     }
     int tail = tailNone;
@@ -587,6 +609,10 @@ void TBinProg::Fold() {
     else if (is(pc, opJUMP)) tail = tailJump;
     const int length = moves + (core != kCore_NONE) + (tail == tailMoveJump ? 2 : tail != tailNone);
     if (length >= 2) first.Exec = FoldedCode(core, moves, tail);
+    // The test a loop's step jumps back to lies before it, so it is marked already.
+    const bool stepAndJump = moves == 0 && core != kCore_NONE && tail == tailJump;
+    const std::int32_t step = stepAndJump ? ForStepCode(first.Op, code_[start + 1].Target->Exec) : 0;
+    if (step) first.Exec = step;
   }
 }
 
@@ -594,8 +620,13 @@ void TBinProg::Fold() {
 void TBinProg::Resolve(TExec& in) {
   const TOpcodeInfo& info = OpcodeInfo(in.Op);
   if (info.A == TOperand::Slot) in.SlotA = &vars_[in.A];
-  if (info.B == TOperand::Slot) in.SlotB = &vars_[in.B];
-  if (in.Op == opMOVE) in.Source = in.SlotB;
+  if (info.B == TOperand::Slot) in.Y = &vars_[in.B];
+  if (in.Op == opMOVE) in.Source = in.Y;
+  // A core's operands: a one-operand core reads V[A] alone.
+  if (CoreIndexOf(in.Op) != kCore_NONE) {
+    in.X = in.SlotA;
+    if (!in.Y) in.Y = in.SlotA;
+  }
   if (in.Op == opLOADCONST) in.Source = &constants_[in.B];
   if (info.A == TOperand::Label) in.Target = &code_[labels_[in.A]];
   if (info.B == TOperand::Label) in.Target = &code_[labels_[in.B]];
@@ -696,6 +727,10 @@ void TBinProg::Run() {
 #undef DORVANEL_FOLDED_CASES
 #undef DORVANEL_FOLDED_TAILS
 #undef DORVANEL_FOLDED_CASE
+#define DORVANEL_FOR_STEP_CASE(s, t, k) \
+  case kForStepBase + k: ip = StepAndTest<op##s, op##t>(in, budget); break;
+      DORVANEL_FOR_STEPS(DORVANEL_FOR_STEP_CASE)
+#undef DORVANEL_FOR_STEP_CASE
       case opMOVE: case opLOADCONST: Copy(in); break;
       case opNEWARRAY: *in.SlotA = TVariant::Array(static_cast<std::size_t>(in.B) + 1); break;
       case opJUMP: ip = Jump(in, in.Target, budget); break;

@@ -98,12 +98,13 @@ class TBinProg {
     std::int32_t Op, A, B;
     std::int32_t Exec;
     TVariant* SlotA = nullptr;          // V[A]
-    TVariant* SlotB = nullptr;          // V[B]
     const TVariant* Source = nullptr;   // what MOVE (V[B]) and LOADCONST (constant B) copy
     const TExec* Target = nullptr;      // the instruction of the label (JUMP, JUMPFALSE, CALL)
-    // Where a folded row that starts here and has a core operation finds the
-    // core's operands before its copies run, and which of the copies (bit k
-    // for the k-th) go into the core's V[A], so the core's result replaces them.
+    // The operands of an operation: of one that only changes V[A], V[A] and
+    // V[B] (V[A] twice for one operand). Of a folded row that starts here and
+    // has such an operation, where the row finds them before its copies run;
+    // and which of the copies (bit k for the k-th) go into the operation's
+    // V[A], so its result replaces them.
     const TVariant* X = nullptr;
     const TVariant* Y = nullptr;
     std::uint8_t Dead = 0;

@@ -208,6 +208,17 @@ bool SameArrays(const TVariant& a, const TVariant& b) {
 
 const char* KindName(TVarKind kind) { return kKindNames[static_cast<int>(kind)]; }
 
+TVariant& TVariant::AssignShared(const TVariant& other) noexcept {
+  // Read first: other may be this value, and Release empties it.
+  const TVarKind kind = other.kind_;
+  const std::int64_t payload = other.i_;
+  if (other.IsHeap()) other.Retain();
+  if (IsHeap()) Release();
+  kind_ = kind;
+  i_ = payload;
+  return *this;
+}
+
 void TVariant::Retain() const {
   if (kind_ == TVarKind::String) ++s_->refs;
   else ++a_->refs;

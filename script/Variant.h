@@ -97,14 +97,15 @@ class TVariant {
   }
   TVariant(TVariant&& other) noexcept : kind_(other.kind_), i_(other.i_) { other.kind_ = TVarKind::Empty; }
   TVariant& operator=(const TVariant& other) noexcept {
-    // Read first: other may be this value, and Release empties it.
-    const TVarKind kind = other.kind_;
-    const std::int64_t payload = other.i_;
-    if (other.IsHeap()) other.Retain();
-    if (IsHeap()) Release();
-    kind_ = kind;
-    i_ = payload;
-    return *this;
+    // Values without text or array, as the machine's copies mostly are, are
+    // copied inline; the rest out of line, so the common path keeps its
+    // registers.
+    if (!IsHeap() && !other.IsHeap()) [[likely]] {
+      kind_ = other.kind_;
+      i_ = other.i_;
+      return *this;
+    }
+    return AssignShared(other);
   }
   TVariant& operator=(TVariant&& other) noexcept {
     if (this != &other) {
@@ -169,6 +170,7 @@ class TVariant {
   struct ArrRep;
   static TVariant OfInt(TVarKind kind, std::int64_t v) { TVariant r; r.kind_ = kind; r.i_ = v; return r; }
   bool IsHeap() const { return kind_ >= TVarKind::String; }
+  TVariant& AssignShared(const TVariant& other) noexcept;
   void Retain() const;
   void Release() noexcept;
   static void DestroyArrays(ArrRep* rep) noexcept;
