@@ -423,13 +423,19 @@ template <int Moves>
 // the core's V[A], which the result replaces, are left out. When the inline
 // path declines, every copy runs and then the core by its rule: exactly the
 // instructions one by one.
+// Bits of TExec::Dead past the copies: the tail reads the core's V[A], so the
+// result it has in hand serves (the store copy's source, the tested value).
+inline constexpr std::uint8_t kTailTakesResult = 8;
+
 template <std::int32_t Core, int Moves, int Tail>
 [[gnu::always_inline]] inline const TExec* RunFolded(const TExec& in, int& budget) {
   const TExec* p = &in;
+  TScalar out;
+  bool fast = false;
   if constexpr (Core != opNONE) {
     const TExec& core = p[Moves];
-    TScalar out;
-    if (FastCore<Core>(*in.X, *in.Y, out)) {
+    fast = FastCore<Core>(*in.X, *in.Y, out);
+    if (fast) {
       if constexpr (Moves >= 1) if (!(in.Dead & 1)) Copy(p[0]);
       if constexpr (Moves >= 2) if (!(in.Dead & 2)) Copy(p[1]);
       if constexpr (Moves >= 3) if (!(in.Dead & 4)) Copy(p[2]);
@@ -443,10 +449,16 @@ template <std::int32_t Core, int Moves, int Tail>
     CopyAll<Moves>(p);
     p += Moves;
   }
-  if constexpr (Tail == tailMove || Tail == tailMoveJump) Copy(*p++);
+  const bool result = fast && (in.Dead & kTailTakesResult);
+  if constexpr (Tail == tailMove || Tail == tailMoveJump) {
+    if (result) out.To(*p->SlotA);
+    else Copy(*p);
+    ++p;
+  }
   if constexpr (Tail == tailJumpFalse) {
     const TExec& test = *p++;
-    if (IsFalse(*test.SlotA)) return Jump(test, test.Target, budget);
+    const bool no = result && out.Kind == TVarKind::Boolean ? out.Bits == 0 : IsFalse(*test.SlotA);
+    if (no) return Jump(test, test.Target, budget);
   }
   if constexpr (Tail == tailJump || Tail == tailMoveJump) return Jump(*p, p->Target, budget);
   return p;
@@ -461,8 +473,8 @@ template <std::int32_t Core, int Moves, int Tail>
 template <std::int32_t Step, std::int32_t Test>
 [[gnu::always_inline]] inline const TExec* StepAndTest(const TExec& in, int& budget) {
   Operate<Step>(in);
-  const TExec& jump = (&in)[1];
-  return RunFolded<Test, 2, tailJumpFalse>(*Jump(jump, jump.Target, budget), budget);
+  Tick(budget);  // the loader makes these only of jumps back
+  return RunFolded<Test, 2, tailJumpFalse>(*(&in)[1].Target, budget);
 }
 
 std::int32_t ForStepCode(std::int32_t step, std::int32_t testExec) {
@@ -607,10 +619,16 @@ void TBinProg::Fold() {
     if (isCopy(pc)) tail = is(pc + 1, opJUMP) ? tailMoveJump : tailMove;
     else if (is(pc, opJUMPFALSE)) tail = tailJumpFalse;
     else if (is(pc, opJUMP)) tail = tailJump;
+    if (core != kCore_NONE && tail != tailNone && tail != tailJump) {
+      const TExec& reader = code_[pc];
+      const TVariant* read = tail == tailJumpFalse ? reader.SlotA : reader.Source;
+      if (read == code_[pc - 1].SlotA) first.Dead |= kTailTakesResult;
+    }
     const int length = moves + (core != kCore_NONE) + (tail == tailMoveJump ? 2 : tail != tailNone);
     if (length >= 2) first.Exec = FoldedCode(core, moves, tail);
     // The test a loop's step jumps back to lies before it, so it is marked already.
-    const bool stepAndJump = moves == 0 && core != kCore_NONE && tail == tailJump;
+    const bool stepAndJump =
+        moves == 0 && core != kCore_NONE && tail == tailJump && code_[start + 1].Target <= &code_[start + 1];
     const std::int32_t step = stepAndJump ? ForStepCode(first.Op, code_[start + 1].Target->Exec) : 0;
     if (step) first.Exec = step;
   }
