@@ -40,6 +40,12 @@ struct FieldSlot {
   bool foldedIsValue = false;
 };
 
+// How the store keeps one row: `count` slots from slot `first`.
+struct RowSlot {
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+};
+
 // The fields of one row in order, for reading; valid until the store changes.
 class RowRef {
  public:
@@ -130,14 +136,9 @@ class TTelBase {
   void LoadFromStream(std::string& stream);
 
  private:
-  // A row is a range of slots in fields_. Ranges of non-empty rows never
+  // A row is a range of slots in fields_ (RowSlot). Ranges of non-empty rows never
   // overlap; a row that grows and does not end the slot list moves to its
   // end. Slots and arena bytes left behind are reclaimed by Compact.
-  struct RowSlot {
-    std::uint32_t first = 0;
-    std::uint32_t count = 0;
-  };
-
   RowSlot& At(int row) { return rows_[static_cast<std::size_t>(row)]; }
   const RowSlot& At(int row) const { return rows_[static_cast<std::size_t>(row)]; }
   FieldSlot StoreInMemory(unsigned char code, std::string_view value);
