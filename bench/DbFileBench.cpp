@@ -2,6 +2,7 @@
 // archive read, decryption, inflation and loading of the rows, and the
 // parameters written back, as the program does at every opening.
 
+#include "Archive.h"
 #include "BaseFile.h"
 #include "ContactGen.h"
 #include "ExeFolder.h"
@@ -74,6 +75,40 @@ void BM_OpenBase(benchmark::State& state) {
   state.counters["peak_per_store"] = held > 0 ? peak / held : 0;
 }
 BENCHMARK(BM_OpenBase)->Unit(benchmark::kMillisecond);
+
+// The two halves of opening: the rows' entry read from the archive
+// (decryption and inflation), and the stored rows read into a store.
+void BM_ExtractRowsEntry(benchmark::State& state) {
+  TArchive zip;
+  zip.SetFileName(Database());
+  zip.SetPassword(ArchivePassword());
+  std::string rows;
+  for (auto _ : state) {
+    zip.Open();
+    zip.Extract("Base", rows);
+    zip.Close();
+  }
+  state.counters["stream_MB"] = static_cast<double>(rows.size()) / 1e6;
+}
+BENCHMARK(BM_ExtractRowsEntry)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFromStream(benchmark::State& state) {
+  TArchive zip;
+  zip.SetFileName(Database());
+  zip.SetPassword(ArchivePassword());
+  std::string stored;
+  zip.Open();
+  zip.Extract("Base", stored);
+  zip.Close();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string stream = stored;
+    TTelBase store;
+    state.ResumeTiming();
+    store.LoadFromStream(stream);
+  }
+}
+BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
 
 void BM_SaveRows(benchmark::State& state) {
   OpenBase(Database());
