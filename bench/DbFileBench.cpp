@@ -78,28 +78,26 @@ BENCHMARK(BM_OpenBase)->Unit(benchmark::kMillisecond);
 
 // The two halves of opening: the rows' entry read from the archive
 // (decryption and inflation), and the stored rows read into a store.
-void BM_ExtractRowsEntry(benchmark::State& state) {
+std::string ExtractRowsEntry() {
   TArchive zip;
   zip.SetFileName(Database());
   zip.SetPassword(ArchivePassword());
   std::string rows;
-  for (auto _ : state) {
-    zip.Open();
-    zip.Extract("Base", rows);
-    zip.Close();
-  }
-  state.counters["stream_MB"] = static_cast<double>(rows.size()) / 1e6;
+  zip.Open();
+  zip.Extract("Base", rows);
+  zip.Close();
+  return rows;
+}
+
+void BM_ExtractRowsEntry(benchmark::State& state) {
+  std::size_t size = 0;
+  for (auto _ : state) size = ExtractRowsEntry().size();
+  state.counters["stream_MB"] = static_cast<double>(size) / 1e6;
 }
 BENCHMARK(BM_ExtractRowsEntry)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFromStream(benchmark::State& state) {
-  TArchive zip;
-  zip.SetFileName(Database());
-  zip.SetPassword(ArchivePassword());
-  std::string stored;
-  zip.Open();
-  zip.Extract("Base", stored);
-  zip.Close();
+  const std::string stored = ExtractRowsEntry();
   for (auto _ : state) {
     state.PauseTiming();
     std::string stream = stored;

@@ -42,22 +42,28 @@ struct Scenario {
   std::vector<std::string> params;
 };
 
+// The usual forms: over the name types or all types, a scan with LIKE, a
+// B-tree range for a prefix, the trigram index for a word within values.
+constexpr const char* kNamesLike = "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1";
+constexpr const char* kNamesRange =
+    "SELECT DISTINCT row FROM fi WHERE v >= ?2 AND v < ?3 AND code IN (34, 42, 55) ORDER BY row";
+constexpr const char* kNamesTrigram =
+    "SELECT DISTINCT row FROM t WHERE v LIKE ?1 AND code IN (34, 42, 55) ORDER BY row";
+constexpr const char* kAllLike = "SELECT row FROM f WHERE v LIKE ?1";
+constexpr const char* kAllTrigram = "SELECT DISTINCT row FROM t WHERE v LIKE ?1 ORDER BY row";
+
 std::vector<Scenario> Scenarios() {
   return {
       {"StartsWith", {{W("иван"), kNameTypes, kStartsWith}},
-       "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1",
-       "SELECT DISTINCT row FROM fi WHERE v >= ?2 AND v < ?3 AND code IN (34, 42, 55) ORDER BY row",
+       kNamesLike, kNamesRange,
        {"ИВАН%", "ИВАН", "ИВАО"}},
       {"StartsWithShort", {{W("а"), kNameTypes, kStartsWith}},
-       "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1",
-       "SELECT DISTINCT row FROM fi WHERE v >= ?2 AND v < ?3 AND code IN (34, 42, 55) ORDER BY row",
+       kNamesLike, kNamesRange,
        {"А%", "А", "Б"}},
       {"Contains", {{W("ван"), kNameTypes, kContains}},
-       "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1",
-       "SELECT DISTINCT row FROM t WHERE v LIKE ?1 AND code IN (34, 42, 55) ORDER BY row", {"%ВАН%"}},
+       kNamesLike, kNamesTrigram, {"%ВАН%"}},
       {"ContainsAllTypes", {{W("ова"), kAllTypes, kContains}},
-       "SELECT row FROM f WHERE v LIKE ?1",
-       "SELECT DISTINCT row FROM t WHERE v LIKE ?1 ORDER BY row", {"%ОВА%"}},
+       kAllLike, kAllTrigram, {"%ОВА%"}},
       {"Mask", {{W("[А-Г]*ова"), kNameTypes, kByMask}},
        "SELECT row FROM f WHERE code IN (34, 42, 55) AND v GLOB ?1",
        "SELECT row FROM f WHERE code IN (34, 42, 55) AND v GLOB ?1", {"[А-Г]*ОВА"}},
@@ -82,15 +88,12 @@ std::vector<Scenario> Scenarios() {
        "SELECT row FROM f WHERE code IN (49, 51, 52, 33) AND v LIKE ?1",
        "SELECT DISTINCT row FROM t WHERE v LIKE ?1 AND code IN (49, 51, 52, 33) ORDER BY row", {"%(916)%"}},
       {"ContainsDigits", {{"123", kAllTypes, kContains}},
-       "SELECT row FROM f WHERE v LIKE ?1",
-       "SELECT DISTINCT row FROM t WHERE v LIKE ?1 ORDER BY row", {"%123%"}},
+       kAllLike, kAllTrigram, {"%123%"}},
       {"NothingFoundPrefix", {{W("щщщ"), kNameTypes, kStartsWith}},
-       "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1",
-       "SELECT DISTINCT row FROM fi WHERE v >= ?2 AND v < ?3 AND code IN (34, 42, 55) ORDER BY row",
+       kNamesLike, kNamesRange,
        {"ЩЩЩ%", "ЩЩЩ", "ЩЩЪ"}},
       {"NothingFound", {{W("щщщ"), kAllTypes, kContains}},
-       "SELECT row FROM f WHERE v LIKE ?1",
-       "SELECT DISTINCT row FROM t WHERE v LIKE ?1 ORDER BY row", {"%ЩЩЩ%"}},
+       kAllLike, kAllTrigram, {"%ЩЩЩ%"}},
   };
 }
 
