@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <stdexcept>
 #include <thread>
@@ -65,12 +66,25 @@ struct LoadPart {
 constexpr std::size_t kBytesPerThread = std::size_t{4} << 20;
 constexpr std::size_t kMaxThreads = 16;
 
-// Runs fn(part) for every part, each on a thread of its own but the first.
+// Runs fn(part) for every part, each on a thread of its own but the first;
+// a failure of any (no memory) is raised here once all have ended.
 template <class Fn>
 void ForEachPart(std::vector<LoadPart>& parts, Fn fn) {
-  std::vector<std::jthread> workers;
-  for (std::size_t k = 1; k < parts.size(); ++k) workers.emplace_back([&, k] { fn(parts[k]); });
-  fn(parts[0]);
+  std::vector<std::exception_ptr> failures(parts.size());
+  auto run = [&](std::size_t k) {
+    try {
+      fn(parts[k]);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t k = 1; k < parts.size(); ++k) workers.emplace_back(run, k);
+    run(0);
+  }
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }
 
 // Splits [p, end) after terminators into about equal parts.

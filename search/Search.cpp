@@ -2,6 +2,7 @@
 #include "Cp1251Literal.h"
 
 #include <algorithm>
+#include <exception>
 #include <thread>
 
 namespace dorvanel {
@@ -16,9 +17,11 @@ constexpr unsigned kMaxThreads = 16;
 
 // The rows of [begin, end) that match, in order; at an invalid mask it stops
 // and keeps what it found before that row.
+// Any other failure (no memory) is kept to be raised by the caller's thread.
 struct TPart {
   std::vector<int> Rows;
   bool MaskError = false;
+  std::exception_ptr Failure;
 };
 
 void SearchPart(const TTelBase& base, const MaskList& criteria, int begin, int end, TPart& part) {
@@ -27,6 +30,8 @@ void SearchPart(const TTelBase& base, const MaskList& criteria, int begin, int e
       if (RowMatches(criteria, base, row)) part.Rows.push_back(row);
   } catch (const EMaskError&) {
     part.MaskError = true;
+  } catch (...) {
+    part.Failure = std::current_exception();
   }
 }
 
@@ -53,6 +58,8 @@ std::optional<SearchResult> SearchRows(const TTelBase* base, const MaskList& cri
       workers.emplace_back([&, k] { SearchPart(*base, criteria, bounds(k), bounds(k + 1), parts[k]); });
     SearchPart(*base, criteria, 0, bounds(1), parts[0]);
   }
+  for (const TPart& part : parts)
+    if (part.Failure) std::rethrow_exception(part.Failure);
   SearchResult result;
   for (TPart& part : parts) {
     result.Rows.insert(result.Rows.end(), part.Rows.begin(), part.Rows.end());
