@@ -18,6 +18,8 @@ int RunEntries(ToolArgs& args);
 int RunConfig(ToolArgs& args);
 // ToolFind.cpp
 int RunFind(ToolArgs& args);
+// ToolPrint.cpp, in builds with the window
+int RunPrint(ToolArgs& args);
 // ToolExchange.cpp
 int RunImport(ToolArgs& args);
 int RunExport(ToolArgs& args);

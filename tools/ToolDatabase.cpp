@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <iterator>
 
 namespace dorvanel::tool {
@@ -169,6 +170,14 @@ std::string IniTextOut(std::string_view text) {
   return Cp1251ToUtf8(lf);
 }
 
+std::string ReadTextFile(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ToolError("cannot open " + file);
+  std::string text(std::istreambuf_iterator<char>(in), {});
+  if (in.bad()) throw ToolError("cannot read " + file);
+  return text;
+}
+
 std::string IniTextIn(const std::string& utf8, const std::string& what) {
   std::string crlf;
   for (char c : FromUtf8(utf8, what)) {
@@ -215,8 +224,21 @@ int RunDump(ToolArgs& args) {
   return 0;
 }
 
+// With --set FILE, the keys of FILE (UTF-8 ini text) replace or join those
+// stored in PARAM first.
 int RunParams(ToolArgs& args) {
+  const std::optional<std::string> set = args.TakeOption("--set");
   ReadParameters(args);
+  if (set) {
+    std::string stored;
+    ReadEntry(kParamEntry, stored);
+    TMemIni params = StreamToIni(stored);
+    const TMemIni changes = StreamToIni(IniTextIn(ReadTextFile(*set), *set));
+    for (const TMemIni::Section& section : changes.Sections())
+      for (const TMemIni::Key& key : section.keys) params.WriteString(section.name, key.name, key.value);
+    WriteEntry(kParamEntry, IniToStream(params));
+    LoadBaseParams();
+  }
   WriteOut(IniTextOut(IniToStream(ParamsToIni(BaseParams))));
   return 0;
 }
@@ -250,11 +272,7 @@ int ConfigPut(ToolArgs& args) {
   const std::string name = FromUtf8(args.TakePositional("configuration name"), "the configuration name");
   const std::string file = args.TakePositional("configuration file");
   args.Finish();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ToolError("cannot open " + file);
-  const std::string utf8(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) throw ToolError("cannot read " + file);
-  WriteEntry(kConfigPrefix + name, IniTextIn(utf8, file));
+  WriteEntry(kConfigPrefix + name, IniTextIn(ReadTextFile(file), file));
   return 0;
 }
 

@@ -2,6 +2,7 @@
 // a key is released in an input line. Reads the database only.
 
 #include "ToolCommands.h"
+#include "ToolFind.h"
 
 #include "BaseFile.h"
 #include "BaseParams.h"
@@ -28,7 +29,8 @@ int ParseNumber(const std::string& word, int low, int high, const std::string& w
   return value;
 }
 
-// --line MODE TYPES TEXT, in the order given: the input lines of the panel.
+}  // namespace
+
 std::vector<InputLine> TakeInputLines(ToolArgs& args) {
   std::vector<InputLine> lines;
   for (const std::vector<std::string>& words : args.TakeOptionN("--line", 3)) {
@@ -42,8 +44,6 @@ std::vector<InputLine> TakeInputLines(ToolArgs& args) {
   return lines;
 }
 
-// The rows of the database at `path` as OpenBase folds them, without the
-// parameters and settings being written back.
 void ReadDatabase(const std::string& path, const std::optional<bool>& noc, TTelBase& store) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) throw ToolError("no database at " + path);
@@ -53,8 +53,6 @@ void ReadDatabase(const std::string& path, const std::optional<bool>& noc, TTelB
   if (noc) BaseParams.Noc = *noc;
   ReadRows(store);
 }
-
-}  // namespace
 
 int RunFind(ToolArgs& args) {
   std::optional<bool> noc;

@@ -26,10 +26,13 @@ constexpr Command kCommands[] = {
     {"disasm", "disasm FILE", DisasmScript},
     {"load", "load BASE.alz  (rows in dump format from stdin)", RunLoad},
     {"dump", "dump BASE.alz", RunDump},
-    {"params", "params BASE.alz", RunParams},
+    {"params", "params BASE.alz [--set FILE]", RunParams},
     {"entries", "entries BASE.alz", RunEntries},
     {"config", "config get BASE.alz NAME | config put BASE.alz NAME FILE", RunConfig},
     {"find", "find BASE.alz [--noc 0|1] [--repeat N] [--line MODE TYPES TEXT]...", RunFind},
+#ifdef DORVANEL_TOOL_PRINT
+    {"print", "print BASE.alz --pdf OUT.pdf [--line MODE TYPES TEXT]...", RunPrint},
+#endif
     {"import", "import BASE.alz FILE [--header yes|no] [--map PROPERTY=CODE|PROPERTY=skip]...", RunImport},
     {"export", "export BASE.alz --vcard|--csv  (to stdout)", RunExport},
 };

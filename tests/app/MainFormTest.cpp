@@ -106,7 +106,7 @@ TEST_F(MainFormTest, FileMenuEnablesCommandsOnlyWithAnOpenDatabase) {
   PopUp(form_->Menu(0));
   EXPECT_TRUE(form_->Command("nSave")->isEnabled());
   EXPECT_TRUE(form_->Command("nSvoistva")->isEnabled());
-  EXPECT_FALSE(form_->Command("nPrint")->isEnabled());  // printing is not built yet
+  EXPECT_TRUE(form_->Command("nPrint")->isEnabled());
   EXPECT_TRUE(form_->Command("nImp")->isVisible());
 }
 

@@ -1,10 +1,13 @@
 #include "VCardReader.h"
 
+#include "Cp1251Literal.h"
+
 #include "ExchangeFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+using namespace dorvanel::literals;
 using namespace dorvanel::exchange;
 using namespace dorvanel::test;
 using Records = std::vector<std::vector<std::string>>;
@@ -35,7 +38,7 @@ TEST(VCardReader, ReadsThePropertiesOfEachVersion) {
        Card("2.1", "NOTE;CHARSET=WINDOWS-1251;QUOTED-PRINTABLE:=C4=EE=EC=0D=0A=C2=F2=EE=F0=EE=E9\r\n"),
        {{"NOTE=Дом\r\nВторой"}}},
       {"2.1 bytes without a charset that are no UTF-8 are Windows-1251",
-       Card("2.1", "TITLE:\xC8\xED\xE6\xE5\xED\xE5\xF0\r\n"), {{"TITLE=Инженер"}}},
+       Card("2.1", std::string("TITLE:") + "Инженер"_cp + "\r\n"), {{"TITLE=Инженер"}}},
       {"escapes of 3.0 text", Card("3.0", "NOTE:a\\, b\\; c\\\\d\\nnext\\Nlast\r\n"), {{"NOTE=a, b; c\\d\r\nnext\r\nlast"}}},
       {"structured N, ADR and ORG",
        Card("3.0", "N:Smith;John;Paul;Dr.;Jr.\r\nADR;TYPE=WORK:;Suite 5;1 Main St\\, East;Springfield;IL;62701;USA\r\n"

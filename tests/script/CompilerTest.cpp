@@ -121,6 +121,7 @@ TEST_F(CompilerTest, ErrorsCarryTheFrameWithTheLine) {
     FAIL();
   } catch (const ECompilerError& e) {
     EXPECT_EQ(e.what(), CompileErrorMessage(2, "Variable <X> not defined"));
+    EXPECT_EQ(e.Line, 2);  // for the script editor to go there
   }
 }
 

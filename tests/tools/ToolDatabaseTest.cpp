@@ -138,6 +138,20 @@ TEST_F(DatabaseToolTest, ShowsTheParametersAndTheEntries) {
   EXPECT_EQ(Tool({"entries", db}).out, "ICON\nPARAM\nBase\n");
 }
 
+TEST_F(DatabaseToolTest, ParametersTakeTheKeysOfAFile) {
+  Load("A1\n");
+  // [параметры] vBaseName=Демо, KeyFind=1
+  WriteFile(dir.Path("params.ini"),
+            "[\xD0\xBF\xD0\xB0\xD1\x80\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD1\x80\xD1\x8B]\n"
+            "vBaseName=\xD0\x94\xD0\xB5\xD0\xBC\xD0\xBE\nKeyFind=1\n");
+  Result set = Tool({"params", db, "--set", dir.Path("params.ini")});
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_NE(set.out.find("vBaseName=\xD0\x94\xD0\xB5\xD0\xBC\xD0\xBE\n"), std::string::npos) << set.out;
+  EXPECT_NE(set.out.find("KeyFind=1\n"), std::string::npos) << set.out;
+  EXPECT_EQ(Tool({"params", db}).out, set.out);
+  EXPECT_EQ(Tool({"params", db, "--set", dir.Path("none.ini")}).status, 1);
+}
+
 TEST_F(DatabaseToolTest, WindowConfigurationsGoInAndOutAsUtf8Lines) {
   Load("");
   const std::string name = "Моя";

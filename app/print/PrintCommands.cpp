@@ -1,0 +1,167 @@
+#include "PrintCommands.h"
+
+#include "BaseParams.h"
+#include "DataListBox.h"
+#include "Dialogs.h"
+#include "PS.h"
+#include "PrintText.h"
+#include "QtPrintSurface.h"
+#include "QtText.h"
+#include "Startup.h"
+#include "TelBase.h"
+#include "TxtPrinter.h"
+
+#include <QDialogButtonBox>
+#include <QItemSelectionModel>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace dorvanel {
+namespace {
+
+bool BaseLoaded() { return CurrentBase && CurrentBase->Loaded(); }
+
+// The print dialog's button that shows the pages before they are printed.
+const char* const kPreviewCaption = "Просмотр...";
+
+// The font the results list shows, with the colour of its text.
+TPrintFont FontOf(const TDataListBox& list) {
+  const QFont font = list.font();
+  const QColor color = list.palette().color(QPalette::Text);
+  TPrintFont out;
+  out.Name = FromQString(font.family());
+  out.Size = font.pointSize();
+  out.Style = (font.bold() ? 1 : 0) | (font.italic() ? 2 : 0) | (font.underline() ? 4 : 0) |
+              (font.strikeOut() ? 8 : 0);
+  out.Color = static_cast<std::uint32_t>(color.red() | color.green() << 8 | color.blue() << 16);
+  return out;
+}
+
+}  // namespace
+
+TPrintCommands::TPrintCommands(QWidget& window, TDialogs& dialogs, TDataListBox& list, Guard guard)
+    : window_(window),
+      dialogs_(dialogs),
+      list_(list),
+      guard_(std::move(guard)),
+      tp_(std::make_unique<TTxtPrinter>()),
+      ps_(std::make_unique<TPS>(
+          dialogs, [this](const std::string& text) { guard_([&] { Printing(text); }); }, &window)) {
+  // Fixed settings; Printing gives it the list's font before each job.
+  tp_->Font = {"MS Sans Serif", 8, 0, 0};
+}
+
+TPrintCommands::~TPrintCommands() = default;
+
+QPrinter& TPrintCommands::Printer() {
+  if (!printer_) {
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    surface_ = std::make_unique<TQtPrintSurface>(*printer_, ErrorSink());
+  }
+  return *printer_;
+}
+
+// The text printer's errors, in a message box with the error icon.
+std::function<void(const std::string&, const std::string&)> TPrintCommands::ErrorSink() {
+  return [this](const std::string& text, const std::string& caption) {
+    QMessageBox box(QMessageBox::Critical, ToQString(caption), ToQString(text), QMessageBox::Ok, &window_);
+    dialogs_.Exec(box);
+  };
+}
+
+std::vector<int> TPrintCommands::AllRows() const {
+  std::vector<int> rows;
+  rows.reserve(static_cast<std::size_t>(list_.ItemCount()));
+  for (int item = 0; item < list_.ItemCount(); ++item) rows.push_back(list_.RowAt(item));
+  return rows;
+}
+
+// The rows of the selected items, in the order of the list.
+std::vector<int> TPrintCommands::SelectedRows() const {
+  std::vector<int> items;
+  for (const QModelIndex& index : list_.selectionModel()->selectedIndexes()) items.push_back(index.row());
+  std::sort(items.begin(), items.end());
+  for (int& item : items) item = list_.RowAt(item);
+  return items;
+}
+
+std::string TPrintCommands::TextOf(const std::vector<int>& rows) const {
+  return PrintTextOfRows(*CurrentBase, rows, BaseParams.VisibleTypes);
+}
+
+void TPrintCommands::Printing(const std::string& text) {
+  Printer();  // makes the printer and its surface on first use
+  PrintOn(*surface_, text);
+}
+
+void TPrintCommands::PrintOn(TQtPrintSurface& surface, const std::string& text) {
+  tp_->Printer = &surface;
+  dorvanel::Printing(*tp_, text, FontOf(list_), LastBase, BaseParams);
+}
+
+void TPrintCommands::nPrintClick() {
+  if (!BaseLoaded()) return;
+  // The dialog names a PDF file after the job.
+  Printer().setDocName(ToQString(PrintTitle(LastBase)));
+  QPrintDialog dialog(&Printer(), &window_);
+  bool preview = false;
+  // The preview shows the pages on the printer and settings the dialog has
+  // chosen, so its button confirms the dialog first.
+  if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+    QPushButton* button = buttons->addButton(QString::fromUtf8(kPreviewCaption), QDialogButtonBox::ActionRole);
+    button->setAccessibleName(button->text());
+    QObject::connect(button, &QPushButton::clicked, &dialog, [&] {
+      preview = true;
+      dialog.accept();
+    });
+  }
+  if (dialogs_.Exec(dialog) != QDialog::Accepted) return;
+  // The copies the user asked for; the text printer would set its own.
+  tp_->Copies = Printer().copyCount();
+  const std::string text = TextOf(AllRows());
+  if (preview)
+    ShowPreview(text);
+  else
+    Printing(text);
+}
+
+// Pages are laid out by the same Printing as on paper; the preview's own
+// print button prints them on the printer.
+void TPrintCommands::ShowPreview(const std::string& text) {
+  QPrintPreviewDialog preview(&Printer(), &window_);
+  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [&](QPrinter* printer) {
+    guard_([&] {
+      TQtPrintSurface surface(*printer, ErrorSink(), TQtPrintSurface::Kind::Preview);
+      PrintOn(surface, text);
+    });
+  });
+  dialogs_.Exec(preview);
+}
+
+void TPrintCommands::PrintAllExecute() {
+  if (BaseLoaded()) Printing(TextOf(AllRows()));
+}
+
+void TPrintCommands::PrintSelectExecute() {
+  if (BaseLoaded()) Printing(TextOf(SelectedRows()));
+}
+
+void TPrintCommands::AddPrintExecute() {
+  if (!BaseLoaded()) return;
+  for (int row : SelectedRows()) ps_->AddLine(PrintLine(*CurrentBase, row, BaseParams.VisibleTypes));
+  ps_->show();
+  ps_->raise();
+}
+
+void TPrintCommands::PrintSetup1Click() {
+  QPageSetupDialog dialog(&Printer(), &window_);
+  dialogs_.Exec(dialog);
+}
+
+}  // namespace dorvanel

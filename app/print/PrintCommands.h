@@ -1,0 +1,63 @@
+#pragma once
+// The print commands of the main window over its results list: print all
+// rows or the selected ones, with or without the print dialog and its
+// preview, gather selected rows in the print preparation window, and set up
+// the printer. Every print ends in Printing.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+
+namespace dorvanel {
+
+class TDataListBox;
+class TDialogs;
+class TPS;
+class TQtPrintSurface;
+class TTxtPrinter;
+
+class TPrintCommands {
+ public:
+  // Runs a command so that an error it does not handle reaches the standard
+  // error box (the main window's guard).
+  using Guard = std::function<void(const std::function<void()>&)>;
+
+  TPrintCommands(QWidget& window, TDialogs& dialogs, TDataListBox& list, Guard guard);
+  ~TPrintCommands();
+
+  void nPrintClick();          // "Печать...": the print dialog, which offers a preview
+  void PrintAllExecute();      // "Печать всё "
+  void PrintSelectExecute();   // "Печать выделеные"
+  void AddPrintExecute();      // "Добавить в список для печати"
+  void PrintSetup1Click();     // "Настройка принтера..."
+
+  // The one way into the text printer: `text` is Windows-1251 with CR LF.
+  void Printing(const std::string& text);
+
+  TPS& PrintList() const { return *ps_; }
+  // The printer the commands print on (made on first use).
+  QPrinter& Printer();
+
+ private:
+  std::vector<int> AllRows() const;
+  std::vector<int> SelectedRows() const;
+  std::string TextOf(const std::vector<int>& rows) const;
+  void PrintOn(TQtPrintSurface& surface, const std::string& text);
+  void ShowPreview(const std::string& text);
+  std::function<void(const std::string&, const std::string&)> ErrorSink();
+
+  QWidget& window_;
+  TDialogs& dialogs_;
+  TDataListBox& list_;
+  Guard guard_;
+  std::unique_ptr<QPrinter> printer_;
+  std::unique_ptr<TQtPrintSurface> surface_;
+  std::unique_ptr<TTxtPrinter> tp_;
+  std::unique_ptr<TPS> ps_;
+};
+
+}  // namespace dorvanel

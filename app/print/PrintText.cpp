@@ -1,0 +1,60 @@
+#include "PrintText.h"
+
+#include "BaseParams.h"
+#include "Cp1251.h"
+#include "Cp1251Literal.h"
+#include "MemIni.h"
+#include "TelBase.h"
+#include "TxtPrinter.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace dorvanel {
+
+std::string PrintLine(const TTelBase& store, int row, std::string_view visibleTypes) {
+  return store.RowTextOfTypes(row, visibleTypes, /*withNames=*/true);
+}
+
+std::string PrintTextOfRows(const TTelBase& store, const std::vector<int>& rows,
+                            std::string_view visibleTypes) {
+  std::string text;
+  for (int row : rows) {
+    text += PrintLine(store, row, visibleTypes);
+    text += "\r\n";
+  }
+  return text;
+}
+
+TPrintFont ListFontOfConfiguration(const TMemIni& config) {
+  const std::string show = "показ"_cp;
+  TPrintFont font;
+  font.Name = config.ReadString(show, "шрифт_имя"_cp, "MS Sans Serif");
+  font.Size = config.ReadInteger(show, "шрифт_размер"_cp, 8);
+  font.Style = config.ReadInteger(show, "шрифт_стиль"_cp, 0) & 0xFF;
+  font.Color = static_cast<std::uint32_t>(config.ReadInteger(show, "шрифт_цвет"_cp, 0));
+  return font;
+}
+
+std::string PrintTitle(std::string_view basePath) {
+  const std::string name = std::filesystem::path(basePath).stem().string();
+  // A name the code page cannot hold keeps its ASCII and shows '?' for the rest.
+  std::optional<std::string> text = Utf8ToCp1251(name);
+  if (!text) {
+    text.emplace();
+    for (char c : name) *text += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+  }
+  return "Печать из "_cp + *text;
+}
+
+void Printing(TTxtPrinter& tp, std::string text, const TPrintFont& font, std::string_view basePath,
+              const TBaseParams& params) {
+  if (text.empty()) return;
+  if (params.PrintFixError) text.insert(0, "-->\r\n");
+  tp.Font = font;
+  tp.Title = PrintTitle(basePath);
+  tp.SheetColumns = params.PrintTwoColumns ? 2 : 1;
+  tp.PrintText(text);
+}
+
+}  // namespace dorvanel

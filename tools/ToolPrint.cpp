@@ -1,0 +1,82 @@
+// dorvanel-tool print: prints the rows one search finds into a PDF file, as
+// the window prints its results list: the same Printing and text printer,
+// with the database's print parameters and the visible types and list font
+// of its window configuration. Reads the database only. This is the one
+// part of the tool that uses Qt (its GUI and print support, offscreen).
+
+#include "ToolCommands.h"
+#include "ToolFind.h"
+
+#include "BaseFile.h"
+#include "BaseParams.h"
+#include "Cp1251.h"
+#include "Cp1251Literal.h"
+#include "MemIni.h"
+#include "PrintText.h"
+#include "QtPrintSurface.h"
+#include "Search.h"
+#include "TelBase.h"
+#include "TxtPrinter.h"
+
+#include <QGuiApplication>
+#include <QPageSize>
+#include <QPrinter>
+
+#include <cstdio>
+
+namespace dorvanel::tool {
+namespace {
+
+// The window configuration the database opens with; empty when it has none.
+TMemIni OpeningConfiguration() {
+  std::string text;
+  ReadEntry(kConfigPrefix + BaseParams.ConfigName, text);
+  return StreamToIni(text);
+}
+
+// Qt's GUI without a display, for fonts and the printer.
+QGuiApplication& OffscreenApplication() {
+  static int argc = 1;
+  static char name[] = "dorvanel-tool";
+  static char* argv[] = {name, nullptr};
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication* app = new QGuiApplication(argc, argv);
+  return *app;
+}
+
+}  // namespace
+
+int RunPrint(ToolArgs& args) {
+  const std::optional<std::string> pdf = args.TakeOption("--pdf");
+  const std::vector<InputLine> lines = TakeInputLines(args);
+  const std::string path = args.TakePositional("database path");
+  args.Finish();
+  if (!pdf || pdf->empty()) throw ToolError("--pdf OUT.pdf is required");
+
+  TTelBase store;
+  ReadDatabase(path, std::nullopt, store);
+  const std::optional<SearchResult> found = SearchRows(&store, BuildCriteria(lines, BaseParams.Noc));
+  if (!found) throw ToolError("the rows of " + path + " could not be read");
+  if (found->MaskError) throw ToolError(Cp1251ToUtf8(found->Status));
+  if (found->Rows.empty()) throw ToolError("no rows found: nothing printed, " + *pdf + " not written");
+
+  const TMemIni config = OpeningConfiguration();
+  const std::string visible = config.ReadString("показ"_cp, "маска"_cp, store.Types().AllCodes());
+
+  OffscreenApplication();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromLocal8Bit(*pdf));
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  bool failed = false;
+  TQtPrintSurface surface(printer, [&](const std::string& text, const std::string&) {
+    std::fprintf(stderr, "dorvanel-tool print: %s\n", Cp1251ToUtf8(text).c_str());
+    failed = true;
+  });
+  TTxtPrinter tp(&surface);
+  Printing(tp, PrintTextOfRows(store, found->Rows, visible), ListFontOfConfiguration(config), path, BaseParams);
+  std::printf("%zu rows, %d pages\n", found->Rows.size(), surface.Pages());
+  return failed ? 1 : 0;
+}
+
+}  // namespace dorvanel::tool
