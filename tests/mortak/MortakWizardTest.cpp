@@ -145,6 +145,7 @@ TEST_F(MortakWizardTest, AfterAFailedImportAnotherDatabaseCanBeChosen) {
   Commit(wizard);
   ASSERT_EQ(wizard.currentId(), kImportPage);
   EXPECT_TRUE(Named<QLabel>(wizard, "Итог")->text().startsWith(QString::fromUtf8("Импорт не выполнен")));
+  EXPECT_EQ(Named<QProgressBar>(wizard, "Ход импорта")->value(), 0);
   QAbstractButton* back = wizard.button(QWizard::CustomButton1);
   ASSERT_TRUE(back->isVisible());
   EXPECT_EQ(back->text(), QString::fromUtf8("< Назад"));

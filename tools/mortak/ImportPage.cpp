@@ -40,8 +40,9 @@ void TImportPage::initializePage() {
                       U("\nЕсли эта база данных открыта в Dorvanel, откройте её заново, чтобы увидеть новые записи."));
   } catch (const std::exception& error) {
     succeeded_ = false;
+    progress_->setValue(0);  // nothing was added
     summary_->setText(U("Импорт не выполнен; файл базы данных не изменён.\n") + QString::fromLocal8Bit(error.what()) +
-                      U("\n\nКнопка «< Назад» возвращает к выбору базы данных."));
+                      U("\n\nКнопка \"< Назад\" возвращает к выбору базы данных."));
     OfferBack(true);
   }
 }
