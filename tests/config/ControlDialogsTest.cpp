@@ -198,6 +198,14 @@ TEST_F(ControlDialogsTest, InputOutputFieldOfAnotherTypeOpensOnTheFirstMultiLine
   EXPECT_EQ(memo->Mask(), "C");
 }
 
+// The text colour chosen shows on the sample only when it has a text.
+TEST_F(ControlDialogsTest, InputOutputFieldSampleHasATextToShowTheTextColour) {
+  auto* memo = Add<TFmemoEx>(TScins::kMemo, {10, 20});
+  WhenShown([](QDialog& d) { EXPECT_FALSE(static_cast<TSetMemoForm&>(d).Memo1()->toPlainText().trimmed().isEmpty()); },
+            "Отмена");
+  Setup(*memo);
+}
+
 TEST_F(ControlDialogsTest, InputOutputFieldTakesTheChoicesOnOk) {
   auto* memo = Add<TFmemoEx>(TScins::kMemo, {10, 20});
   memo->SetMask("C");
