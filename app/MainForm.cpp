@@ -16,7 +16,10 @@
 #include "PanelArea.h"
 #include "PrBase.h"
 #include "PrintCommands.h"
+#include "RunControl.h"
 #include "Scins.h"
+#include "ScriptErrors.h"
+#include "ScriptStopOffer.h"
 #include "ProgramIcon.h"
 #include "QtText.h"
 #include "Search.h"
@@ -572,6 +575,12 @@ MessageAnswer TMainForm::MessageBox(const std::string& text, const std::string& 
 void TMainForm::Guarded(const std::function<void()>& what) {
   try {
     what();
+  } catch (const EFileLocked& error) {
+    dialogs_.Error(this, U("Файл базы данных занят другой программой: ") + QString::fromStdString(error.File) +
+                             U("\nПовторите, когда она закончит работу."));
+  } catch (const EDamagedFile& error) {
+    dialogs_.Error(this, U("Файл базы данных повреждён: ") + QString::fromStdString(error.File) +
+                             "\n(" + QString::fromStdString(error.Detail) + ")");
   } catch (const std::exception& error) {
     dialogs_.Error(this, ToQString(error.what()));
   } catch (...) {
@@ -800,7 +809,13 @@ void TMainForm::RunScript(const std::string& script) {
   TKepComp* component = GlobalKepComp();
   if (!component) return;
   component->SetScriptText(script);
-  component->RunForResult();
+  TScriptStopOffer offer(this);
+  try {
+    component->RunForResult();
+  } catch (const EScriptError& error) {
+    if (std::string_view(error.what()) != kRunStoppedText) throw;
+    dialogs_.Error(this, U("Скрипт остановлен до своего завершения."));
+  }
 }
 
 int TMainForm::SelectedCount() const { return lb1_->SelectedCount(); }
