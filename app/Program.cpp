@@ -12,9 +12,6 @@
 #include "UserMessages.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 #include <filesystem>
 
@@ -68,17 +65,8 @@ void StopScripts() {
   StopScriptEngine();
 }
 
-std::unique_ptr<QTranslator> InstallQtTranslations() {
-  auto translator = std::make_unique<QTranslator>();
-  if (!translator->load(QLocale(QLocale::Russian), "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    return nullptr;
-  QCoreApplication::installTranslator(translator.get());
-  return translator;
-}
-
 int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments) {
   std::vector<std::string> paths = AbsolutePaths(arguments);
-  const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslations();
   SetUpProgram();
   ScriptEngineRun engine;
   // Also what the desktop shows for the window while its caption is empty.

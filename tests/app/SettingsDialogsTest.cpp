@@ -13,7 +13,6 @@
 #include "FeditEx.h"
 #include "FmemoEx.h"
 #include "MemIni.h"
-#include "Program.h"
 #include "Scins.h"
 #include "SetForm.h"
 #include "SetLabel.h"
@@ -24,10 +23,6 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
-#include <QColorDialog>
-#include <QDialogButtonBox>
-#include <QFontDialog>
-#include <QTranslator>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -53,21 +48,6 @@ void Press(QWidget& dialog, const char* caption) {
       return;
     }
   ADD_FAILURE() << "no button " << caption;
-}
-
-// The colour and font dialogs the settings dialogs open are the desktop's
-// own: they speak Russian like the rest of the program.
-TEST(QtTranslationsTest, TheDesktopsDialogsSpeakRussian) {
-  TestApp();
-  const std::unique_ptr<QTranslator> texts = InstallQtTranslations();
-  ASSERT_TRUE(texts) << "Qt's Russian texts are not installed";
-  QColorDialog colors;
-  EXPECT_EQ(colors.windowTitle(), U("Выбор цвета"));
-  QFontDialog fonts;
-  fonts.setOption(QFontDialog::DontUseNativeDialog);
-  QStringList buttons;
-  for (QAbstractButton* b : fonts.findChild<QDialogButtonBox*>()->buttons()) buttons << b->text();
-  EXPECT_TRUE(buttons.contains(U("Отмена"))) << buttons.join(',').toStdString();
 }
 
 class SettingsDialogsTest : public WindowTest {
