@@ -2,6 +2,7 @@
 
 #include "ColorValue.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QPainter>
 
@@ -23,11 +24,15 @@ TMenuBarButton::TMenuBarButton(const QString& caption, QMenu* menu, QWidget* par
   setAttribute(Qt::WA_Hover);
   // The caption alone, no drop-down arrow.
   setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
+  // The pointer may have left while the menu held it; no leave event follows.
+  if (menu) connect(menu, &QMenu::aboutToHide, this, qOverload<>(&QWidget::update));
 }
 
 TMenuBarButton::State TMenuBarButton::DrawState() const {
   if (isDown() || (menu() && menu()->isVisible())) return State::Selected;
-  if (underMouse() && isEnabled()) return State::Hot;
+  // Where the pointer is now: the hover state goes stale when a menu had the
+  // pointer as it left the button.
+  if (isEnabled() && rect().contains(mapFromGlobal(QCursor::pos()))) return State::Hot;
   return State::Plain;
 }
 
