@@ -1,5 +1,4 @@
 #include "WindowFixture.h"
-#include "ReadOnlyPlace.h"
 #include "TempFolder.h"
 
 #include "BaseFile.h"
@@ -525,11 +524,9 @@ TEST_F(MainFormTest, SplitterLiesAgainstThePanelEdgeFacingTheList) {
 // says it is read-only, commands that would write it say so in one message,
 // and closing the window writes nothing and shows no error.
 TEST_F(MainFormTest, ReadOnlyDatabaseOpensSearchesAndRefusesWrites) {
-  std::filesystem::create_directory(folder_ / "readonly");
-  const std::string path = MakeDatabase("readonly/a.alz", kRows);
+  const std::string path = MakeReadOnlyDatabase(kRows);
+  if (!ReadOnlyHolds()) GTEST_SKIP() << "root could not act as an ordinary user";
   const std::string before = ReadFile(path);
-  ReadOnlyPlace place((folder_ / "readonly").string(), folder_.string());
-  if (!place.Holds()) GTEST_SKIP() << "root could not act as an ordinary user";
 
   OpenThroughMenu(path);
   EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();

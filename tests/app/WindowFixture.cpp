@@ -54,6 +54,7 @@ WindowTest::WindowTest()
 }
 
 WindowTest::~WindowTest() {
+  readOnly_.reset();
   CloseBase();
   SetScriptHost(nullptr);
   SetUserMessages(nullptr);
@@ -80,6 +81,14 @@ std::string WindowTest::MakeDatabase(const std::string& name, const std::vector<
   archive.ClearPassword();
   if (!picture.empty()) archive.Add(kPictureEntry, picture);
   archive.Close();
+  return path;
+}
+
+std::string WindowTest::MakeReadOnlyDatabase(const std::vector<Fields>& rows) {
+  const std::filesystem::path folder = folder_ / "readonly";
+  std::filesystem::create_directory(folder);
+  std::string path = MakeDatabase("readonly/a.alz", rows);
+  readOnly_.emplace(folder.string(), folder_.string());
   return path;
 }
 

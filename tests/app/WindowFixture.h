@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "MainForm.h"
 #include "QtTestApp.h"
+#include "ReadOnlyPlace.h"
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,11 @@ class WindowTest : public ::testing::Test {
   // picture when `picture` is not empty).
   std::string MakeDatabase(const std::string& name, const std::vector<Fields>& rows,
                            const std::string& picture = "");
+  // A database of `rows` in a folder of its own that this process cannot
+  // write (ReadOnlyPlace.h) until the test ends; false from ReadOnlyHolds
+  // when that cannot be arranged.
+  std::string MakeReadOnlyDatabase(const std::vector<Fields>& rows);
+  bool ReadOnlyHolds() const { return readOnly_ && readOnly_->Holds(); }
   // Opens `path` through "Открыть...".
   void OpenThroughMenu(const std::string& path);
   void Trigger(const char* command);
@@ -110,6 +116,7 @@ class WindowTest : public ::testing::Test {
   QApplication& app_ = TestApp();
   TestDialogs dialogs_;
   std::unique_ptr<TMainForm> form_;
+  std::optional<ReadOnlyPlace> readOnly_;
 };
 
 }  // namespace dorvanel::test

@@ -5,6 +5,7 @@
 #include "FileLock.h"
 #include "SafeSave.h"
 
+#include "../ReadOnlyPlace.h"
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -204,5 +205,31 @@ TEST_F(SafeSaveTest, AFolderOrADeviceIsNoDatabaseFile) {
     std::string content;
     EXPECT_THROW(WriteEntry("PARAM", "x"), EInOutError) << path;
     EXPECT_THROW(ReadEntry("PARAM", content), EInOutError) << path;
+  }
+}
+
+// Whether a file can be saved is tried as this process: the file and its
+// folder, where the temporary goes, must both take writes.
+TEST_F(SafeSaveTest, CanSaveTriesTheFileAndItsFolder) {
+  struct Case {
+    mode_t file, folder;
+    bool saves;
+  };
+  for (const Case& c : {Case{0666, 0777, true}, Case{0444, 0777, false}, Case{0666, 0555, false}}) {
+    const std::string folder = dir.Path("place");
+    fs::create_directory(folder);
+    const std::string path = folder + "/db.alz";
+    WriteFile(path, "x");
+    ::chmod(path.c_str(), c.file);
+    ::chmod(folder.c_str(), c.folder);
+    {
+      test::OrdinaryUser user;
+      if (!user.Holds()) GTEST_SKIP() << "root could not act as an ordinary user";
+      EXPECT_EQ(CanSave(path), c.saves) << std::oct << c.file << " in " << c.folder;
+    }
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), {}), 1);  // the trial left nothing behind
+    EXPECT_EQ(ReadFile(path), "x");
+    fs::remove_all(folder);
   }
 }

@@ -9,7 +9,6 @@
 #include "QtText.h"
 #include "RowList.h"
 #include "TelBase.h"
-#include "ReadOnlyPlace.h"
 #include "TempFolder.h"
 #include "core/FileSizeLimit.h"
 #include "core/TestCatalog.h"
@@ -414,11 +413,9 @@ TEST_F(EditorTest, SavingDropsEmptyRows) {
 }
 
 TEST_F(EditorTest, SavingAReadOnlyDatabaseIsRefusedWithOneMessage) {
-  std::filesystem::create_directory(folder_ / "readonly");
-  const std::string path = MakeDatabase("readonly/a.alz", kRows);
+  const std::string path = MakeReadOnlyDatabase(kRows);
+  if (!ReadOnlyHolds()) GTEST_SKIP() << "root could not act as an ordinary user";
   const std::string before = ReadFile(path);
-  ReadOnlyPlace place((folder_ / "readonly").string(), folder_.string());
-  if (!place.Holds()) GTEST_SKIP() << "root could not act as an ordinary user";
   OpenEditorOn(path);
   Tool("stAdd");
   Tool("stSave");
