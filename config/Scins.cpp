@@ -121,6 +121,7 @@ void TScins::RestackFields() {
   const QObjectList children = this->children();  // back to front
   for (QObject* child : children)
     if (IsField(child)) static_cast<QWidget*>(child)->raise();
+  RaiseDesignParts();
 }
 
 // --- Free types -------------------------------------------------------------------

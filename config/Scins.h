@@ -52,7 +52,8 @@ class TScins : public TFormDsg {
   // Whether someone opens the settings dialogs of "Настроить...".
   bool HasSetupHandler() const;
 
-  // Fields are windows and stay in front of every label.
+  // Fields are windows and stay in front of every label, the designer's
+  // handles in front of all.
   void RestackFields();
 
  signals:

@@ -179,6 +179,27 @@ TEST_F(DesignerTest, DeletingAnotherControlKeepsTheSelection) {
 }
 
 
+// Adding a control or restacking the labels raises the fields; the handles
+// of the selection stay in front of them, where the user can grab them.
+TEST_F(DesignerTest, HandlesStayInFrontWhenControlsAreAddedOrRestacked) {
+  auto* edit = Add<TFeditEx>(TScins::kEdit, {40, 40});
+  Add<TFeditEx>(TScins::kEdit, {40, 60});  // under the bottom handles
+  Drag(edit, {5, 5}, {});
+  ASSERT_TRUE(panel_->HandlesVisible());
+  auto handlesInFront = [&] {
+    for (int i = 0; i < TFormDsg::kHandleCount; ++i) {
+      QWidget* handle = panel_->Handle(i);
+      if (panel_->childAt(handle->geometry().center()) != handle) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(handlesInFront());
+  TFLabel* label = Label({150, 150});
+  EXPECT_TRUE(handlesInFront());
+  label->ContextMenu()->findChild<QAction*>("BringToFront")->trigger();
+  EXPECT_TRUE(handlesInFront());
+}
+
 // A click in a control's context menu is no press on the panel.
 TEST_F(DesignerTest, ClicksInAControlsMenuLeaveTheSelection) {
   TFLabel* kept = Label({20, 20});
