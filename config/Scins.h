@@ -67,7 +67,7 @@ class TScins : public TFormDsg {
  private:
   QWidget* Create(TControlKind kind);
   void Apply(QWidget* control, const TControlDesc& desc);
-  void Keep(QWidget* control, int anchors, QSize growth);
+  void Keep(QWidget* control, int anchors, QSize before);
 
   QSize anchoredSize_;  // the size the controls' anchors were last applied at
 };
