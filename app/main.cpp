@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "Program.h"
+#include "QtTranslation.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes Qt's own options out of argv
+  dorvanel::InstallQtTranslation(app);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   try {
     dorvanel::TStandardDialogs dialogs;
