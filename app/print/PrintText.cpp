@@ -3,9 +3,9 @@
 #include "BaseParams.h"
 #include "Cp1251.h"
 #include "Cp1251Literal.h"
-#include "MemIni.h"
 #include "TelBase.h"
 #include "TxtPrinter.h"
+#include "WindowConfig.h"
 
 #include <filesystem>
 #include <optional>
@@ -26,14 +26,8 @@ std::string PrintTextOfRows(const TTelBase& store, const std::vector<int>& rows,
   return text;
 }
 
-TPrintFont ListFontOfConfiguration(const TMemIni& config) {
-  const std::string show = "показ"_cp;
-  TPrintFont font;
-  font.Name = config.ReadString(show, "шрифт_имя"_cp, "MS Sans Serif");
-  font.Size = config.ReadInteger(show, "шрифт_размер"_cp, 8);
-  font.Style = config.ReadInteger(show, "шрифт_стиль"_cp, 0) & 0xFF;
-  font.Color = static_cast<std::uint32_t>(config.ReadInteger(show, "шрифт_цвет"_cp, 0));
-  return font;
+TPrintFont ListFontOf(const TWindowConfig& window) {
+  return {window.ListFontName, window.ListFontSize, window.ListFontStyle, window.ListFontColor};
 }
 
 std::string PrintTitle(std::string_view basePath) {
