@@ -2,6 +2,7 @@
 
 #include "ColorValue.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QPainter>
 
@@ -23,11 +24,14 @@ TMenuBarButton::TMenuBarButton(const QString& caption, QMenu* menu, QWidget* par
   setAttribute(Qt::WA_Hover);
   // The caption alone, no drop-down arrow.
   setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
+  // The open menu holds the pointer, so the button hears of no leave while
+  // it is open: it looks where the pointer is once the menu closes.
+  if (menu) connect(menu, &QMenu::aboutToHide, this, qOverload<>(&QWidget::update));
 }
 
 TMenuBarButton::State TMenuBarButton::DrawState() const {
   if (isDown() || (menu() && menu()->isVisible())) return State::Selected;
-  if (underMouse() && isEnabled()) return State::Hot;
+  if (isEnabled() && rect().contains(mapFromGlobal(QCursor::pos()))) return State::Hot;
   return State::Plain;
 }
 
