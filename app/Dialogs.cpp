@@ -1,6 +1,7 @@
 #include "Dialogs.h"
 
 #include "ColorValue.h"
+#include "FontDialog.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -82,6 +83,13 @@ bool TStandardDialogs::ChooseColor(QWidget* parent, std::uint32_t& color) {
   QColor chosen = QColorDialog::getColor(ResolveColor(color), parent);
   if (!chosen.isValid()) return false;
   color = static_cast<std::uint32_t>(chosen.red() | chosen.green() << 8 | chosen.blue() << 16);
+  return true;
+}
+
+bool TStandardDialogs::ChooseFont(QWidget* parent, TFontChoice& font) {
+  TFontDialog dialog(font, parent);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  font = dialog.Choice();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "BaseFile.h"
 #include "BaseParams.h"
 #include "ConfigMenu.h"
+#include "ControlSetup.h"
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DataListBox.h"
@@ -15,10 +16,14 @@
 #include "PanelArea.h"
 #include "PrBase.h"
 #include "PrintCommands.h"
+#include "RunControl.h"
 #include "Scins.h"
+#include "ScriptErrors.h"
+#include "ScriptStopOffer.h"
 #include "ProgramIcon.h"
 #include "QtText.h"
 #include "Search.h"
+#include "SetOut.h"
 #include "ShellOpen.h"
 #include "Startup.h"
 #include "TelBase.h"
@@ -28,6 +33,7 @@
 #include "comm/Communication.h"
 #include "comm/HelpCommands.h"
 #include "comm/fmParam.h"
+#include "fmEditScript.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -168,6 +174,7 @@ TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
   BuildBars();
   BuildLayout();
   configMenu_ = new TConfigMenu(*this, dialogs_);
+  fmEditScript_ = new TfmEditScript(this);
   comm_ = new TCommunication(*this, dialogs_);
   comm_->AttachMenus(*bars_[2]);
   print_ = std::make_unique<TPrintCommands>(*this, dialogs_, *lb1_,
@@ -256,7 +263,7 @@ void TMainForm::BuildCommands() {
       {"AddEdMI", "Изменить выделеный...", "", &TMainForm::AddEdMIClick},
       {"N12", "Печать всё ", "", &TMainForm::PrintAllExecute},
       {"N13", "Печать выделеные", "", &TMainForm::PrintSelectExecute},
-      {"nSO", "Настройка...", "Настроика выводимой информации.", nullptr},
+      {"nSO", "Настройка...", "Настроика выводимой информации.", &TMainForm::nSOClick},
       // Design mode: the panel's pop-up, the bars' and the status bar's
       {"nAddEdit", "Строку ввода", "Добавляет новую строку ввода.", nullptr},
       {"nAddMemo", "Поле ввода-вывода", "Добавление поля для просмотра и изменения данных.", nullptr},
@@ -411,6 +418,9 @@ void TMainForm::BuildLayout() {
   auto* panel = new TScins;
   panel->SetXGrid(4);
   panel->SetYGrid(4);
+  connect(panel, &TScins::ControlSetupRequested, this, [this](QWidget* control) {
+    Guarded([&] { SetupControl(*control, dialogs_, *fmEditScript_); });
+  });
   SetPanel(panel);
   setCentralWidget(spil_);
 
@@ -565,6 +575,12 @@ MessageAnswer TMainForm::MessageBox(const std::string& text, const std::string& 
 void TMainForm::Guarded(const std::function<void()>& what) {
   try {
     what();
+  } catch (const EFileLocked& error) {
+    dialogs_.Error(this, U("Файл базы данных занят другой программой: ") + QString::fromStdString(error.File) +
+                             U("\nПовторите, когда она закончит работу."));
+  } catch (const EDamagedFile& error) {
+    dialogs_.Error(this, U("Файл базы данных повреждён: ") + QString::fromStdString(error.File) +
+                             "\n(" + QString::fromStdString(error.Detail) + ")");
   } catch (const std::exception& error) {
     dialogs_.Error(this, ToQString(error.what()));
   } catch (...) {
@@ -648,6 +664,14 @@ void TMainForm::ShowRowInFields() {
 void TMainForm::FindsExecute() { RunSearch(); }
 
 void TMainForm::ViewOtherExecute() { lb1_->RunDoubleClickScript(); }
+
+void TMainForm::nSOClick() {
+  TWindowConfiguration configuration(*this);
+  TWindowConfig look = configuration.Collect();
+  if (!TSetOut::Setup(look, *lb1_, dialogs_, *fmEditScript_, this)) return;
+  configuration.ApplyList(look);
+  lb1_->viewport()->update();
+}
 
 void TMainForm::nPrintClick() { print_->nPrintClick(); }
 void TMainForm::PrintSetup1Click() { print_->PrintSetup1Click(); }
@@ -785,7 +809,13 @@ void TMainForm::RunScript(const std::string& script) {
   TKepComp* component = GlobalKepComp();
   if (!component) return;
   component->SetScriptText(script);
-  component->RunForResult();
+  TScriptStopOffer offer(this);
+  try {
+    component->RunForResult();
+  } catch (const EScriptError& error) {
+    if (std::string_view(error.what()) != kRunStoppedText) throw;
+    dialogs_.Error(this, U("Скрипт остановлен до своего завершения."));
+  }
 }
 
 int TMainForm::SelectedCount() const { return lb1_->SelectedCount(); }

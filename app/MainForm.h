@@ -32,6 +32,7 @@ class TEditor;
 class TPanelArea;
 class TPrintCommands;
 class TToolStrip;
+class TfmEditScript;
 
 class TMainForm : public QMainWindow,
                   public TBaseHooks,
@@ -58,6 +59,7 @@ class TMainForm : public QMainWindow,
   QMenu* KonfigMenu() const { return konfig_; }  // Сервис / Конфигурация
   TToolStrip* cb1() const { return cb1_; }
   QAction* Command(const char* name) const;
+  TfmEditScript* fmEditScript() const { return fmEditScript_; }
   TPrintCommands& Printing() const { return *print_; }
 
   // Replaces the panel (the configuration panel's own class, or a test's).
@@ -160,6 +162,7 @@ class TMainForm : public QMainWindow,
   // Tool bar and the list's pop-up.
   void FindsExecute();
   void ViewOtherExecute();
+  void nSOClick();  // Настройка...
   // Printing (TPrintCommands).
   void nPrintClick();
   void PrintSetup1Click();
@@ -173,6 +176,7 @@ class TMainForm : public QMainWindow,
 
   TDialogs& dialogs_;
   TConfigMenu* configMenu_ = nullptr;
+  TfmEditScript* fmEditScript_ = nullptr;  // the one script editor of the program
   TToolStrip* cb1_ = nullptr;
   QToolBar* bars_[3] = {};
   QMenu* menus_[4] = {};

@@ -103,8 +103,7 @@ void TWindowConfiguration::ApplyList(const TWindowConfig& w) {
   BaseParams.SmallCaptions = w.SmallCaptions;
   BaseParams.HintConst = w.HintConst;
   BaseParams.HintAll = w.HintAll;
-  const int pixels = QFontMetrics(font).height();
-  list->SetItemHeight(pixels + pixels / 4);
+  list->SetItemHeight(TDataListBox::ItemHeightFor(font));
   if (CurrentBase) BaseParams.VisibleTypes = w.VisibleTypes;
   list->SetBackgroundColor(w.ListColor);
 }

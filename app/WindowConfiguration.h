@@ -29,6 +29,9 @@ class TWindowConfiguration {
   void Save(const std::string& name);
 
   void Apply(const TWindowConfig& window);
+  // The results list's part: its script, font, colours, border, type names,
+  // hints and visible types.
+  void ApplyList(const TWindowConfig& w);
   TWindowConfig Collect() const;
   // The panel, the strip and the status bar take the window's colour again,
   // the list the window background, the menu bar the menu text colour.
@@ -41,7 +44,6 @@ class TWindowConfiguration {
 
  private:
   void ApplyWindow(const TWindowConfig& w);
-  void ApplyList(const TWindowConfig& w);
   void ApplyColours(const TWindowConfig& w);
 
   TMainForm& form_;

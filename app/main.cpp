@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "Program.h"
 #include "QtTranslation.h"
+#include "SafeSave.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+  dorvanel::InstallSaveSignals();  // a full disk or a kill during a save leaves the file whole
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   dorvanel::InstallQtTranslation(app);
   std::vector<std::string> arguments(argv + 1, argv + argc);

@@ -3,6 +3,7 @@
 
 #include "Cp1251.h"
 #include "ListVar.h"
+#include "SafeSave.h"
 #include "ToolArgs.h"
 #include "ToolCommands.h"
 
@@ -22,7 +23,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"types", "types list | types make TSV LV", RunTypes},
-    {"run", "run FILE [--base BASE.alz] [--row N]", RunScript},
+    {"run", "run FILE [--base BASE.alz] [--row N] [--max-seconds N]", RunScript},
     {"compile", "compile FILE", CompileScript},
     {"disasm", "disasm FILE", DisasmScript},
     {"load", "load BASE.alz  (rows in dump format from stdin)", RunLoad},
@@ -60,6 +61,7 @@ void Report(const std::string& command, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dorvanel::InstallSaveSignals();  // a write past the file-size limit fails with a message
   ToolArgs args(std::vector<std::string>(argv + 1, argv + argc));
   std::string name;
   try {

@@ -35,6 +35,7 @@ class TestDialogs : public TDialogs {
   // Answers of input boxes and colour dialogs (empty or nullopt: cancelled), in order.
   std::deque<std::optional<QString>> inputs;
   std::deque<std::optional<std::uint32_t>> colors;
+  std::deque<std::optional<TFontChoice>> fonts;
   QStringList prompts;  // the input boxes' "caption|prompt|preset"
 
   QString OpenFile(QWidget*, const QString&, const QString&) override { return Next(); }
@@ -61,6 +62,11 @@ class TestDialogs : public TDialogs {
   bool ChooseColor(QWidget*, std::uint32_t& color) override {
     std::optional<std::uint32_t> answer = Take(colors);
     if (answer) color = *answer;
+    return answer.has_value();
+  }
+  bool ChooseFont(QWidget*, TFontChoice& font) override {
+    std::optional<TFontChoice> answer = Take(fonts);
+    if (answer) font = *answer;
     return answer.has_value();
   }
 
