@@ -31,6 +31,8 @@ TEST(MenuBarButtonTest, HotOnlyWhileThePointerIsOverIt) {
   button->setAttribute(Qt::WA_UnderMouse, true);  // the last word the button had
   QCursor::setPos(bar.mapToGlobal(QPoint(190, 35)));
   EXPECT_EQ(button->DrawState(), TMenuBarButton::State::Plain);
+  emit menu.aboutToHide();  // the menu closes: no hover frame either
+  EXPECT_FALSE(button->underMouse());
 }
 
 }  // namespace
