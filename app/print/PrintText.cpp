@@ -11,6 +11,11 @@
 #include <optional>
 
 namespace dorvanel {
+namespace {
+
+constexpr int kColumnGapDivisor = 50;
+
+}  // namespace
 
 std::string PrintLine(const TTelBase& store, int row, std::string_view visibleTypes) {
   return store.RowTextOfTypes(row, visibleTypes, /*withNames=*/true);
@@ -48,6 +53,8 @@ void Printing(TTxtPrinter& tp, std::string text, const TPrintFont& font, std::st
   tp.Font = font;
   tp.Title = PrintTitle(basePath);
   tp.SheetColumns = params.PrintTwoColumns ? 2 : 1;
+  // Two columns are kept apart by a fiftieth of the page's width (4 mm on A4).
+  tp.ColumnGap = params.PrintTwoColumns && tp.Printer ? tp.Printer->PageWidth() / kColumnGapDivisor : 0;
   tp.PrintText(text);
 }
 

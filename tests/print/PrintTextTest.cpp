@@ -79,9 +79,21 @@ TEST_F(PrintTextTest, TwoColumnsSplitEverySheet) {
   EXPECT_EQ(surface_.texts[8].page, 1);
   EXPECT_EQ(surface_.texts[8].x, 500);
   EXPECT_EQ(surface_.texts[16].page, 2);
+  EXPECT_EQ(tp_.ColumnGap, 1000 / 50);  // the left column's lines stop short of the right one
   params_.PrintTwoColumns = false;
   Printing(tp_, "x", {}, "b.alz", params_);
   EXPECT_EQ(tp_.SheetColumns, 1);
+  EXPECT_EQ(tp_.ColumnGap, 0);
+}
+
+// A long line in the left column wraps before the gap, so that it does not
+// read on into the right column's line beside it.
+TEST_F(PrintTextTest, TwoColumnsKeepAGapBetweenThem) {
+  params_.PrintTwoColumns = true;
+  surface_.pageWidth = 250;  // cells of 125 px, a gap of 5 px: eleven 10-px characters a line, not twelve
+  Printing(tp_, std::string(30, 'w'), {}, "b.alz", params_);
+  ASSERT_GE(surface_.texts.size(), 2u);
+  EXPECT_EQ(surface_.texts[0].text, std::string(11, 'w'));
 }
 
 // The font the window's list shows: read as the window reads it, so that a
