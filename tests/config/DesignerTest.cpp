@@ -4,9 +4,13 @@
 #include "PanelFixture.h"
 
 #include "Cp1251Literal.h"
+#include "ColorValue.h"
 #include "FLabel.h"
 #include "FeditEx.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -154,6 +158,23 @@ TEST_F(DesignerTest, LabelClickRunsItsScriptOnlyOutsideDesignMode) {
   QTest::mouseClick(label, Qt::LeftButton, {}, {2, 2});
   ASSERT_EQ(runs.count(), 1);
   EXPECT_EQ(runs[0][0].value<std::string>(), "begin end.");
+}
+
+// A message box the script shows takes the pointer's leaving: once the
+// script is done, a label the pointer has left shows its plain colour again.
+TEST_F(DesignerTest, LabelLeftDuringItsScriptShowsItsLeaveColour) {
+  TFLabel* label = Label({20, 20});
+  label->SetLink(true);
+  label->SetScriptRun(true);
+  panel_->SetEditMode(false);
+  QObject::connect(panel_, &TPanelArea::ScriptRequested, [&] {
+    QCursor::setPos(panel_->mapToGlobal(QPoint(300, 300)));
+  });
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)));
+  QApplication::sendEvent(label, &enter);
+  ASSERT_EQ(label->palette().color(QPalette::WindowText), ResolveColor(label->ColorEnter()));
+  QTest::mouseClick(label, Qt::LeftButton, {}, {2, 2});
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), ResolveColor(label->ColorLeave()));
 }
 
 TEST_F(DesignerTest, DestroyedControlLeavesTheSelection) {
