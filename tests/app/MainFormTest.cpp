@@ -522,7 +522,7 @@ TEST_F(MainFormTest, SplitterLiesAgainstThePanelEdgeFacingTheList) {
 
 // A database the user may read but not write opens and searches; the caption
 // says it is read-only, commands that would write it say so in one message,
-// and closing the window writes nothing and shows no error.
+// and closing the window or the database writes nothing and shows no error.
 TEST_F(MainFormTest, ReadOnlyDatabaseOpensSearchesAndRefusesWrites) {
   const std::string path = MakeReadOnlyDatabase(kRows);
   if (!ReadOnlyHolds()) GTEST_SKIP() << "root could not act as an ordinary user";
@@ -549,7 +549,9 @@ TEST_F(MainFormTest, ReadOnlyDatabaseOpensSearchesAndRefusesWrites) {
   EXPECT_EQ(dialogs_.errors, QStringList({refusal, refusal, refusal}));
 
   form_->close();
+  Trigger("N5");  // Закрыть
   EXPECT_EQ(dialogs_.errors.size(), 3);
+  EXPECT_EQ(CurrentBase, nullptr);
   EXPECT_TRUE(ReadFile(path) == before);
 }
 
