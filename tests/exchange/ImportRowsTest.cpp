@@ -97,6 +97,28 @@ TEST_F(ImportRowsTest, ExportThenImportKeepsEveryValue) {
   }
 }
 
+// Type names that look like something else to the reader: a separator the
+// CSV detection would take, a column of another type, a vCard property.
+TEST_F(ImportRowsTest, ExportThenImportKeepsTypesWhoseNamesMislead) {
+  struct Case {
+    const char* name;
+    bool vcard;
+  };
+  const Case cases[] = {
+      {"Телефон; факс"_cp, false},
+  };
+  for (const Case& c : cases) {
+    WriteCatalog(ProgramCatalog() + TypeRecord('Q', c.name, "Q", '2'));
+    TTelBase store;
+    const std::vector<ImportRow> rows = {{{'0', "примечание"_cp}, {'Q', "строка 1\r\nстрока 2"_cp}}};
+    const int r = store.AddRow();
+    for (const auto& [code, value] : rows[0]) store.AddField(r, code, value);
+    const std::string text = c.vcard ? ExportVCard(store) : ExportCsv(store);
+    ExchangeTable table = ReadExchangeFile(text, DetectCsv(text));
+    EXPECT_EQ(Sorted(BuildRows(table, ProposeCodes(table, store.Types())).rows), Sorted(rows)) << text;
+  }
+}
+
 TEST_F(ImportRowsTest, VCardLinesAreFoldedAndCsvCellsQuoted) {
   TTelBase store;
   const int r = store.AddRow();

@@ -1,5 +1,5 @@
 // The import mapping and the rows built through it, over the program's own
-// catalogue. Either arbitrary bytes are read as a vCard or CSV file (with
+// catalogue or one of names that collide. Either arbitrary bytes are read as a vCard or CSV file (with
 // arbitrary CSV options) and every cell must be accounted for in the
 // summary, or random rows are exported and read back, which must give every
 // value again with its type code.
@@ -7,6 +7,7 @@
 #include "ExchangeWriters.h"
 #include "FieldMapping.h"
 #include "ImportRows.h"
+#include "Cp1251Literal.h"
 #include "ListVar.h"
 #include "TelBase.h"
 #include "VCardReader.h"
@@ -17,7 +18,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace dorvanel;
@@ -91,7 +95,7 @@ void CheckRoundTrip(FuzzedDataProvider& in, const ListVar& types) {
     const int r = store.AddRow();
     ImportRow row;
     for (int k = in.ConsumeIntegralInRange<int>(0, 6); k > 0; --k) {
-      unsigned char code = in.ConsumeBool() ? types.CodeAt(in.ConsumeIntegralInRange<int>(0, types.TypeCount() - 1))
+      unsigned char code = in.ConsumeBool() && types.TypeCount() > 0 ? types.CodeAt(in.ConsumeIntegralInRange<int>(0, types.TypeCount() - 1))
                                             : in.ConsumeIntegral<unsigned char>();
       std::string value = Value(in);
       if (CheckField(code, value) != FieldFault::None) continue;
@@ -117,15 +121,45 @@ void CheckRoundTrip(FuzzedDataProvider& in, const ListVar& types) {
   }
 }
 
+std::string gOwnCatalogue;
+
+// A catalogue of names made of the words the mapping looks for, with
+// repeats, numbers and blanks, so that names can collide and mislead.
+void WriteOwnCatalogue(FuzzedDataProvider& in) {
+  static const char* const kWords[] = {"Телефон"_cp, " рабочий"_cp, " домашний"_cp, "Мобильный"_cp, "Фамилия"_cp,
+                                       "Имя"_cp, "Адрес"_cp, "Город"_cp, "Должность"_cp, "Примечание"_cp,
+                                       "E-mail", " 2", " #3", "X-DORVANEL-41", " ", "телефон"_cp, "Note", "Email", "Title",
+                                       "TEL", ";", "\t", "@", "1"};
+  std::string bytes;
+  for (int n = in.ConsumeIntegralInRange<int>(1, 8); n > 0; --n) {
+    TypeEntry t;
+    t.code = in.ConsumeIntegral<unsigned char>();
+    for (int k = in.ConsumeIntegralInRange<int>(0, 3); k > 0; --k)
+      t.name += in.ConsumeBool() ? kWords[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kWords) - 1)]
+                                 : in.ConsumeRandomLengthString(6);
+    t.shortName = "s";
+    t.group = static_cast<char>('1' + in.ConsumeIntegralInRange<int>(0, 2));
+    bytes += EncodeTypeRecord(t);
+  }
+  std::ofstream(gOwnCatalogue, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  SetCatalogPath(DORVANEL_CATALOGUE);
+  gOwnCatalogue = (std::filesystem::temp_directory_path() / ("dorvanel-fuzz-mapping-LV-" + std::to_string(::getpid())))
+                      .string();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
+  if (in.ConsumeBool()) {
+    WriteOwnCatalogue(in);
+    SetCatalogPath(gOwnCatalogue);
+  } else {
+    SetCatalogPath(DORVANEL_CATALOGUE);
+  }
   const ListVar types;
   if (in.ConsumeBool()) CheckRead(in, types);
   else CheckRoundTrip(in, types);

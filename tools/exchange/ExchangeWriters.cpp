@@ -116,8 +116,10 @@ class CardWriter {
 
 // --- CSV ---------------------------------------------------------------------
 
+// Quoted also when it holds another separator the reader could detect
+// (CsvReader.h): outside quotes, a ';' or TAB in the header would win.
 std::string CsvCell(const std::string& utf8) {
-  if (utf8.find_first_of(",\"\r\n") == std::string::npos) return utf8;
+  if (utf8.find_first_of(",;\t\"\r\n") == std::string::npos) return utf8;
   std::string out = "\"";
   for (char c : utf8) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
