@@ -106,6 +106,8 @@ TEST_F(ImportRowsTest, ExportThenImportKeepsTypesWhoseNamesMislead) {
   };
   const Case cases[] = {
       {"Телефон; факс"_cp, false},
+      {"X-DORVANEL-30", false},
+      {"x-dorvanel-30 старое"_cp, false},
   };
   for (const Case& c : cases) {
     WriteCatalog(ProgramCatalog() + TypeRecord('Q', c.name, "Q", '2'));

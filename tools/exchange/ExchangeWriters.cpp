@@ -131,16 +131,16 @@ std::string CsvLineOf(const std::vector<std::string>& cells) {
   return line + "\r\n";
 }
 
-// The header of the n-th (1-based) column of a type; its name must lead back
-// to the type when read (FieldMapping.h).
+// The header of the n-th (1-based) column of a type: its name, numbered
+// from the second on, when that leads back to the type when read (a name
+// can also look like another type's column or like X-DORVANEL-XX), else
+// X-DORVANEL-XX, numbered the same way.
 std::string HeaderOf(unsigned char code, int n, const ListVar& types) {
+  const std::string number = n == 1 ? std::string() : " " + std::to_string(n);
   const std::string name = types.NameOf(code);
-  const bool named = !name.empty() && types.CodeOfName(name) == code && Trim(name) == name;
-  std::string header = named ? Cp1251ToUtf8(name) : DorvanelPropertyOf(code);
-  if (n == 1) return header;
-  const std::string numbered = header + " " + std::to_string(n);
-  const bool clash = named && types.IndexOfName(name + " " + std::to_string(n)) >= 0;
-  return clash ? DorvanelPropertyOf(code) + " " + std::to_string(n) : numbered;
+  const std::string header = Cp1251ToUtf8(name) + number;
+  if (!name.empty() && Trim(name) == name && CodeOfColumnName(header, types) == code) return header;
+  return DorvanelPropertyOf(code) + number;
 }
 
 }  // namespace
