@@ -108,11 +108,13 @@ TEST_F(ImportRowsTest, ExportThenImportKeepsTypesWhoseNamesMislead) {
       {"Телефон; факс"_cp, false},
       {"X-DORVANEL-30", false},
       {"x-dorvanel-30 старое"_cp, false},
+      {"@", false},
+      {"112", false},
   };
   for (const Case& c : cases) {
     WriteCatalog(ProgramCatalog() + TypeRecord('Q', c.name, "Q", '2'));
     TTelBase store;
-    const std::vector<ImportRow> rows = {{{'0', "примечание"_cp}, {'Q', "строка 1\r\nстрока 2"_cp}}};
+    const std::vector<ImportRow> rows = {{{'Q', "строка 1\r\nстрока 2"_cp}}};
     const int r = store.AddRow();
     for (const auto& [code, value] : rows[0]) store.AddField(r, code, value);
     const std::string text = c.vcard ? ExportVCard(store) : ExportCsv(store);

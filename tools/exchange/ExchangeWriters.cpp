@@ -1,6 +1,7 @@
 #include "ExchangeWriters.h"
 
 #include "Cp1251.h"
+#include "CsvReader.h"
 #include "FieldMapping.h"
 #include "TelBase.h"
 #include "VCardReader.h"
@@ -133,13 +134,15 @@ std::string CsvLineOf(const std::vector<std::string>& cells) {
 
 // The header of the n-th (1-based) column of a type: its name, numbered
 // from the second on, when that leads back to the type when read (a name
-// can also look like another type's column or like X-DORVANEL-XX), else
-// X-DORVANEL-XX, numbered the same way.
+// can also look like another type's column or like X-DORVANEL-XX) and does
+// not look like data (CsvReader.h: a line of such cells reads as a header),
+// else X-DORVANEL-XX, numbered the same way.
 std::string HeaderOf(unsigned char code, int n, const ListVar& types) {
   const std::string number = n == 1 ? std::string() : " " + std::to_string(n);
   const std::string name = types.NameOf(code);
   const std::string header = Cp1251ToUtf8(name) + number;
-  if (!name.empty() && Trim(name) == name && CodeOfColumnName(header, types) == code) return header;
+  if (!name.empty() && Trim(name) == name && CodeOfColumnName(header, types) == code && LooksLikeHeader({header}))
+    return header;
   return DorvanelPropertyOf(code) + number;
 }
 
