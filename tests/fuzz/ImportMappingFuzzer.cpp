@@ -137,6 +137,8 @@ void WriteOwnCatalogue(FuzzedDataProvider& in) {
     for (int k = in.ConsumeIntegralInRange<int>(0, 3); k > 0; --k)
       t.name += in.ConsumeBool() ? kWords[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kWords) - 1)]
                                  : in.ConsumeRandomLengthString(6);
+    // A type named BEGIN:VCARD would make a CSV file look like vCards: left out.
+    if (LooksLikeVCard(t.name)) t.name.clear();
     t.shortName = "s";
     t.group = static_cast<char>('1' + in.ConsumeIntegralInRange<int>(0, 2));
     bytes += EncodeTypeRecord(t);

@@ -184,8 +184,11 @@ std::vector<unsigned char> ProposeCodes(const ExchangeTable& table, const ListVa
 }
 
 std::string VCardKeyOfCode(unsigned char code, const ListVar& types) {
-  for (const KeyRole& k : kVCardKeys)
-    if (k.role != Role::FullName && CodeOfRole(k.role, types) == code) return std::string(k.key);
+  // A key named like a type goes to that type before its role (ProposeCodes).
+  for (const KeyRole& k : kVCardKeys) {
+    const unsigned char byName = CodeOfColumnName(k.key, types);
+    if (k.role != Role::FullName && (byName ? byName : CodeOfRole(k.role, types)) == code) return std::string(k.key);
+  }
   return DorvanelPropertyOf(code);
 }
 
