@@ -129,7 +129,7 @@ void WriteOwnCatalogue(FuzzedDataProvider& in) {
   static const char* const kWords[] = {"Телефон"_cp, " рабочий"_cp, " домашний"_cp, "Мобильный"_cp, "Фамилия"_cp,
                                        "Имя"_cp, "Адрес"_cp, "Город"_cp, "Должность"_cp, "Примечание"_cp,
                                        "E-mail", " 2", " #3", "X-DORVANEL-41", " ", "телефон"_cp, "Note", "Email", "Title",
-                                       "TEL", ";", "\t", "@", "1"};
+                                       "TEL", "N.FAMILY", "ADR.CITY", "Url", ";", "\t", "@", "1", "\"", ","};
   std::string bytes;
   for (int n = in.ConsumeIntegralInRange<int>(1, 8); n > 0; --n) {
     TypeEntry t;

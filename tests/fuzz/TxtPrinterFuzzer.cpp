@@ -1,7 +1,8 @@
 // The text printer's layout over random texts, page and cell sizes, wrap
 // settings and owner events, on a surface of fixed character widths. A job
-// must end: every cell after the first prints a line or ends the job, so no
-// job needs more sheets than the text has bytes (plus the first cell). With
+// must end: every cell after the first prints a line, which takes at least
+// one byte, or ends the job, so no job needs more sheets than the text has
+// bytes plus one. With
 // word wrap every character reaches the page exactly once; without it every
 // line drawn begins its text line.
 #include "TestSurface.h"
@@ -22,7 +23,7 @@ namespace {
 // the printer draws after OnGetPageString.
 class FuzzSurface : public test::TTestSurface {
  public:
-  explicit FuzzSurface(int maxPages) : maxPages_(maxPages) { record = false; }
+  FuzzSurface() { record = false; }
 
   bool Aborted() const override {
     const bool aborted = TTestSurface::Aborted();
@@ -31,7 +32,7 @@ class FuzzSurface : public test::TTestSurface {
   }
   void NewPage() override {
     TTestSurface::NewPage();
-    if (page > maxPages_) std::abort();  // the job does not end
+    if (page > maxPages) std::abort();  // the job does not end
   }
   void TextOut(int, int, std::string_view text) override {
     if (!begun || ended) std::abort();
@@ -43,12 +44,10 @@ class FuzzSurface : public test::TTestSurface {
     lines.emplace_back(text);
   }
 
+  int maxPages = 0;
   mutable bool abortSeen = false;  // the job was told it is aborted
   bool pageStringNext = false;
   std::vector<std::string> lines;
-
- private:
-  int maxPages_;
 };
 
 // The text as drawn: no CR, no LF, a tab as two spaces.
@@ -89,7 +88,7 @@ void CheckLines(const FuzzSurface& s, std::string_view text, bool wordWrap) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  FuzzSurface s(static_cast<int>(size) + 2);
+  FuzzSurface s;
   s.pageWidth = in.ConsumeIntegralInRange<int>(0, 2000);
   s.pageHeight = in.ConsumeIntegralInRange<int>(0, 2000);
   s.charWidth = in.ConsumeIntegralInRange<int>(0, 60);
@@ -130,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.pageStringNext = true;
   };
   const std::string text = in.ConsumeRemainingBytesAsString();
+  s.maxPages = static_cast<int>(text.size()) + 1;
 
   tp.PrintText(text);
   if (!s.begun) std::abort();
