@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 
-.PHONY: run test deps build bench fuzz install
+.PHONY: run test check deps build bench fuzz install
 
 deps:
 	@tools/install-deps.sh
@@ -17,6 +17,17 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every test built with ASan and UBSan in its own folder. LeakSanitizer hides
+# only the system fontconfig's own leak (tests/sanitizer/lsan.supp).
+CHECK_BUILD ?= build-check
+check: deps
+	@cmake -S . -B $(CHECK_BUILD) -G Ninja -Wno-dev -DDORVANEL_SANITIZE=ON >/dev/null
+	@cmake --build $(CHECK_BUILD) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ctest --test-dir $(CHECK_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 # The programs, the catalogue, the help page, the demo database, the desktop
 # entry, the icon and the MIME type of *.alz under PREFIX.

@@ -1,6 +1,12 @@
 #include "Dialogs.h"
 
+#include "ColorValue.h"
+#include "FontDialog.h"
+
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace dorvanel {
@@ -64,5 +70,27 @@ void TStandardDialogs::Error(QWidget* parent, const QString& text) {
 }
 
 int TStandardDialogs::Exec(QDialog& dialog) { return dialog.exec(); }
+
+bool TStandardDialogs::InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                                  QString& text) {
+  bool ok = false;
+  QString answer = QInputDialog::getText(parent, caption, prompt, QLineEdit::Normal, text, &ok);
+  if (ok) text = answer;
+  return ok;
+}
+
+bool TStandardDialogs::ChooseColor(QWidget* parent, std::uint32_t& color) {
+  QColor chosen = QColorDialog::getColor(ResolveColor(color), parent);
+  if (!chosen.isValid()) return false;
+  color = static_cast<std::uint32_t>(chosen.red() | chosen.green() << 8 | chosen.blue() << 16);
+  return true;
+}
+
+bool TStandardDialogs::ChooseFont(QWidget* parent, TFontChoice& font) {
+  TFontDialog dialog(font, parent);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  font = dialog.Choice();
+  return true;
+}
 
 }  // namespace dorvanel

@@ -3,9 +3,12 @@
 // waits for the user goes through this interface, so the widget tests can
 // answer in place of the user; TStandardDialogs is the real thing.
 
+#include "SetupDialogs.h"
 #include "UserMessages.h"
 
 #include <QString>
+
+#include <cstdint>
 
 class QDialog;
 class QWidget;
@@ -18,7 +21,7 @@ namespace dorvanel {
 const QString& ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
-class TDialogs {
+class TDialogs : public TSetupDialogs {
  public:
   virtual ~TDialogs() = default;
   // Each returns the chosen path, or an empty text when cancelled.
@@ -28,8 +31,9 @@ class TDialogs {
                                 MessageButtons buttons) = 0;
   // The application's standard error box: the error's text and OK.
   virtual void Error(QWidget* parent, const QString& text) = 0;
-  // A modal window of the program (the properties window, ...).
-  virtual int Exec(QDialog& dialog) = 0;
+  // An input box showing `text`; on OK true with the answer in `text`.
+  virtual bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                          QString& text) = 0;
 };
 
 class TStandardDialogs : public TDialogs {
@@ -40,6 +44,10 @@ class TStandardDialogs : public TDialogs {
                         MessageButtons buttons) override;
   void Error(QWidget* parent, const QString& text) override;
   int Exec(QDialog& dialog) override;
+  bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,
+                  QString& text) override;
+  bool ChooseColor(QWidget* parent, std::uint32_t& color) override;
+  bool ChooseFont(QWidget* parent, TFontChoice& font) override;
 };
 
 }  // namespace dorvanel

@@ -2,6 +2,8 @@
 
 #include "BaseFile.h"
 #include "BaseParams.h"
+#include "ConfigMenu.h"
+#include "ControlSetup.h"
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DataListBox.h"
@@ -14,21 +16,29 @@
 #include "PanelArea.h"
 #include "PrBase.h"
 #include "PrintCommands.h"
+#include "RunControl.h"
+#include "Scins.h"
+#include "ScriptErrors.h"
+#include "ScriptStopOffer.h"
 #include "ProgramIcon.h"
 #include "QtText.h"
 #include "Search.h"
+#include "SetOut.h"
 #include "ShellOpen.h"
 #include "Startup.h"
 #include "TelBase.h"
 #include "TextFold.h"
 #include "ToolStrip.h"
+#include "WindowConfiguration.h"
 #include "comm/Communication.h"
 #include "comm/HelpCommands.h"
 #include "comm/fmParam.h"
+#include "fmEditScript.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHelpEvent>
@@ -163,6 +173,8 @@ TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
   BuildMenus();
   BuildBars();
   BuildLayout();
+  configMenu_ = new TConfigMenu(*this, dialogs_);
+  fmEditScript_ = new TfmEditScript(this);
   comm_ = new TCommunication(*this, dialogs_);
   comm_->AttachMenus(*bars_[2]);
   print_ = std::make_unique<TPrintCommands>(*this, dialogs_, *lb1_,
@@ -251,7 +263,7 @@ void TMainForm::BuildCommands() {
       {"AddEdMI", "Изменить выделеный...", "", &TMainForm::AddEdMIClick},
       {"N12", "Печать всё ", "", &TMainForm::PrintAllExecute},
       {"N13", "Печать выделеные", "", &TMainForm::PrintSelectExecute},
-      {"nSO", "Настройка...", "Настроика выводимой информации.", nullptr},
+      {"nSO", "Настройка...", "Настроика выводимой информации.", &TMainForm::nSOClick},
       // Design mode: the panel's pop-up, the bars' and the status bar's
       {"nAddEdit", "Строку ввода", "Добавляет новую строку ввода.", nullptr},
       {"nAddMemo", "Поле ввода-вывода", "Добавление поля для просмотра и изменения данных.", nullptr},
@@ -337,8 +349,9 @@ void TMainForm::BuildMenus() {
   scinsMenu_ = new QMenu(this);
   add(scinsMenu_->addMenu(U("Добавить")), {"nAddEdit", "nAddMemo", "nAddLabel"});
   scinsMenu_->addSeparator();
-  add(scinsMenu_->addMenu(U("Настройка")),
-      {"nAlRight", "nAlTop", "nAlBottom", "nAlLeft", "", "nPanel3D", "", "nPanelColor"});
+  QMenu* panelSetup = scinsMenu_->addMenu(U("Настройка"));
+  panelSetup->setObjectName("PanelSetup");
+  add(panelSetup, {"nAlRight", "nAlTop", "nAlBottom", "nAlLeft", "", "nPanel3D", "", "nPanelColor"});
   barMenu_ = new QMenu(this);
   add(barMenu_->addMenu(U("Настройка")), {"nMenuFontColor", "nBarColor"});
   statusMenu_ = new QMenu(this);
@@ -402,7 +415,13 @@ void TMainForm::BuildLayout() {
   spil_->setOpaqueResize(true);
   spil_->addWidget(lb1_);
   spil_->setStretchFactor(0, 1);
-  SetPanel(new TPanelArea);
+  auto* panel = new TScins;
+  panel->SetXGrid(4);
+  panel->SetYGrid(4);
+  connect(panel, &TScins::ControlSetupRequested, this, [this](QWidget* control) {
+    Guarded([&] { SetupControl(*control, dialogs_, *fmEditScript_); });
+  });
+  SetPanel(panel);
   setCentralWidget(spil_);
 
   auto* status = new QStatusBar;
@@ -438,6 +457,8 @@ void TMainForm::SetPanel(TPanelArea* panel) {
   scins1_->setObjectName("Scins1");
   scins1_->setMinimumSize(20, 20);
   DesignMenu(scins1_, scinsMenu_);
+  connect(scins1_, &TPanelArea::ScriptRequested, this,
+          [this](const std::string& script) { Guarded([&] { RunScript(script); }); });
   spil_->addWidget(scins1_);
   SetPanelAlignment(panelAlign_);
 }
@@ -447,14 +468,22 @@ void TMainForm::SetPanel(TPanelArea* panel) {
 // horizontally, the panel before the list when it is at the top or left.
 // "None" and "whole client area" keep the panel at the bottom.
 void TMainForm::SetPanelAlignment(int align) {
-  panelAlign_ = align >= kAlignTop && align <= kAlignRight ? align : kAlignBottom;
-  bool vertical = panelAlign_ == kAlignTop || panelAlign_ == kAlignBottom;
-  bool panelFirst = panelAlign_ == kAlignTop || panelAlign_ == kAlignLeft;
+  panelAlign_ = align >= kAlignNone && align <= kAlignClient ? align : kAlignBottom;
+  const int side = panelAlign_ >= kAlignTop && panelAlign_ <= kAlignRight ? panelAlign_ : kAlignBottom;
+  bool vertical = side == kAlignTop || side == kAlignBottom;
+  bool panelFirst = side == kAlignTop || side == kAlignLeft;
   spil_->setOrientation(vertical ? Qt::Vertical : Qt::Horizontal);
   spil_->insertWidget(panelFirst ? 0 : 1, scins1_);
   spil_->setStretchFactor(spil_->indexOf(lb1_), 1);
   spil_->setStretchFactor(spil_->indexOf(scins1_), 0);
   SetPanelSize(panelSize_);
+}
+
+// The extent the splitter sets is the panel's own; the other one is the
+// window's, and the stored value is kept for it.
+QSize TMainForm::PanelSize() const {
+  return spil_->orientation() == Qt::Vertical ? QSize(panelSize_.width(), scins1_->height())
+                                              : QSize(scins1_->width(), panelSize_.height());
 }
 
 void TMainForm::SetPanelSize(QSize size) {
@@ -499,88 +528,20 @@ void TMainForm::CloseSplash() { splash_.reset(); }
 
 void TMainForm::ReserveResults(int rowCount) { lb1_->SetCapacity(rowCount); }
 
-namespace {
+// The window configuration's own class applies and collects it.
+void TMainForm::LoadConfiguration() { TWindowConfiguration(*this).Load(); }
 
-// The ini text of the entry "SCIN\" + name; empty when there is none.
-TMemIni ReadConfiguration(const std::string& name) {
-  TArchive& archive = BaseArchive();
-  std::string text;
-  archive.Open();
-  try {
-    archive.Extract(kConfigPrefix + name, text);
-  } catch (...) {
-    archive.Close();
-    throw;
-  }
-  archive.Close();
-  return StreamToIni(text);
-}
+void TMainForm::SaveConfiguration(const std::string& name) { TWindowConfiguration(*this).Save(name); }
 
-}  // namespace
-
-// A window configuration: the window's size and bars, the panel's place and
-// size, the results list, and the caption. Colours other than the list's,
-// borders and the panel's controls are not applied here.
-void TMainForm::LoadConfiguration() {
-  TMemIni config = ReadConfiguration(BaseParams.ConfigName);
-  ApplyWindowSettings(config);
-  ApplyListSettings(config);
-  setWindowTitle(ToQString(BaseParams.vBaseName + "  [" + BaseParams.ConfigName + "]"));
-  show();
-  const std::string window = Cp("Окно");
-  auto barAt = [&](const char* name, QPoint def) {
-    return QPoint(config.ReadInteger(window, Cp(std::string(name) + "_X"), def.x()),
-                  config.ReadInteger(window, Cp(std::string(name) + "_Y"), def.y()));
-  };
-  cb1_->MoveBar(bars_[0], barAt("меню", {0, 0}));
-  cb1_->MoveBar(bars_[1], barAt("панель_инструментов", {0, 28}));
-  cb1_->MoveBar(bars_[2], barAt("панель_связи", {179, 28}));
-}
-
-// The window is centred on the desktop at the stored size; its stored
-// position has no visible effect.
-void TMainForm::ApplyWindowSettings(const TMemIni& config) {
-  const std::string window = Cp("Окно"), panel = Cp("Панель");
-  resize(config.ReadInteger(window, Cp("ширина"), 485), config.ReadInteger(window, Cp("высота"), 381));
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect desktop = screen->availableGeometry();
-    move(std::max(desktop.left(), desktop.center().x() - width() / 2),
-         std::max(desktop.top(), desktop.center().y() - height() / 2));
-  }
-  statusBar()->setVisible(config.ReadBool(window, Cp("строка_состояния"), true));
-  bars_[2]->setVisible(config.ReadBool(window, Cp("панель_связи"), true));
-  bars_[1]->setVisible(config.ReadBool(window, Cp("панель_инструментов"), true));
-  layout()->activate();  // the splitter takes the new size before the panel's is set
-  SetPanelAlignment(config.ReadInteger(panel, Cp("выравнивание"), kAlignBottom));
-  SetPanelSize(QSize(config.ReadInteger(panel, Cp("ширина"), 111), config.ReadInteger(panel, Cp("высота"), 111)));
-}
-
-void TMainForm::ApplyListSettings(const TMemIni& config) {
-  const std::string show = Cp("показ");
-  lb1_->SetDubleClickScript(HexDecode(config.ReadString(
-      "mainform.lb1", "dubleclickscript", HexEncode(TDataListBox::DefaultDubleClickScript()))));
-  Command("nDubleClick")->setText(ToQString(config.ReadString(
-      "mainform.nDubleClick", "caption", Cp("Показать подробней..."))));
-  QFont font(ToQString(config.ReadString(show, Cp("шрифт_имя"), "MS Sans Serif")));
-  font.setPointSize(config.ReadInteger(show, Cp("шрифт_размер"), 8));
-  int style = config.ReadInteger(show, Cp("шрифт_стиль"), 0) & 0xFF;
-  font.setBold(style & 1);
-  font.setItalic(style & 2);
-  font.setUnderline(style & 4);
-  font.setStrikeOut(style & 8);
-  lb1_->setFont(font);
-  lb1_->setFrameShape(config.ReadBool(show, "3D", true) ? QFrame::StyledPanel : QFrame::NoFrame);
-  lb1_->SetShowTypeNames(config.ReadBool(show, Cp("надписи"), true));
-  BaseParams.SmallCaptions = config.ReadBool(show, Cp("подпись_меньше"), false);
-  BaseParams.HintConst = config.ReadBool(show, "HintConst", true);
-  BaseParams.HintAll = config.ReadBool(show, "HintAll", true);
-  int pixels = QFontMetrics(font).height();
-  lb1_->SetItemHeight(pixels + pixels / 4);
-  if (CurrentBase) {
-    BaseParams.TypeColors = std::make_shared<TDataColor>(config, CurrentBase->Types());
-    BaseParams.VisibleTypes = config.ReadString(show, Cp("маска"), CurrentBase->Types().AllCodes());
-  }
-  lb1_->SetBackgroundColor(static_cast<std::uint32_t>(config.ReadInteger(show, Cp("фон"), -16777211)));
+// With a database open, the layout is kept under its name, taken in the
+// window's normal state.
+void TMainForm::closeEvent(QCloseEvent* event) {
+  if (BaseLoaded())
+    Guarded([this] {
+      if (isMinimized() || isMaximized()) showNormal();
+      SaveConfiguration(BaseParams.ConfigName);
+    });
+  QMainWindow::closeEvent(event);
 }
 
 void TMainForm::ShowTitle() { SetApplicationTitle(windowTitle()); }
@@ -602,14 +563,7 @@ void TMainForm::ClearWindow() {
   ResetWindowColours();
 }
 
-void TMainForm::ResetWindowColours() {
-  for (QWidget* part : std::initializer_list<QWidget*>{scins1_, cb1_, statusBar()})
-    part->setPalette(QPalette());
-  lb1_->SetBackgroundColor(kClWindow);
-  QPalette menuBar = bars_[0]->palette();
-  menuBar.setColor(QPalette::ButtonText, ResolveColor(kClMenuText));
-  bars_[0]->setPalette(menuBar);
-}
+void TMainForm::ResetWindowColours() { TWindowConfiguration(*this).ResetColours(); }
 
 MessageAnswer TMainForm::MessageBox(const std::string& text, const std::string& caption,
                                     MessageButtons buttons) {
@@ -621,6 +575,12 @@ MessageAnswer TMainForm::MessageBox(const std::string& text, const std::string& 
 void TMainForm::Guarded(const std::function<void()>& what) {
   try {
     what();
+  } catch (const EFileLocked& error) {
+    dialogs_.Error(this, U("Файл базы данных занят другой программой: ") + QString::fromStdString(error.File) +
+                             U("\nПовторите, когда она закончит работу."));
+  } catch (const EDamagedFile& error) {
+    dialogs_.Error(this, U("Файл базы данных повреждён: ") + QString::fromStdString(error.File) +
+                             "\n(" + QString::fromStdString(error.Detail) + ")");
   } catch (const std::exception& error) {
     dialogs_.Error(this, ToQString(error.what()));
   } catch (...) {
@@ -704,6 +664,14 @@ void TMainForm::ShowRowInFields() {
 void TMainForm::FindsExecute() { RunSearch(); }
 
 void TMainForm::ViewOtherExecute() { lb1_->RunDoubleClickScript(); }
+
+void TMainForm::nSOClick() {
+  TWindowConfiguration configuration(*this);
+  TWindowConfig look = configuration.Collect();
+  if (!TSetOut::Setup(look, *lb1_, dialogs_, *fmEditScript_, this)) return;
+  configuration.ApplyList(look);
+  lb1_->viewport()->update();
+}
 
 void TMainForm::nPrintClick() { print_->nPrintClick(); }
 void TMainForm::PrintSetup1Click() { print_->PrintSetup1Click(); }
@@ -841,7 +809,13 @@ void TMainForm::RunScript(const std::string& script) {
   TKepComp* component = GlobalKepComp();
   if (!component) return;
   component->SetScriptText(script);
-  component->RunForResult();
+  TScriptStopOffer offer(this);
+  try {
+    component->RunForResult();
+  } catch (const EScriptError& error) {
+    if (std::string_view(error.what()) != kRunStoppedText) throw;
+    dialogs_.Error(this, U("Скрипт остановлен до своего завершения."));
+  }
 }
 
 int TMainForm::SelectedCount() const { return lb1_->SelectedCount(); }

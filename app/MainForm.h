@@ -24,14 +24,15 @@ class QToolBar;
 
 namespace dorvanel {
 
+class TConfigMenu;
 class TCommunication;
 class TDataListBox;
-class TMemIni;
 class TDialogs;
 class TEditor;
 class TPanelArea;
 class TPrintCommands;
 class TToolStrip;
+class TfmEditScript;
 
 class TMainForm : public QMainWindow,
                   public TBaseHooks,
@@ -55,17 +56,23 @@ class TMainForm : public QMainWindow,
   QMenu* Menu(int index) const { return menus_[index]; }  // Файл, Вид, Сервис, Помощь
   QMenu* ForLB() const { return forLB_; }
   QMenu* ScinsMenu() const { return scinsMenu_; }
+  QMenu* KonfigMenu() const { return konfig_; }  // Сервис / Конфигурация
+  TToolStrip* cb1() const { return cb1_; }
   QAction* Command(const char* name) const;
+  TfmEditScript* fmEditScript() const { return fmEditScript_; }
   TPrintCommands& Printing() const { return *print_; }
 
   // Replaces the panel (the configuration panel's own class, or a test's).
   void SetPanel(TPanelArea* panel);
   // The panel's alignment as a configuration stores it (1 top, 2 bottom,
   // 3 left, 4 right) and its size; the splitter follows.
-  enum { kAlignTop = 1, kAlignBottom = 2, kAlignLeft = 3, kAlignRight = 4 };
+  // "None" (0) and "whole client area" (5) are kept as stored and laid out
+  // as the bottom.
+  enum { kAlignNone = 0, kAlignTop = 1, kAlignBottom = 2, kAlignLeft = 3, kAlignRight = 4, kAlignClient = 5 };
   void SetPanelAlignment(int align);
   int PanelAlignment() const { return panelAlign_; }
   void SetPanelSize(QSize size);
+  QSize PanelSize() const;
   // The window's border style (FormBorderStyle.h); configurations store it.
   int FormBorderStyle() const { return borderStyle_; }
   void SetFormBorderStyle(int style);
@@ -82,6 +89,8 @@ class TMainForm : public QMainWindow,
   void CloseSplash() override;
   void ReserveResults(int rowCount) override;
   void LoadConfiguration() override;
+  // The window configuration as `name` into the database file.
+  void SaveConfiguration(const std::string& name);
   void ShowTitle() override;
   void ApplyIcon() override;
   void ClearWindow() override;
@@ -101,6 +110,7 @@ class TMainForm : public QMainWindow,
 
  protected:
   bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -114,8 +124,6 @@ class TMainForm : public QMainWindow,
                       void (TMainForm::*handler)());
   void KeyReleased(int key);
   void RunScript(const std::string& script);
-  void ApplyWindowSettings(const TMemIni& config);
-  void ApplyListSettings(const TMemIni& config);
 
   // Menus as they open.
   void N1Click();
@@ -154,6 +162,7 @@ class TMainForm : public QMainWindow,
   // Tool bar and the list's pop-up.
   void FindsExecute();
   void ViewOtherExecute();
+  void nSOClick();  // Настройка...
   // Printing (TPrintCommands).
   void nPrintClick();
   void PrintSetup1Click();
@@ -166,6 +175,8 @@ class TMainForm : public QMainWindow,
   void AddEdMIClick();    // Изменить выделеный...
 
   TDialogs& dialogs_;
+  TConfigMenu* configMenu_ = nullptr;
+  TfmEditScript* fmEditScript_ = nullptr;  // the one script editor of the program
   TToolStrip* cb1_ = nullptr;
   QToolBar* bars_[3] = {};
   QMenu* menus_[4] = {};

@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "Program.h"
+#include "SafeSave.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+  dorvanel::InstallSaveSignals();  // a full disk or a kill during a save leaves the file whole
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   std::vector<std::string> arguments(argv + 1, argv + argc);
   try {

@@ -30,6 +30,9 @@ class NoDialogs : public TDialogs {
   }
   void Error(QWidget*, const QString&) override {}
   int Exec(QDialog&) override { return 0; }
+  bool InputQuery(QWidget*, const QString&, const QString&, QString&) override { return false; }
+  bool ChooseColor(QWidget*, std::uint32_t&) override { return false; }
+  bool ChooseFont(QWidget*, TFontChoice&) override { return false; }
 };
 
 // The window with the generated database loaded as if opened from a file.

@@ -1,9 +1,18 @@
 #pragma once
 // The database file's ZIP archive. The archive is opened just before each
 // read or write of entries and closed right after; changes made while it is
-// open reach the file only at Close, which writes a temporary file and renames
-// it over the old one, so a failed or cancelled write leaves the former file
-// whole.
+// open reach the file only at Close, which writes a temporary file and puts it
+// in place of the old one (SafeSave.h), so a failed or cancelled write leaves
+// the former file whole. Opened for writing, the archive holds the file's lock
+// (FileLock.h) until Close, so no other writer's change can be lost.
+//
+// Several entries whose names differ only in letter case: a write replaces
+// every one of them, and a read takes the last one in archive order, the
+// one a write of this program would have added last.
+//
+// Reading is bounded: an entry that states a size beyond MaxEntrySize is
+// refused before anything is inflated, and one whose content does not match
+// its stated size and checksum is damaged, never a shorter or empty result.
 //
 // Entry names are Windows-1251 bytes, stored as they are (no UTF-8 flag); a
 // backslash in a name is stored as "/" (the ZIP convention), so "SCIN\x" is
@@ -14,12 +23,18 @@
 // The file name is a file-system path (native bytes), not Windows-1251 text.
 
 #include "Errors.h"
+#include "FileLock.h"
 
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct zip;
+struct zip_file;
 
 namespace dorvanel {
 
@@ -28,9 +43,33 @@ struct EWrongPassword : EInOutError {
   using EInOutError::EInOutError;
 };
 
+// A file that is no database or whose entries are damaged; `File` names it,
+// `Detail` says what was found.
+struct EDamagedFile : EInOutError {
+  EDamagedFile(const std::string& file, const std::string& detail)
+      : EInOutError(file + ": the database file is damaged: " + detail), File(file), Detail(detail) {}
+  std::string File, Detail;
+};
+
+// The largest content an entry may state: Base (the stored rows) 2 GiB - 1,
+// so every offset and row count fits in an int; every other entry 64 MiB.
+std::uint64_t MaxEntrySize(std::string_view name);
+
+// Which version of a file was seen: a save by anyone changes it.
+struct TFileStamp {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = -1;
+  long long ModifiedNs = 0;
+  bool operator==(const TFileStamp&) const = default;
+};
+TFileStamp StampOf(const std::string& path);
+
+class TSaveTemp;
+
 class TArchive {
  public:
-  TArchive() = default;
+  TArchive();
   ~TArchive();
   TArchive(const TArchive&) = delete;
   TArchive& operator=(const TArchive&) = delete;
@@ -38,10 +77,19 @@ class TArchive {
   const std::string& FileName() const { return fileName_; }
   void SetFileName(std::string path) { fileName_ = std::move(path); }
 
-  // Opens FileName for reading and writing, read-only when the file cannot be
-  // written; a missing file opens as an empty archive, which Close creates.
-  // Throws EInOutError when the file is not a readable ZIP archive.
+  // Opens FileName for reading and writing, read-only when the file or its
+  // folder cannot be written; a missing file is created as an empty archive. Takes the file's
+  // lock (waiting kLockWait for another writer) and removes temporaries that
+  // earlier saves of the file left behind. Throws EInOutError when the file
+  // is locked, no regular file or cannot be read, EDamagedFile when it is not
+  // a readable ZIP archive.
   void Open();
+  // Opens FileName read-only, without the lock: a save replaces the file in
+  // one step, so a reader sees the old or the new file. Throws as Open.
+  void OpenForReading();
+  // The version of the file as the last Open saw it, or as the last Close
+  // wrote it.
+  const TFileStamp& Stamp() const { return stamp_; }
   // Writes pending changes and releases the file. On a failed write the
   // changes are dropped, the former file stays as it was, and EInOutError is
   // thrown. Does nothing when the archive is not open.
@@ -58,12 +106,14 @@ class TArchive {
   bool Exists(std::string_view name) const;
   // The whole uncompressed content of an entry, decrypted with the current
   // password; false when there is no such entry. Throws EWrongPassword when
-  // the password does not open it and EInOutError when it is damaged.
+  // the password does not open it and EDamagedFile when it is damaged or
+  // states a size beyond MaxEntrySize.
   bool Extract(std::string_view name, std::string& content) const;
-  // Adds an entry at the end, replacing one of the same name (in any letter
-  // case). Throws EInOutError when the archive refuses (read-only file).
+  // Adds an entry at the end, replacing every one of the same name (in any
+  // letter case). Throws EInOutError when the archive refuses (read-only file).
   void Add(std::string_view name, std::string_view content);
-  // Removes an entry; nothing when there is none.
+  // Removes every entry of the name (in any letter case); nothing when there
+  // is none.
   void Delete(std::string_view name);
 
   // Every operation below needs the archive open.
@@ -78,12 +128,21 @@ class TArchive {
   long long IndexOf(std::string_view name) const;
   long long LiveEntries() const;
   [[noreturn]] void Fail(const std::string& what) const;
+  [[noreturn]] void Damaged(const std::string& detail) const;
+  void OpenZip(const std::string& path, int flags);
+  void ReadStored(zip_file* file, std::string_view name, std::uint64_t size,
+                  std::uint16_t method, std::string& content) const;
+  void Commit();
   void Discard();
 
   std::string fileName_;
+  std::string realPath_;  // fileName_ with symbolic links followed
   std::string password_;
   zip* zip_ = nullptr;
   bool changed_ = false;  // entries added or deleted since Open
+  TFileLock lock_;
+  std::unique_ptr<TSaveTemp> save_;  // the copy being changed, while open for writing
+  TFileStamp stamp_;
 };
 
 // The stored form of an entry name: every backslash becomes "/".

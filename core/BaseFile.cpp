@@ -1,27 +1,45 @@
 #include "BaseFile.h"
 
 #include "BaseHooks.h"
+#include "Cp1251Literal.h"
 #include "BaseParams.h"
 #include "MemIni.h"
 #include "ProgramIcon.h"
 #include "Startup.h"
 #include "TelBase.h"
+#include "UserMessages.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace dorvanel {
+
+bool ConfirmOverwrite();
 
 namespace {
 
 TBaseHooks gNoWindow;
 TBaseHooks* gHooks = &gNoWindow;
 
+// The version of the file whose rows CurrentBase holds: a save by another
+// program since then is noticed before SaveRows writes over it.
+std::optional<TFileStamp> gRowsStamp;
+
+enum class Access { Read, Write };
+
 // One archive operation: opened before, closed after. When the operation
-// fails, its changes are dropped, so the file stays as it was.
+// fails, its changes are dropped, so the file stays as it was. A write that
+// finds the file as the rows were read leaves it so (the rows are still the
+// file's); one that finds it changed keeps the difference known.
 template <class F>
-void WithArchive(F&& operation) {
+void WithArchive(Access access, F&& operation) {
   TArchive& zip = BaseArchive();
-  zip.Open();
+  if (access == Access::Read) {
+    zip.OpenForReading();
+  } else {
+    zip.Open();
+  }
+  const bool rowsCurrent = gRowsStamp && *gRowsStamp == zip.Stamp();
   try {
     operation(zip);
   } catch (...) {
@@ -36,6 +54,7 @@ void WithArchive(F&& operation) {
   }
   zip.ClearPassword();
   zip.Close();
+  if (rowsCurrent) gRowsStamp = zip.Stamp();
 }
 
 bool FileExists(const std::string& path) {
@@ -49,7 +68,7 @@ class Splash {
   Splash() {
     std::string picture;
     bool found = false;
-    WithArchive([&](TArchive& zip) {
+    WithArchive(Access::Read, [&](TArchive& zip) {
       try {
         found = zip.Extract(kPictureEntry, picture);
       } catch (const EInOutError&) {
@@ -74,7 +93,7 @@ class Splash {
 std::string ExtractRows() {
   std::string rows;
   try {
-    WithArchive([&](TArchive& zip) {
+    WithArchive(Access::Read, [&](TArchive& zip) {
       zip.SetPassword(ArchivePassword());
       zip.Extract(kBaseEntry, rows);
     });
@@ -98,7 +117,9 @@ TArchive& BaseArchive() {
 
 void ReadRows(TTelBase& store) {
   store.SetMergeLetters(BaseParams.Noc);
+  gRowsStamp.reset();
   std::string rows = ExtractRows();
+  gRowsStamp = BaseArchive().Stamp();
   store.LoadFromStream(rows);
 }
 
@@ -133,25 +154,39 @@ void CreateBase(const std::string& path) {
   OpenBase(path);
 }
 
+bool ConfirmOverwrite() {
+  UserMessages* messages = GetUserMessages();
+  if (!messages) return true;  // no one to ask: the caller's rows are what it means to write
+  return messages->MessageBox(
+             "Файл базы данных изменён другой программой после того, как записи были "
+             "прочитаны. Записать текущие записи поверх этих изменений?"_cp,
+             "Сохранение"_cp, MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
 void CloseBase() {
   CurrentBase.reset();
   LastBase.clear();
   BaseHooks().ClearWindow();
 }
 
-void SaveRows() {
-  if (!CurrentBase || !CurrentBase->Loaded()) return;
+bool SaveRows() {
+  if (!CurrentBase || !CurrentBase->Loaded()) return false;
   const std::string rows = CurrentBase->SaveToStream();
-  WithArchive([&](TArchive& zip) {
+  bool saved = false;
+  WithArchive(Access::Write, [&](TArchive& zip) {
+    if (gRowsStamp && *gRowsStamp != zip.Stamp() && !ConfirmOverwrite()) return;
     zip.BeginUpdate();
     zip.SetPassword(ArchivePassword());
     zip.Add(kBaseEntry, rows);
+    saved = true;
   });
+  if (saved) gRowsStamp = BaseArchive().Stamp();
+  return saved;
 }
 
 void LoadBaseParams() {
   std::string param, icon;
-  WithArchive([&](TArchive& zip) {
+  WithArchive(Access::Read, [&](TArchive& zip) {
     zip.Extract(kParamEntry, param);
     zip.Extract(kIconEntry, icon);
   });
@@ -164,7 +199,7 @@ void LoadBaseParams() {
 void SaveBaseParams() {
   RememberLastBase();
   const std::string param = IniToStream(ParamsToIni(BaseParams));
-  WithArchive([&](TArchive& zip) {
+  WithArchive(Access::Write, [&](TArchive& zip) {
     zip.Add(kIconEntry, AppIcon);
     zip.Add(kParamEntry, param);
   });
@@ -172,21 +207,29 @@ void SaveBaseParams() {
 
 bool ReadEntry(std::string_view name, std::string& content) {
   bool found = false;
-  WithArchive([&](TArchive& zip) { found = zip.Extract(name, content); });
+  WithArchive(Access::Read, [&](TArchive& zip) { found = zip.Extract(name, content); });
   return found;
 }
 
 void WriteEntry(std::string_view name, std::string_view content) {
-  WithArchive([&](TArchive& zip) { zip.Add(name, content); });
+  WithArchive(Access::Write, [&](TArchive& zip) { zip.Add(name, content); });
+}
+
+void UpdateEntry(std::string_view name, const std::function<std::string(const std::string&)>& change) {
+  WithArchive(Access::Write, [&](TArchive& zip) {
+    std::string content;
+    zip.Extract(name, content);
+    zip.Add(name, change(content));
+  });
 }
 
 void DeleteEntry(std::string_view name) {
-  WithArchive([&](TArchive& zip) { zip.Delete(name); });
+  WithArchive(Access::Write, [&](TArchive& zip) { zip.Delete(name); });
 }
 
 void ListArchiveEntries(std::string_view mask, std::vector<std::string>& list) {
   list.clear();
-  WithArchive([&](TArchive& zip) { list = zip.Find(mask); });
+  WithArchive(Access::Read, [&](TArchive& zip) { list = zip.Find(mask); });
 }
 
 }  // namespace dorvanel

@@ -11,6 +11,7 @@
 
 #include "Archive.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +49,14 @@ void CloseBase();
 
 // Writes the rows of CurrentBase as the entry Base. When that fails the file
 // keeps its former content and EInOutError tells the caller. Nothing happens
-// while no store with loaded rows exists.
-void SaveRows();
+// while no store with loaded rows exists. When another program has saved the
+// file since the rows were read, the user is asked first (ConfirmOverwrite);
+// false when nothing was written.
+bool SaveRows();
+
+// Whether to write over a file that another program changed since its rows
+// were read: asked through UserMessages; true when no one can be asked.
+bool ConfirmOverwrite();
 
 // PARAM into BaseParams (defaults for missing keys) and ICON into AppIcon
 // (DefaultIcon when the entry is missing or no icon file).
@@ -67,6 +74,9 @@ void ListArchiveEntries(std::string_view mask, std::vector<std::string>& list);
 // ReadEntry is false when there is no such entry.
 bool ReadEntry(std::string_view name, std::string& content);
 void WriteEntry(std::string_view name, std::string_view content);
+// Replaces an entry by `change` of its content (empty when there is none),
+// read and written in one operation, so no other writer comes in between.
+void UpdateEntry(std::string_view name, const std::function<std::string(const std::string&)>& change);
 void DeleteEntry(std::string_view name);
 
 // The entry names the program uses.

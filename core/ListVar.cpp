@@ -68,7 +68,8 @@ void PutLengthPrefixed(std::string& record, std::size_t at, const std::string& t
 std::vector<TypeEntry> ReadCatalog(const std::string& path) {
   std::error_code error;
   std::ifstream file(path, std::ios::binary);
-  if (!file || std::filesystem::is_directory(path, error)) ReportMissingCatalog(path);
+  // A folder or a device (/dev/zero) is no catalogue, and would be read for ever.
+  if (!file || !std::filesystem::is_regular_file(path, error)) ReportMissingCatalog(path);
   std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   if (file.bad()) ReportMissingCatalog(path);
   std::vector<TypeEntry> table;

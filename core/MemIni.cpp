@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <utility>
 
 namespace dorvanel {
 
@@ -15,23 +16,98 @@ bool ParseInt64(std::string_view text, std::int64_t& out) {
   return ec == std::errc{} && end == text.data() + text.size();
 }
 
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+std::uint64_t HashIgnoringCase(std::string_view name) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (char c : name) hash = (hash ^ SysUpperChar(static_cast<unsigned char>(c))) * 1099511628211ull;
+  return hash;
+}
+
+}  // namespace
+
+template <class NameAt>
+std::size_t TMemIni::TIndex::Find(std::string_view name, NameAt nameAt) const {
+  if (slots_.empty()) return kNone;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = HashIgnoringCase(name) & mask;; i = (i + 1) & mask) {
+    if (slots_[i] == 0) return kNone;
+    if (SameTextCi(nameAt(slots_[i] - 1), name)) return slots_[i] - 1;
+  }
+}
+
+template <class NameAt>
+void TMemIni::TIndex::Insert(std::string_view name, std::size_t position, NameAt nameAt) {
+  if (2 * (count_ + 1) > slots_.size()) {  // at most half full
+    std::vector<std::uint32_t> old = std::exchange(slots_, std::vector<std::uint32_t>(std::max<std::size_t>(16, 2 * slots_.size())));
+    count_ = 0;
+    for (std::uint32_t slot : old)
+      if (slot) Insert(nameAt(slot - 1), slot - 1, nameAt);
+  }
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = HashIgnoringCase(name) & mask;
+  while (slots_[i]) i = (i + 1) & mask;
+  slots_[i] = static_cast<std::uint32_t>(position + 1);
+  ++count_;
+}
+
+void TMemIni::Clear() {
+  sections_.clear();
+  Reindex();
+}
+
+void TMemIni::Reindex() {
+  sectionIndex_.Clear();
+  keyIndex_.assign(sections_.size(), {});
+  for (std::size_t i = 0; i < sections_.size(); ++i)
+    sectionIndex_.Insert(sections_[i].name, i, [this](std::size_t at) -> std::string_view { return sections_[at].name; });
+}
+
+TMemIni::TIndex& TMemIni::KeysOf(const Section& section) const {
+  TIndex& index = keyIndex_[static_cast<std::size_t>(&section - sections_.data())];
+  if (index.Size() != section.keys.size()) {
+    index.Clear();
+    for (std::size_t i = 0; i < section.keys.size(); ++i)
+      index.Insert(section.keys[i].name, i, [&](std::size_t at) -> std::string_view { return section.keys[at].name; });
+  }
+  return index;
+}
+
 const TMemIni::Section* TMemIni::FindSection(std::string_view name) const {
-  for (const Section& s : sections_)
-    if (SameTextCi(s.name, name)) return &s;
-  return nullptr;
+  const std::size_t at =
+      sectionIndex_.Find(name, [this](std::size_t i) -> std::string_view { return sections_[i].name; });
+  return at == kNone ? nullptr : &sections_[at];
+}
+
+TMemIni::Key* TMemIni::FindKey(const Section& section, std::string_view key) const {
+  const std::size_t at =
+      KeysOf(section).Find(key, [&](std::size_t i) -> std::string_view { return section.keys[i].name; });
+  return at == kNone ? nullptr : const_cast<Key*>(&section.keys[at]);
 }
 
 const TMemIni::Key* TMemIni::FindKey(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
-  if (!s) return nullptr;
-  for (const Key& k : s->keys)
-    if (SameTextCi(k.name, key)) return &k;
-  return nullptr;
+  return s ? FindKey(*s, key) : nullptr;
 }
 
 TMemIni::Section& TMemIni::AddSection(std::string_view section) {
   if (const Section* s = FindSection(section)) return const_cast<Section&>(*s);
-  return sections_.emplace_back(Section{std::string(section), {}});
+  sections_.push_back(Section{std::string(section), {}});
+  keyIndex_.emplace_back();
+  sectionIndex_.Insert(section, sections_.size() - 1,
+                       [this](std::size_t i) -> std::string_view { return sections_[i].name; });
+  return sections_.back();
+}
+
+bool TMemIni::AddKey(Section& section, std::string_view key, std::string_view value) {
+  auto nameAt = [&](std::size_t i) -> std::string_view { return section.keys[i].name; };
+  TIndex& index = KeysOf(section);
+  if (index.Find(key, nameAt) != kNone) return false;
+  index.Insert(key, section.keys.size(), nameAt);  // before the key, so the index stays in step
+  section.keys.push_back(Key{std::string(key), std::string(value)});
+  return true;
 }
 
 std::string TMemIni::ReadString(std::string_view section, std::string_view key,
@@ -61,12 +137,10 @@ bool TMemIni::ReadBool(std::string_view section, std::string_view key, bool def)
 
 void TMemIni::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   Section& s = AddSection(section);
-  for (Key& k : s.keys)
-    if (SameTextCi(k.name, key)) {
-      k.value = value;
-      return;
-    }
-  s.keys.push_back(Key{std::string(key), std::string(value)});
+  if (Key* k = FindKey(s, key))
+    k->value = value;
+  else
+    AddKey(s, key, value);
 }
 
 void TMemIni::WriteInteger(std::string_view section, std::string_view key, std::int64_t value) {
@@ -100,12 +174,14 @@ std::vector<std::string> TMemIni::KeyNames(std::string_view section) const {
 
 void TMemIni::EraseSection(std::string_view section) {
   std::erase_if(sections_, [&](const Section& s) { return SameTextCi(s.name, section); });
+  Reindex();
 }
 
 void TMemIni::DeleteKey(std::string_view section, std::string_view key) {
   if (const Section* found = FindSection(section)) {
     auto& keys = const_cast<Section*>(found)->keys;
     std::erase_if(keys, [&](const Key& k) { return SameTextCi(k.name, key); });
+    keyIndex_[static_cast<std::size_t>(found - sections_.data())].Clear();  // rebuilt when next used
   }
 }
 
@@ -139,9 +215,7 @@ void ReadIniLine(TMemIni& ini, TMemIni::Section*& current, std::string_view line
   std::size_t eq = line.find('=');
   std::string_view key = Trim(line.substr(0, eq));
   std::string_view value = eq == std::string_view::npos ? std::string_view{} : Trim(line.substr(eq + 1));
-  for (const TMemIni::Key& k : current->keys)
-    if (SameTextCi(k.name, key)) return;
-  current->keys.push_back(TMemIni::Key{std::string(key), std::string(value)});
+  ini.AddKey(*current, key, value);  // a key seen before keeps its first value
 }
 
 }  // namespace

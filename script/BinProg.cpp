@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "RunControl.h"
 #include "ScriptErrors.h"
 
 namespace dorvanel {
@@ -295,11 +296,30 @@ template <std::int32_t Op>
   }
 }
 
+// Every loop runs a backward jump or a call: after kRunPollInterval of them
+// the run's poll is asked whether to stop (RunControl.h).
+int gStepsBeforePoll = kRunPollInterval;
+
+[[gnu::noinline]] void PollRun() {
+  gStepsBeforePoll = kRunPollInterval;
+  if (RunMustStop()) throw EScriptError(kRunStoppedText);
+}
+
+[[gnu::always_inline]] inline void CountLoopStep() {
+  if (--gStepsBeforePoll == 0) PollRun();
+}
+
 // One instruction of DORVANEL_DATA_OPS, JUMP or JUMPFALSE.
 template <std::int32_t Op>
 [[gnu::always_inline]] inline void Do(const TExec& in, const TExec*& ip) {
-  if constexpr (Op == opJUMP) ip = in.Target;
-  else DoOnSlot<Op>(in, *in.SlotA, ip);
+  if constexpr (Op == opJUMP) {
+    if (in.Target <= &in) CountLoopStep();
+    ip = in.Target;
+  } else {
+    DoOnSlot<Op>(in, *in.SlotA, ip);
+    if constexpr (Op == opJUMPFALSE)
+      if (ip == in.Target && in.Target <= &in) CountLoopStep();
+  }
 }
 
 }  // namespace
@@ -471,6 +491,7 @@ void TBinProg::PutElem(const TExec& in, const TExec& word) {
 }
 
 std::size_t TBinProg::Call(const TExec& in, std::size_t pc) {
+  CountLoopStep();
   if (depth_ == kReturnStackSize)
     throw ECompilerError("Stack overflow: script routines nested more than 1001 deep");
   returnStack_[depth_++] = static_cast<std::int32_t>(pc);

@@ -8,7 +8,9 @@
 // and host argument lists give their temporaries back; a statement calling a
 // script routine keeps its argument temporaries for the rest of the script.
 #include "Compiler.h"
+
 #include "Cp1251Literal.h"
+#include "LargeStack.h"
 
 #include <charconv>
 #include <optional>
@@ -22,9 +24,10 @@ constexpr std::string_view kUnknownIdentifier = "Неизвестный иден
 // the elements of one array constructor.
 constexpr int kMaxScriptParams = 101;
 constexpr std::size_t kMaxArrayLiteral = 200;
-// Nested factors, statements and routines together; deeper text would
-// exhaust the stack of this recursive parser.
-constexpr int kMaxNesting = 200;
+// Nested factors, statements and routines together. The parser is recursive
+// and runs on a large stack of its own (LargeStack.h), which holds this many
+// levels with room to spare (a level takes well under 2 KB of it).
+constexpr int kMaxNesting = 10000;
 
 bool IsCloseBracket(int kind) { return kind == ')' || kind == ']'; }
 
@@ -60,7 +63,8 @@ TKepCompiler::TKepCompiler(std::string_view source, std::function<void()> pump)
 class TKepCompiler::TNesting {
  public:
   explicit TNesting(TKepCompiler& compiler) : Depth(compiler.Depth) {
-    if (++Depth > kMaxNesting) compiler.Fail("Nesting too deep (at most 200 levels)");
+    if (++Depth > kMaxNesting)
+      compiler.Fail("Nesting too deep (at most " + std::to_string(kMaxNesting) + " levels)");
   }
   ~TNesting() { --Depth; }
   TNesting(const TNesting&) = delete;
@@ -142,10 +146,14 @@ void TKepCompiler::CheckRoutineBodies() const {
 }
 
 std::string TKepCompiler::Compile() {
-  ParseProgram();
-  CheckRoutineBodies();
-  if (!Gen.LabelsLinked()) Fail("Link Error");
-  return Gen.Write();
+  std::string program;
+  RunOnLargeStack([&] {
+    ParseProgram();
+    CheckRoutineBodies();
+    if (!Gen.LabelsLinked()) Fail("Link Error");
+    program = Gen.Write();
+  });
+  return program;
 }
 
 // ---------------------------------------------------------------- declarations

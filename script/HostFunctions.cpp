@@ -129,7 +129,7 @@ TVariant ExtractFile(const TVariant& archiveName, const TVariant& entry, const T
   try {
     TArchive archive;
     archive.SetFileName(archivePath.string());
-    archive.Open();
+    archive.OpenForReading();
     const bool found = archive.Extract(entry.ToText(), content);
     archive.Close();
     if (!found) return TVariant::ShortInt(-1);

@@ -90,7 +90,7 @@ int TLexer::Line() const {
 }
 
 void TLexer::Fail(std::string_view text) const {
-  throw ECompilerError(CompileErrorMessage(Line(), text));
+  throw ECompilerError(CompileErrorMessage(Line(), text), Line());
 }
 
 void TLexer::Fail(std::string_view pattern, std::string_view arg) const {

@@ -2,6 +2,14 @@
 
 #include "Cp1251.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
 namespace dorvanel::tool {
 
 std::vector<std::vector<std::string>> ToolArgs::TakeOptionN(const std::string& name,
@@ -49,6 +57,34 @@ std::string FromUtf8(const std::string& utf8, const std::string& what) {
   auto text = Utf8ToCp1251(utf8);
   if (!text) throw ToolError(what + " is not UTF-8 text that Windows-1251 can hold");
   return *text;
+}
+
+}  // namespace dorvanel::tool
+
+namespace dorvanel::tool {
+
+int ParseNumber(const std::string& word, int low, int high, const std::string& what) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size() || value < low || value > high)
+    throw ToolError(what + " must be a number from " + std::to_string(low) + " to " +
+                    std::to_string(high) + ", not " + word);
+  return value;
+}
+
+std::string ReadInputFile(const std::string& path, const std::string& what) {
+  constexpr off_t kLimit = off_t{256} << 20;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0)
+    throw ToolError("cannot read " + what + " " + path + ": " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw ToolError(what + " " + path + " is a folder, not a file");
+  if (!S_ISREG(st.st_mode)) throw ToolError(what + " " + path + " is no regular file");
+  if (st.st_size > kLimit)
+    throw ToolError(what + " " + path + " is larger than " + std::to_string(kLimit >> 20) + " MiB");
+  std::ifstream in(path, std::ios::binary);
+  std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (!in && !in.eof()) throw ToolError("cannot read " + what + " " + path);
+  return bytes;
 }
 
 }  // namespace dorvanel::tool

@@ -35,4 +35,11 @@ class ToolArgs {
 // Windows-1251 text of a UTF-8 argument or input; `what` names it in errors.
 std::string FromUtf8(const std::string& utf8, const std::string& what);
 
+// A whole decimal number in [low, high], or an error naming `what`.
+int ParseNumber(const std::string& word, int low, int high, const std::string& what);
+
+// The bytes of an input file the user named; `what` says what it is for. A
+// folder, a device or a file over 256 MiB is refused with a clear error.
+std::string ReadInputFile(const std::string& path, const std::string& what);
+
 }  // namespace dorvanel::tool

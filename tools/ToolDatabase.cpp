@@ -15,10 +15,10 @@
 #include "Startup.h"
 #include "TelBase.h"
 
+#include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
 namespace dorvanel::tool {
 
@@ -135,6 +135,8 @@ std::vector<Row> ParseDump(const std::string& text) {
   std::vector<Row> rows;
   std::size_t start = 0;
   while (start < text.size()) {
+    if (rows.size() == static_cast<std::size_t>(INT_MAX))
+      throw ToolError("more than " + std::to_string(INT_MAX) + " rows, which no database holds");
     const std::size_t end = std::min(text.find('\n', start), text.size());
     rows.push_back(ParseLine(std::string_view(text).substr(start, end - start), rows.size() + 1));
     start = end + 1;
@@ -187,6 +189,7 @@ int RunLoad(ToolArgs& args) {
   // All of the input is checked before the file is touched.
   const std::vector<Row> rows = ParseDump(ReadStandardInput());
   std::error_code error;
+  if (std::filesystem::is_directory(path, error)) throw ToolError(path + " is a folder, not a database file");
   const bool created = !std::filesystem::exists(path, error);
   try {
     if (created)
@@ -215,8 +218,21 @@ int RunDump(ToolArgs& args) {
   return 0;
 }
 
+// With --set FILE, the keys of FILE (UTF-8 ini text) replace or join those
+// stored in PARAM first.
 int RunParams(ToolArgs& args) {
+  const std::optional<std::string> set = args.TakeOption("--set");
   ReadParameters(args);
+  if (set) {
+    const TMemIni changes = StreamToIni(IniTextIn(ReadInputFile(*set, "the parameters file"), *set));
+    UpdateEntry(kParamEntry, [&](const std::string& stored) {
+      TMemIni params = StreamToIni(stored);
+      for (const TMemIni::Section& section : changes.Sections())
+        for (const TMemIni::Key& key : section.keys) params.WriteString(section.name, key.name, key.value);
+      return IniToStream(params);
+    });
+    LoadBaseParams();
+  }
   WriteOut(IniTextOut(IniToStream(ParamsToIni(BaseParams))));
   return 0;
 }
@@ -250,10 +266,12 @@ int ConfigPut(ToolArgs& args) {
   const std::string name = FromUtf8(args.TakePositional("configuration name"), "the configuration name");
   const std::string file = args.TakePositional("configuration file");
   args.Finish();
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ToolError("cannot open " + file);
-  const std::string utf8(std::istreambuf_iterator<char>(in), {});
-  if (in.bad()) throw ToolError("cannot read " + file);
+  // "SCIN\" alone, or a name ending in a separator, would be a folder entry
+  // that no listing of configurations shows.
+  if (name.empty()) throw ToolError("the configuration name is empty");
+  if (name.back() == '\\' || name.back() == '/')
+    throw ToolError("the configuration name must not end in \\ or /");
+  const std::string utf8 = ReadInputFile(file, "the configuration file");
   WriteEntry(kConfigPrefix + name, IniTextIn(utf8, file));
   return 0;
 }

@@ -17,19 +17,6 @@
 #include <optional>
 
 namespace dorvanel::tool {
-namespace {
-
-// A whole decimal number in [low, high], or an error naming `what`.
-int ParseNumber(const std::string& word, int low, int high, const std::string& what) {
-  int value = 0;
-  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (error != std::errc() || end != word.data() + word.size() || value < low || value > high)
-    throw ToolError(what + " must be a number from " + std::to_string(low) + " to " +
-                    std::to_string(high) + ", not " + word);
-  return value;
-}
-
-}  // namespace
 
 std::vector<InputLine> TakeInputLines(ToolArgs& args) {
   std::vector<InputLine> lines;

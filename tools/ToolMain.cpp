@@ -2,6 +2,7 @@
 // UTF-8; inside, all text is Windows-1251 as in the program.
 
 #include "ListVar.h"
+#include "SafeSave.h"
 #include "ToolArgs.h"
 #include "ToolCommands.h"
 
@@ -21,12 +22,12 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"types", "types list | types make TSV LV", RunTypes},
-    {"run", "run FILE [--base BASE.alz] [--row N]", RunScript},
+    {"run", "run FILE [--base BASE.alz] [--row N] [--max-seconds N]", RunScript},
     {"compile", "compile FILE", CompileScript},
     {"disasm", "disasm FILE", DisasmScript},
     {"load", "load BASE.alz  (rows in dump format from stdin)", RunLoad},
     {"dump", "dump BASE.alz", RunDump},
-    {"params", "params BASE.alz", RunParams},
+    {"params", "params BASE.alz [--set FILE]", RunParams},
     {"entries", "entries BASE.alz", RunEntries},
     {"config", "config get BASE.alz NAME | config put BASE.alz NAME FILE", RunConfig},
     {"find", "find BASE.alz [--noc 0|1] [--repeat N] [--line MODE TYPES TEXT]...", RunFind},
@@ -53,6 +54,7 @@ const Command* Find(std::string_view name) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dorvanel::InstallSaveSignals();  // a write past the file-size limit fails with a message
   ToolArgs args(std::vector<std::string>(argv + 1, argv + argc));
   std::string name;
   try {

@@ -10,16 +10,17 @@
 #include "Disassembler.h"
 #include "HostFunctions.h"
 #include "KepComp.h"
+#include "RunControl.h"
 #include "ScriptEngine.h"
 #include "ScriptHost.h"
 #include "ScriptPaths.h"
 #include "Startup.h"
 #include "TelBase.h"
 
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,16 +108,10 @@ class TToolEngine {
   TToolEngine& operator=(const TToolEngine&) = delete;
 };
 
-std::string ReadBytes(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ToolError("cannot read " + file);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The global component holding the file's lines as its script; the byte-order
 // mark that some editors put before UTF-8 text is no part of the script.
 TKepComp& LoadScript(const std::string& file) {
-  std::string text = ReadBytes(file);
+  std::string text = ReadInputFile(file, "the script file");
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   TKepComp& comp = *GlobalKepComp();
   comp.SetScriptText(FromUtf8(text, file));
@@ -160,27 +155,44 @@ int WriteAll(const std::string& bytes) {
 
 }  // namespace
 
+// --max-seconds: a run that lasts longer is stopped by the machine's poll.
+class TRunDeadline {
+ public:
+  explicit TRunDeadline(int seconds)
+      : until_(std::chrono::steady_clock::now() + std::chrono::seconds(seconds)) {
+    SetRunPoll([this] { return passed_ = std::chrono::steady_clock::now() >= until_; });
+  }
+  ~TRunDeadline() { SetRunPoll({}); }
+  TRunDeadline(const TRunDeadline&) = delete;
+  TRunDeadline& operator=(const TRunDeadline&) = delete;
+  bool Passed() const { return passed_; }
+
+ private:
+  std::chrono::steady_clock::time_point until_;
+  bool passed_ = false;
+};
+
 int RunScript(ToolArgs& args) {
   const std::optional<std::string> base = args.TakeOption("--base");
   const std::optional<std::string> row = args.TakeOption("--row");
+  const std::optional<std::string> seconds = args.TakeOption("--max-seconds");
   const std::string file = args.TakePositional("script file");
   args.Finish();
-  int selected = -1;
-  if (row) {
-    try {
-      selected = std::stoi(*row);
-    } catch (const std::exception&) {
-      throw ToolError("--row needs a row number");
-    }
-  }
+  const int selected = row ? ParseNumber(*row, 0, INT_MAX, "--row") : -1;
+  const int limit = seconds ? ParseNumber(*seconds, 1, 1000000, "--max-seconds") : 0;
   const std::string database = base ? UseDatabase(*base) : std::string();
   TTerminalHost host(selected, database);
   TToolEngine engine(host);
-  return Guarded([&] {
+  std::optional<TRunDeadline> deadline;
+  if (limit) deadline.emplace(limit);
+  const int status = Guarded([&] {
     TKepComp& comp = LoadScript(file);
     comp.Execute();
     PrintLine(stdout, "Result = " + Describe(InternalVar().RunResult()));
   });
+  if (deadline && deadline->Passed())
+    std::fprintf(stderr, "dorvanel-tool run: the script ran longer than --max-seconds %d\n", limit);
+  return status;
 }
 
 namespace {

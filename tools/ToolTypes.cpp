@@ -1,14 +1,16 @@
 // dorvanel-tool types: the field-type catalogue LV as a UTF-8 table, one
-// type per line: code, long name, short name, group, separated by tabs.
+// type per line: code, long name, short name, group, separated by tabs. A code
+// the table cannot hold as itself is written \t, \n, \r or \xHH (two hex
+// digits); a code of one character, "\" included, is that character.
 
 #include "ToolCommands.h"
 
 #include "Cp1251.h"
 #include "ListVar.h"
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string_view>
 
 namespace dorvanel::tool {
@@ -24,6 +26,30 @@ std::vector<std::string_view> Split(std::string_view text, char by) {
   }
 }
 
+// The code column as `types make` reads it.
+std::string CodeText(unsigned char code) {
+  if (code == '\t') return "\\t";
+  if (code == '\n') return "\\n";
+  if (code == '\r') return "\\r";
+  if (code >= 0x20 && code != 0x7F) return std::string(1, static_cast<char>(code));
+  char text[5];
+  std::snprintf(text, sizeof text, "\\x%02X", code);
+  return text;
+}
+
+// The code of the code column (Windows-1251 already), or -1.
+int CodeOf(const std::string& text) {
+  if (text.size() == 1) return static_cast<unsigned char>(text[0]);
+  if (text == "\\t") return '\t';
+  if (text == "\\n") return '\n';
+  if (text == "\\r") return '\r';
+  unsigned value = 0;
+  if (text.size() == 4 && text.starts_with("\\x") && std::isxdigit(static_cast<unsigned char>(text[2])) &&
+      std::isxdigit(static_cast<unsigned char>(text[3])) && std::sscanf(text.c_str() + 2, "%2x", &value) == 1)
+    return static_cast<int>(value);
+  return -1;
+}
+
 // The entry of one table line, or the reason it is refused.
 std::string ParseTypeLine(std::string_view line, TypeEntry& entry) {
   if (line.ends_with('\r')) line.remove_suffix(1);
@@ -37,12 +63,14 @@ std::string ParseTypeLine(std::string_view line, TypeEntry& entry) {
     if (!converted) return "text that Windows-1251 cannot hold in column " + std::to_string(i + 1);
     text[i] = *converted;
   }
-  if (text[0].size() != 1 || text[0][0] == '\0' || text[0][0] == '\x1F')
-    return "the code must be one character other than U+0000 and U+001F";
+  const int code = CodeOf(text[0]);
+  if (code < 0) return "the code must be one character, or \\t, \\n, \\r or \\xHH";
+  if (code == 0x00 || code == 0x1F)
+    return "the codes U+0000 and U+001F cannot be used: they end a stored row and a field";
   if (text[1].size() > kTypeNameSize) return "the long name is longer than 50 bytes in Windows-1251";
   if (text[2].size() > kTypeShortNameSize) return "the short name is longer than 20 bytes in Windows-1251";
   if (text[3] != "1" && text[3] != "2" && text[3] != "3") return "the group must be 1, 2 or 3";
-  entry = {static_cast<unsigned char>(text[0][0]), text[1], text[2], text[3][0]};
+  entry = {static_cast<unsigned char>(code), text[1], text[2], text[3][0]};
   return {};
 }
 
@@ -50,8 +78,8 @@ int List(ToolArgs& args) {
   args.Finish();
   ListVar types;
   for (int i = 0; i < types.TypeCount(); ++i) {
-    std::string line = std::string(1, static_cast<char>(types.CodeAt(i))) + '\t' + types.NameAt(i) + '\t' +
-                       types.ShortNameAt(i) + '\t' + types.GroupAt(i);
+    std::string line = CodeText(types.CodeAt(i)) + '\t' + types.NameAt(i) + '\t' + types.ShortNameAt(i) + '\t' +
+                       types.GroupAt(i);
     std::puts(Cp1251ToUtf8(line).c_str());
   }
   return 0;
@@ -62,9 +90,7 @@ int Make(ToolArgs& args) {
   const std::string tsvPath = args.TakePositional("TSV table");
   const std::string lvPath = args.TakePositional("LV file to write");
   args.Finish();
-  std::ifstream tsv(tsvPath, std::ios::binary);
-  if (!tsv) throw ToolError("cannot read " + tsvPath);
-  const std::string table((std::istreambuf_iterator<char>(tsv)), std::istreambuf_iterator<char>());
+  const std::string table = ReadInputFile(tsvPath, "the type table");
 
   std::vector<std::string_view> lines = Split(table, '\n');
   if (lines.back().empty()) lines.pop_back();  // the last line's end

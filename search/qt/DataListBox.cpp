@@ -8,6 +8,7 @@
 #include "TelBase.h"
 
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QStatusTipEvent>
@@ -88,6 +89,11 @@ void TDataListBox::SetItemHeight(int height) {
   setUniformItemSizes(false);
   setUniformItemSizes(true);
   scheduleDelayedItemsLayout();
+}
+
+int TDataListBox::ItemHeightFor(const QFont& font) {
+  const int pixels = QFontInfo(font).pixelSize();
+  return pixels + pixels / 4;
 }
 
 int TDataListBox::ItemHeight() const { return delegate_->ItemHeight(); }

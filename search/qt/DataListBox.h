@@ -38,6 +38,8 @@ class TDataListBox : public QListView {
   const std::string& DubleClickScript() const { return dubleClickScript_; }
   void SetDubleClickScript(std::string script) { dubleClickScript_ = std::move(script); }
   void SetItemHeight(int height);
+  // The item height for a font: its height in pixels and a quarter more.
+  static int ItemHeightFor(const QFont& font);
   int ItemHeight() const;
   void SetBackgroundColor(std::uint32_t color);
   std::uint32_t BackgroundColor() const { return background_; }

@@ -12,7 +12,9 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <cstdint>
 #include <deque>
+#include <optional>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,6 +32,11 @@ class TestDialogs : public TDialogs {
   std::deque<MessageAnswer> answers;
   QStringList messages, captions, errors;
   std::function<void(QDialog&)> onExec;
+  // Answers of input boxes and colour dialogs (empty or nullopt: cancelled), in order.
+  std::deque<std::optional<QString>> inputs;
+  std::deque<std::optional<std::uint32_t>> colors;
+  std::deque<std::optional<TFontChoice>> fonts;
+  QStringList prompts;  // the input boxes' "caption|prompt|preset"
 
   QString OpenFile(QWidget*, const QString&, const QString&) override { return Next(); }
   QString SaveFile(QWidget*, const QString&, const QString&) override { return Next(); }
@@ -46,8 +53,33 @@ class TestDialogs : public TDialogs {
     if (onExec) onExec(dialog);
     return QDialog::Accepted;
   }
+  bool InputQuery(QWidget*, const QString& caption, const QString& prompt, QString& text) override {
+    prompts << caption + "|" + prompt + "|" + text;
+    std::optional<QString> answer = Take(inputs);
+    if (answer) text = *answer;
+    return answer.has_value();
+  }
+  bool ChooseColor(QWidget*, std::uint32_t& color) override {
+    std::optional<std::uint32_t> answer = Take(colors);
+    if (answer) color = *answer;
+    return answer.has_value();
+  }
+  bool ChooseFont(QWidget*, TFontChoice& font) override {
+    std::optional<TFontChoice> answer = Take(fonts);
+    if (answer) font = *answer;
+    return answer.has_value();
+  }
 
  private:
+  template <class T>
+  static std::optional<T> Take(std::deque<std::optional<T>>& queue) {
+    std::optional<T> answer;
+    if (!queue.empty()) {
+      answer.swap(queue.front());
+      queue.pop_front();
+    }
+    return answer;
+  }
   QString Next() {
     if (files.empty()) return {};
     QString file = files.front();

@@ -188,6 +188,10 @@ TEST_F(ArchiveTest, AFailedWriteKeepsTheFormerFileAndReportsIt) {
 
 TEST_F(ArchiveTest, AnArchiveInAMissingFolderCannotBeWritten) {
   zip.SetFileName(dir.Path("no/such/folder/db.alz"));
-  zip.Open();
-  EXPECT_THROW(zip.Close(), EInOutError);
+  EXPECT_THROW(
+      {
+        zip.Open();
+        zip.Close();
+      },
+      EInOutError);
 }

@@ -1,4 +1,5 @@
 #include "MemIni.h"
+#include "Cp1251Literal.h"
 
 #include <gtest/gtest.h>
 
@@ -67,4 +68,25 @@ TEST(MemIni, EraseAndDelete) {
   EXPECT_TRUE(ini.ValueExists("a", "J"));
   EXPECT_FALSE(ini.SectionExists("b"));
   EXPECT_EQ(IniToStream(StreamToIni(IniToStream(ini))), IniToStream(ini));
+}
+
+// Lookups through the name hashes: every key of a big text found under any
+// letter case, the first value kept, and changes after a delete still found.
+TEST(MemIni, ManyKeysAreFoundIgnoringCaseAfterChanges) {
+  std::string text = "[Раздел]\n"_cp;
+  for (int k = 0; k < 5000; ++k) text += "ключ"_cp + std::to_string(k) + "=" + std::to_string(k) + "\n";
+  text += "КЛЮЧ7=second\n[раздел]\nключ5000=5000\n"_cp;
+  TMemIni ini = StreamToIni(text);
+  ASSERT_EQ(ini.Sections().size(), 1u);
+  for (int k = 0; k <= 5000; ++k)
+    ASSERT_EQ(ini.ReadString("РАЗДЕЛ"_cp, "КЛЮЧ"_cp + std::to_string(k), "-"), std::to_string(k)) << k;
+  ini.DeleteKey("раздел"_cp, "ключ0"_cp);
+  ini.WriteString("раздел"_cp, "новый"_cp, "n");
+  ini.EraseSection("нет"_cp);
+  EXPECT_FALSE(ini.ValueExists("раздел"_cp, "ключ0"_cp));
+  EXPECT_EQ(ini.ReadString("раздел"_cp, "ключ4999"_cp, "-"), "4999");
+  EXPECT_EQ(ini.ReadString("РАЗДЕЛ"_cp, "НОВЫЙ"_cp, "-"), "n");
+  ini.WriteString("x", "k", "1");
+  ini.EraseSection("раздел"_cp);
+  EXPECT_EQ(ini.ReadString("X", "K", "-"), "1");
 }

@@ -17,6 +17,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace dorvanel;
 using namespace dorvanel::exchange;
 using namespace dorvanel::test;
@@ -170,4 +173,30 @@ TEST_F(ImportRowsTest, AFailedImportLeavesTheTargetAsItWas) {
   EXPECT_EQ(ReadFile(path), before);
   EXPECT_THROW(ImportIntoBase(folder_.Path("new.alz"), batch), EInOutError);
   EXPECT_FALSE(std::filesystem::exists(folder_.Path("new.alz")));
+}
+
+// Two imports into one database at the same time: each reads, adds and writes
+// under the file's lock, so no row of either is lost.
+TEST_F(ImportRowsTest, TwoImportsAtOnceKeepEveryRow) {
+  const std::string path = folder_.Path("base.alz");
+  ImportIntoBase(path, ImportBatch{{{{'"', "first"}}}, {}});
+  constexpr int kEach = 12;
+  auto import = [&](const char* who) {
+    for (int i = 0; i < kEach; ++i) ImportIntoBase(path, ImportBatch{{{{'"', who + std::to_string(i)}}}, {}});
+  };
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int status = 0;
+    try {
+      import("a");
+    } catch (...) {
+      status = 1;
+    }
+    ::_exit(status);
+  }
+  import("b");
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(RowsInDatabase(path).size(), 1u + 2 * kEach);
 }

@@ -121,6 +121,7 @@ TEST_F(CompilerTest, ErrorsCarryTheFrameWithTheLine) {
     FAIL();
   } catch (const ECompilerError& e) {
     EXPECT_EQ(e.what(), CompileErrorMessage(2, "Variable <X> not defined"));
+    EXPECT_EQ(e.Line, 2);  // for the script editor to go there
   }
 }
 
@@ -378,12 +379,12 @@ TEST_F(CompilerTest, LimitsAreRefusedAtTheirEdge) {
   EXPECT_EQ(Error(named(102)), "Too many parameters (at most 101)");
 
   auto parens = [](int n) { return "var x: Integer; begin x := " + std::string(n, '(') + "1" + std::string(n, ')') + " end."; };
-  EXPECT_EQ(Error(parens(198)), "compiled");
-  EXPECT_EQ(Error(parens(199)), "Nesting too deep (at most 200 levels)");
-  EXPECT_EQ(Error(parens(100000)), "Nesting too deep (at most 200 levels)");
+  EXPECT_EQ(Error(parens(9998)), "compiled");
+  EXPECT_EQ(Error(parens(9999)), "Nesting too deep (at most 10000 levels)");
+  EXPECT_EQ(Error(parens(100000)), "Nesting too deep (at most 10000 levels)");
   std::string blocks;
-  for (int i = 0; i < 300; ++i) blocks += "begin ";
-  EXPECT_EQ(Error(blocks), "Nesting too deep (at most 200 levels)");
+  for (int i = 0; i < 10002; ++i) blocks += "begin ";
+  EXPECT_EQ(Error(blocks), "Nesting too deep (at most 10000 levels)");
 }
 
 TEST_F(CompilerTest, ClassTableOutlivesTheCompilation) {

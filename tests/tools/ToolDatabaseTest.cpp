@@ -49,9 +49,10 @@ class DatabaseToolTest : public ::testing::Test {
                                   TypeRecord("Я"_cp[0], "Note", "t", '2') + TypeRecord('\\', "Odd", "o", '1'));
   }
 
-  Result Tool(const std::vector<std::string>& args, const std::string& input = "") {
+  // `shell` runs before the tool in the same shell (ulimit, ...).
+  Result Tool(const std::vector<std::string>& args, const std::string& input = "", const std::string& shell = "") {
     WriteFile(dir.Path("stdin"), input);
-    std::string command = "cd " + Quote(dir.Folder()) + " && ./dorvanel-tool";
+    std::string command = "cd " + Quote(dir.Folder()) + " && " + shell + "./dorvanel-tool";
     for (const std::string& a : args) command += " " + Quote(a);
     command += " <stdin >stdout 2>stderr";
     const int status = std::system(command.c_str());
@@ -138,6 +139,20 @@ TEST_F(DatabaseToolTest, ShowsTheParametersAndTheEntries) {
   EXPECT_EQ(Tool({"entries", db}).out, "ICON\nPARAM\nBase\n");
 }
 
+TEST_F(DatabaseToolTest, ParametersTakeTheKeysOfAFile) {
+  Load("A1\n");
+  // [параметры] vBaseName=Демо, KeyFind=1
+  WriteFile(dir.Path("params.ini"),
+            "[\xD0\xBF\xD0\xB0\xD1\x80\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD1\x80\xD1\x8B]\n"
+            "vBaseName=\xD0\x94\xD0\xB5\xD0\xBC\xD0\xBE\nKeyFind=1\n");
+  Result set = Tool({"params", db, "--set", dir.Path("params.ini")});
+  EXPECT_EQ(set.status, 0) << set.err;
+  EXPECT_NE(set.out.find("vBaseName=\xD0\x94\xD0\xB5\xD0\xBC\xD0\xBE\n"), std::string::npos) << set.out;
+  EXPECT_NE(set.out.find("KeyFind=1\n"), std::string::npos) << set.out;
+  EXPECT_EQ(Tool({"params", db}).out, set.out);
+  EXPECT_EQ(Tool({"params", db, "--set", dir.Path("none.ini")}).status, 1);
+}
+
 TEST_F(DatabaseToolTest, WindowConfigurationsGoInAndOutAsUtf8Lines) {
   Load("");
   const std::string name = "Моя";
@@ -204,4 +219,75 @@ TEST_F(DatabaseToolTest, OtherZipToolsReadTheDatabase) {
   EXPECT_EQ(ReadFile(dir.Path("7z/ICON")), Entry("ICON"));
   const std::string wrong = "cd " + Quote(dir.Folder()) + " && 7z t -pwrong base.alz >/dev/null 2>&1";
   EXPECT_NE(std::system(wrong.c_str()), 0);
+}
+
+TEST_F(DatabaseToolTest, AWritePastTheFileSizeLimitFailsWithAMessage) {
+  Load(kDump);
+  const std::string before = Tool({"dump", db}).out;
+  std::string big;
+  for (int i = 0; i < 4000; ++i) big += "A" + std::to_string(i * 7919u * 104729u) + std::to_string(i) + "\n";
+  Result r = Tool({"load", db}, big, "ulimit -f 16 && ");  // 8 KiB
+  EXPECT_EQ(r.status, 1) << "killed by SIGXFSZ instead of failing";
+  EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
+  EXPECT_EQ(Tool({"dump", db}).out, before);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
+    EXPECT_EQ(entry.path().filename().string().find("dorvanel-save"), std::string::npos) << entry.path();
+}
+
+TEST_F(DatabaseToolTest, BadConfigurationNamesFoldersAndDevicesAreClearErrors) {
+  Load(kDump);
+  WriteFile(dir.Path("c.ini"), "[x]\nk=1\n");
+  const std::string before = ReadFile(db);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"config", "put", db, "", dir.Path("c.ini")}, "the configuration name is empty"},
+      {{"config", "put", db, "a\\", dir.Path("c.ini")}, "must not end in"},
+      {{"config", "put", db, "x", "/dev/zero"}, "/dev/zero is no regular file"},
+      {{"config", "put", db, "x", dir.Folder()}, "is a folder, not a file"},
+      {{"dump", "/dev/zero"}, "no database at /dev/zero"},
+      {{"load", dir.Folder()}, "is a folder, not a database file"},
+  };
+  for (const Case& c : cases) {
+    Result r = Tool(c.args, "", "timeout 20 ");
+    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+  EXPECT_TRUE(ReadFile(db) == before);
+}
+
+TEST_F(DatabaseToolTest, DamagedRowsAreDamageNotAWrongPassword) {
+  Load(kDump);
+  std::string bytes = ReadFile(db);
+  // Change a byte of the encrypted data of the entry Base.
+  std::size_t local = 0;
+  while ((local = bytes.find(std::string("PK\3\4", 4), local)) != std::string::npos &&
+         bytes.compare(local + 30, 4, "Base") != 0)
+    ++local;
+  ASSERT_NE(local, std::string::npos);
+  const auto u16 = [&](std::size_t at) {
+    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+  };
+  const std::size_t data = local + 30 + u16(local + 26) + u16(local + 28);
+  bytes[data + 20] = static_cast<char>(bytes[data + 20] ^ 0x40);
+  WriteFile(db, bytes);
+  Result r = Tool({"dump", db});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("the database file is damaged"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("decrypted"), std::string::npos) << r.err;
+}
+
+TEST_F(DatabaseToolTest, ALoadEndedBySigtermLeavesNoTemporary) {
+  Load(kDump);
+  std::string big;
+  for (int i = 0; i < 300000; ++i) big += "A" + std::to_string(i * 2654435761u) + "\n";
+  WriteFile(dir.Path("big"), big);
+  const std::string command = "cd " + Quote(dir.Folder()) +
+                              " && { ./dorvanel-tool load base.alz <big >/dev/null 2>&1 & pid=$!; "
+                              "sleep 0.5; kill -TERM $pid; wait $pid; }";
+  std::system(command.c_str());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
+    EXPECT_EQ(entry.path().filename().string().find("dorvanel-save"), std::string::npos) << entry.path();
+  EXPECT_EQ(Tool({"entries", db}).status, 0);  // the database is whole, old or new
 }

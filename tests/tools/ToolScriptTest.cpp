@@ -85,3 +85,34 @@ TEST_F(ToolScriptTest, DisasmListsTablesAndMnemonics) {
 }
 
 }  // namespace
+
+TEST_F(ToolScriptTest, MaxSecondsStopsARunThatNeverEnds) {
+  WriteFile(Path("s.pas"), "begin while True do begin end end.");
+  ToolRun r = Run({"run", Path("s.pas"), "--max-seconds", "1"});
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("Script stopped before its end"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("longer than --max-seconds 1"), std::string::npos) << r.err;
+  WriteFile(Path("quick.pas"), "begin Result := 1 end.");
+  EXPECT_EQ(Run({"run", Path("quick.pas"), "--max-seconds", "5"}).out, "Result = Integer 1\n");
+}
+
+TEST_F(ToolScriptTest, BadNumbersAndFilesAreClearErrors) {
+  WriteFile(Path("s.pas"), "begin end.");
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"run", Path("s.pas"), "--row", "1e3"}, "--row must be a number from 0 to 2147483647, not 1e3"},
+      {{"run", Path("s.pas"), "--row", "-1"}, "--row must be a number"},
+      {{"run", Path("s.pas"), "--max-seconds", "0"}, "--max-seconds must be a number"},
+      {{"run", Path("s.pas"), "--max-seconds", "2s"}, "--max-seconds must be a number"},
+      {{"run", "/dev/zero"}, "/dev/zero is no regular file"},
+      {{"compile", Path("")}, "is a folder, not a file"},
+      {{"run", Path("missing.pas")}, "cannot read the script file"},
+  };
+  for (const Case& c : cases) {
+    ToolRun r = Run(c.args);
+    EXPECT_EQ(r.exit, 1) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}

@@ -95,3 +95,47 @@ TEST_F(ToolTypesTest, ErrorsExitWithOne) {
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
 }
+
+// Codes that would break the table (TAB, LF, CR, other control bytes) are
+// listed escaped, and the listing makes the same catalogue again.
+TEST_F(ToolTypesTest, ControlCodesListInAFormMakeAccepts) {
+  const std::string table = "\\t\tTab\tt\t1\n\\n\tLine\tl\t1\n\\r\tReturn\tr\t1\n\\x07\tBell\tb\t2\n\\\tBack\tk\t3\n";
+  WriteFile(Path("t.tsv"), table);
+  ASSERT_EQ(Run({"types", "make", Path("t.tsv"), Path("LV")}).exit, 0);
+  const std::string lv = ReadFile(Path("LV"));
+  EXPECT_EQ(lv[0], '\t');
+  EXPECT_EQ(lv[74], '\n');
+  ToolRun listed = Run({"types", "list", "--lv", Path("LV")});
+  EXPECT_EQ(listed.out, table);
+  WriteFile(Path("again.tsv"), listed.out);
+  ASSERT_EQ(Run({"types", "make", Path("again.tsv"), Path("LV2")}).exit, 0);
+  EXPECT_EQ(ReadFile(Path("LV2")), lv);
+
+  // A catalogue made elsewhere with the code 0: listed as \x00, which make
+  // refuses with its reason.
+  std::string nul(74, ' ');
+  nul[0] = '\0';
+  nul[1] = 3;
+  nul.replace(2, 3, "Nul");
+  nul[52] = 1;
+  nul[53] = 'n';
+  nul[73] = '1';
+  WriteFile(Path("LV"), nul);
+  listed = Run({"types", "list", "--lv", Path("LV")});
+  EXPECT_EQ(listed.out, "\\x00\tNul\tn\t1\n");
+  WriteFile(Path("nul.tsv"), listed.out);
+  ToolRun refused = Run({"types", "make", Path("nul.tsv"), Path("LV3")});
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_NE(refused.err.find("U+0000 and U+001F cannot be used"), std::string::npos) << refused.err;
+}
+
+TEST_F(ToolTypesTest, AFolderOrADeviceIsNoTableAndNoCatalogue) {
+  for (const std::string& path : {std::string("/dev/zero"), Path("")}) {
+    ToolRun make = Run({"types", "make", path, Path("LV")});
+    EXPECT_EQ(make.exit, 1) << path;
+    EXPECT_NE(make.err.find("the type table"), std::string::npos) << make.err;
+    ToolRun list = Run({"types", "list", "--lv", path});
+    EXPECT_EQ(list.exit, 1) << path;
+    EXPECT_NE(list.err.find("cannot read the field-type catalogue"), std::string::npos) << list.err;
+  }
+}

@@ -72,26 +72,31 @@ ImportBatch BuildRows(const ExchangeTable& table, const std::vector<unsigned cha
   return batch;
 }
 
+// The rows are read, added to and written in one opening of the archive, so
+// its lock keeps any other writer out in between.
 void ImportIntoBase(const std::string& path, const ImportBatch& batch,
                     const std::function<void(std::size_t, std::size_t)>& progress) {
-  TTelBase store;
-  std::error_code error;
-  if (std::filesystem::exists(path, error)) {
-    BaseArchive().SetFileName(path);
-    ReadRows(store);
-  }
-  const std::size_t total = batch.rows.size();
-  for (std::size_t i = 0; i < total; ++i) {
-    const int r = store.AddRow();
-    for (const auto& [code, value] : batch.rows[i]) store.AddField(r, code, value);
-    if (progress && (i % 256 == 0 || i + 1 == total)) progress(i + 1, total);
-  }
-  const std::string rows = store.SaveToStream();
+  TTelBase store;  // the catalogue first: without it nothing is touched
   TArchive zip;
   zip.SetFileName(path);
   zip.Open();
-  zip.SetPassword(ArchivePassword());
-  zip.Add(kBaseEntry, rows);
+  try {
+    zip.SetPassword(ArchivePassword());
+    std::string rows;
+    zip.Extract(kBaseEntry, rows);
+    store.LoadFromStream(rows);
+    const std::size_t total = batch.rows.size();
+    for (std::size_t i = 0; i < total; ++i) {
+      const int r = store.AddRow();
+      for (const auto& [code, value] : batch.rows[i]) store.AddField(r, code, value);
+      if (progress && (i % 256 == 0 || i + 1 == total)) progress(i + 1, total);
+    }
+    zip.Add(kBaseEntry, store.SaveToStream());
+  } catch (...) {
+    zip.CancelUpdate();
+    zip.Close();
+    throw;
+  }
   zip.ClearPassword();
   zip.Close();
 }

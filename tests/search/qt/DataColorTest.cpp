@@ -13,11 +13,12 @@ namespace {
 
 class DataColorTest : public test::CatalogTest {
  protected:
-  DataColorTest() {
+  // Made before types_ refers to it: members are set in their order.
+  std::unique_ptr<ListVar> MakeCatalog() {
     WriteCatalog(test::SmallCatalog());
-    catalog_ = std::make_unique<ListVar>();
+    return std::make_unique<ListVar>();
   }
-  std::unique_ptr<ListVar> catalog_;
+  std::unique_ptr<ListVar> catalog_ = MakeCatalog();
   const ListVar& types_ = *catalog_;
   const std::string section_ = Cp("показ_цвета");
 };

@@ -1,17 +1,21 @@
 #pragma once
 // The place of the configuration panel (Scins1) in the main window, and what
-// the window asks of it: its design mode, the input lines a search reads and
-// the input-output fields a clicked row fills. The panel's own controls, its
-// designer and its stored form build on this class; until then it holds none.
+// the window asks of it: its design mode, the input lines a search reads,
+// the input-output fields a clicked row fills, its controls as a window
+// configuration stores them, its colour and border. TScins is the real
+// panel; a plain TPanelArea holds no controls.
 
 #include "Criteria.h"
 
 #include <QFrame>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace dorvanel {
+
+class TMemIni;
 
 // An input-output field as the window sees it.
 class TOutputField {
@@ -37,9 +41,24 @@ class TPanelArea : public QFrame {
   virtual std::vector<TOutputField*> OutputFields() const { return {}; }
   // Destroys every control of the panel (a database was closed).
   virtual void ClearControls() {}
+  // The control sections ("s_" + k) of a window configuration.
+  virtual void LoadControls(const TMemIni& /*config*/) {}
+  virtual void SaveControls(TMemIni& /*config*/) const {}
+
+  // The background as a colour value (ColorValue.h); the button face until set.
+  std::uint32_t Color() const { return color_; }
+  virtual void SetColor(std::uint32_t color);
+  // A single-line border ("3D" of the configuration) or none.
+  bool Border() const { return frameShape() != QFrame::NoFrame; }
+  void SetBorder(bool single);
+
+ signals:
+  // An active label was clicked: the window runs the script.
+  void ScriptRequested(const std::string& script);
 
  private:
   bool editMode_ = false;
+  std::uint32_t color_;
 };
 
 }  // namespace dorvanel

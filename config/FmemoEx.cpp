@@ -1,0 +1,10 @@
+#include "FmemoEx.h"
+
+namespace dorvanel {
+
+TFmemoEx::TFmemoEx(QWidget* parent) : TCustomFMemoEx(parent) {
+  setObjectName("TFmemoEx");
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+}  // namespace dorvanel

@@ -1,0 +1,26 @@
+#include "PanelArea.h"
+
+#include "ColorValue.h"
+
+namespace dorvanel {
+
+TPanelArea::TPanelArea(QWidget* parent) : QFrame(parent), color_(kClBtnFace) {
+  setObjectName("Scins1");
+  setAccessibleName(QString::fromUtf8("Панель конфигурации"));
+  setAutoFillBackground(true);
+  setMinimumHeight(20);
+}
+
+void TPanelArea::SetColor(std::uint32_t color) {
+  color_ = color;
+  QPalette p = palette();
+  p.setColor(QPalette::Window, ResolveColor(color));
+  setPalette(p);
+}
+
+void TPanelArea::SetBorder(bool single) {
+  setFrameStyle(single ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
+  setLineWidth(1);
+}
+
+}  // namespace dorvanel

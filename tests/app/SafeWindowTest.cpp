@@ -1,0 +1,135 @@
+// The window's part in keeping data safe: a script that runs too long can be
+// stopped, a save over a file that another program changed asks first, and a
+// damaged file is named as such.
+
+#include "WindowFixture.h"
+
+#include "Archive.h"
+#include "BaseFile.h"
+#include "DataListBox.h"
+#include "FileLock.h"
+#include "ScriptStopDialog.h"
+#include "ScriptStopOffer.h"
+#include "Startup.h"
+#include "TelBase.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <chrono>
+#include <fstream>
+
+namespace dorvanel::test {
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+const std::vector<Fields> kRows = {{{'"', "Иванов"}}, {{'"', "Сидорова"}}};
+
+class SafeWindowTest : public WindowTest {
+ protected:
+  // Another program's change of the file: a configuration written beside the rows.
+  void ChangeOnDisk(const std::string& path) {
+    TArchive other;
+    other.SetFileName(path);
+    other.Open();
+    other.Add("SCIN\\other", "[x]\r\n");
+    other.Close();
+  }
+  int RowsInFile(const std::string& path) {
+    TArchive archive;
+    archive.SetFileName(path);
+    archive.SetPassword(ArchivePassword());
+    archive.OpenForReading();
+    std::string rows;
+    archive.Extract(kBaseEntry, rows);
+    archive.Close();
+    TTelBase store;
+    store.LoadFromStream(rows);
+    return store.RowCount();
+  }
+};
+
+TEST_F(SafeWindowTest, AScriptRunningTwoSecondsOffersAStopButton) {
+  OpenThroughMenu(MakeDatabase("a.alz", kRows));
+  form_->lb1()->SetDubleClickScript("begin while True do begin end end.");
+  const auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration offeredAfter{};
+  QTimer clicker;
+  QObject::connect(&clicker, &QTimer::timeout, [&] {
+    auto* offer = form_->findChild<TScriptStopDialog*>("ScriptStop");
+    if (!offer || !offer->isVisible()) return;
+    offeredAfter = std::chrono::steady_clock::now() - start;
+    QTest::mouseClick(offer->StopButton(), Qt::LeftButton);
+  });
+  clicker.start(50);
+  form_->lb1()->RunDoubleClickScript();
+  EXPECT_GE(offeredAfter, kStopOfferAfter);
+  ASSERT_EQ(dialogs_.errors.size(), 1);
+  EXPECT_EQ(dialogs_.errors[0], U("Скрипт остановлен до своего завершения."));
+  EXPECT_EQ(form_->findChild<TScriptStopDialog*>("ScriptStop"), nullptr);
+  EXPECT_EQ(form_->findChild<QPushButton*>("Stop"), nullptr);
+}
+
+TEST_F(SafeWindowTest, AShortScriptShowsNoOffer) {
+  OpenThroughMenu(MakeDatabase("a.alz", kRows));
+  form_->lb1()->SetDubleClickScript("var i: Integer; begin for i := 1 to 300000 do begin end end.");
+  form_->lb1()->RunDoubleClickScript();
+  EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("; ").toStdString();
+  EXPECT_EQ(form_->findChild<TScriptStopDialog*>("ScriptStop"), nullptr);
+}
+
+TEST_F(SafeWindowTest, SavingOverAFileChangedOnDiskAsksFirst) {
+  const std::string path = MakeDatabase("a.alz", kRows);
+  OpenThroughMenu(path);
+  CurrentBase->AddField(CurrentBase->AddRow(), '"', "Z");
+  Trigger("nSave");  // the file is as it was read: no question
+  EXPECT_TRUE(dialogs_.messages.isEmpty());
+  EXPECT_EQ(RowsInFile(path), 3);
+
+  ChangeOnDisk(path);
+  CurrentBase->AddField(CurrentBase->AddRow(), '"', "Y");
+  dialogs_.answers = {MessageAnswer::No};
+  Trigger("nSave");
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_TRUE(dialogs_.messages[0].contains(U("изменён другой программой")));
+  EXPECT_EQ(RowsInFile(path), 3);
+
+  dialogs_.answers = {MessageAnswer::Yes};
+  Trigger("nSave");
+  EXPECT_EQ(dialogs_.messages.size(), 2);
+  EXPECT_EQ(RowsInFile(path), 4);
+  Trigger("nSave");  // the rows are the file's again
+  EXPECT_EQ(dialogs_.messages.size(), 2);
+  EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("; ").toStdString();
+}
+
+TEST_F(SafeWindowTest, ASaveWaitsForAnotherProgramsLockThenSaysSo) {
+  const std::string path = MakeDatabase("a.alz", kRows);
+  OpenThroughMenu(path);
+  CurrentBase->AddField(CurrentBase->AddRow(), '"', "Z");
+  TFileLock other;
+  other.Lock(path);
+  const auto start = std::chrono::steady_clock::now();
+  Trigger("nSave");
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kLockWait);
+  ASSERT_EQ(dialogs_.errors.size(), 1);
+  EXPECT_TRUE(dialogs_.errors[0].startsWith(U("Файл базы данных занят другой программой: ")))
+      << dialogs_.errors[0].toStdString();
+  other.Unlock();
+  Trigger("nSave");
+  EXPECT_EQ(RowsInFile(path), 3);
+}
+
+TEST_F(SafeWindowTest, ADamagedFileIsNamedSo) {
+  const std::string bad = (folder_ / "bad.alz").string();
+  std::ofstream(bad) << "this is no zip archive";
+  OpenThroughMenu(bad);
+  ASSERT_EQ(dialogs_.errors.size(), 1);
+  EXPECT_TRUE(dialogs_.errors[0].startsWith(U("Файл базы данных повреждён: ") + QString::fromStdString(bad)))
+      << dialogs_.errors[0].toStdString();
+}
+
+}  // namespace
+}  // namespace dorvanel::test

@@ -1,0 +1,78 @@
+#pragma once
+// A configuration panel in a window of its own over a small store: the
+// catalogue A "Alpha", B "Beta", C "Gamma", "," "E-mail", "!" "Fax", and
+// message boxes recorded instead of shown.
+
+#include "QtTestApp.h"
+#include "Scins.h"
+#include "TelBase.h"
+#include "UserMessages.h"
+#include "core/TestCatalog.h"
+
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dorvanel::test {
+
+class RecordedMessages : public UserMessages {
+ public:
+  MessageAnswer MessageBox(const std::string& text, const std::string& caption, MessageButtons) override {
+    boxes.emplace_back(text, caption);
+    return MessageAnswer::Ok;
+  }
+  std::vector<std::pair<std::string, std::string>> boxes;  // (text, caption)
+};
+
+using Row = std::vector<std::pair<char, std::string>>;
+
+class PanelTest : public CatalogTest {
+ protected:
+  PanelTest() {
+    WriteCatalog(SmallCatalog());
+    SetUserMessages(&messages_);
+    window_.resize(400, 200);
+    panel_ = new TScins(&window_);
+    panel_->setGeometry(0, 0, 400, 200);
+    panel_->SetXGrid(4);
+    panel_->SetYGrid(4);
+    window_.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    TScins::SetInsertionPoint({0, 0});
+  }
+  ~PanelTest() override {
+    SetUserMessages(nullptr);
+    CurrentBase.reset();
+  }
+
+  // CurrentBase with `rows`, loaded as from a file.
+  void OpenRows(const std::vector<Row>& rows) {
+    TTelBase made;
+    for (const Row& fields : rows) {
+      int r = made.AddRow();
+      for (const auto& [code, value] : fields) made.AddField(r, static_cast<unsigned char>(code), value);
+    }
+    std::string stream = made.SaveToStream();
+    CurrentBase = std::make_unique<TTelBase>();
+    CurrentBase->LoadFromStream(stream);
+  }
+
+  // A new control of `kind` at `at`.
+  template <class T>
+  T* Add(int kind, QPoint at) {
+    TScins::SetInsertionPoint(at);
+    int index = panel_->CreateControl(kind);
+    return static_cast<T*>(panel_->Components()[static_cast<std::size_t>(index)]);
+  }
+
+  QApplication& app_ = TestApp();
+  RecordedMessages messages_;
+  QWidget window_;
+  TScins* panel_;
+};
+
+}  // namespace dorvanel::test

@@ -1,0 +1,216 @@
+// Damaged and hostile database files: each is refused with EDamagedFile (or
+// the error that names its real fault), never read as less or other content.
+
+#include "Archive.h"
+
+#include "../TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+
+using namespace dorvanel;
+using dorvanel::test::ReadFile;
+using dorvanel::test::TempFolder;
+using dorvanel::test::WriteFile;
+
+namespace {
+
+std::string Noise(std::size_t size) {
+  std::mt19937 gen(11);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>('a' + gen() % 4);  // compressible
+  return bytes;
+}
+
+std::uint32_t Get32(const std::string& b, std::size_t at) {
+  return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
+         static_cast<std::uint8_t>(b[at + 2]) << 16 |
+         static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
+}
+std::uint16_t Get16(const std::string& b, std::size_t at) {
+  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) |
+                                    static_cast<std::uint8_t>(b[at + 1]) << 8);
+}
+void Put32(std::string& b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// Where an entry's headers are: the central one and the local one.
+struct EntryAt {
+  std::size_t central = 0, local = 0;
+};
+
+EntryAt Find(const std::string& b, const std::string& name) {
+  const std::size_t end = b.rfind(std::string("PK\5\6", 4));
+  std::size_t at = Get32(b, end + 16);
+  for (int n = Get16(b, end + 10); n > 0; --n) {
+    const std::size_t nameLength = Get16(b, at + 28);
+    if (b.compare(at + 46, nameLength, name) == 0) return {at, Get32(b, at + 42)};
+    at += 46 + nameLength + Get16(b, at + 30) + Get16(b, at + 32);
+  }
+  ADD_FAILURE() << "no entry " << name;
+  return {};
+}
+
+// Field offsets in the central header; the local header has each 4 bytes
+// earlier (they start at the CRC, which is at 16 and 14).
+enum Field : std::size_t { kCrc = 16, kCompressed = 20, kSize = 24 };
+
+void SetField(std::string& b, const std::string& name, Field field, std::uint32_t value) {
+  const EntryAt e = Find(b, name);
+  Put32(b, e.central + field, value);
+  Put32(b, e.local + field - 2, value);
+}
+
+std::uint32_t FieldOf(const std::string& b, const std::string& name, Field field) {
+  return Get32(b, Find(b, name).central + field);
+}
+
+class DamagedArchiveTest : public ::testing::Test {
+ protected:
+  DamagedArchiveTest() {
+    zip.SetFileName(dir.Path("db.alz"));
+    zip.Open();
+    zip.SetPassword("secret");
+    zip.Add("Base", Noise(5000));
+    zip.ClearPassword();
+    zip.Add("PARAM", Noise(3000));
+    zip.Close();
+    good = ReadFile(dir.Path("db.alz"));
+  }
+
+  // Extracts `name` from the file patched by `damage`.
+  void Extract(const std::function<void(std::string&)>& damage, const std::string& name) {
+    std::string bytes = good;
+    damage(bytes);
+    WriteFile(dir.Path("db.alz"), bytes);
+    std::string content = "untouched";
+    zip.SetPassword(name == "Base" ? "secret" : "");
+    try {
+      zip.OpenForReading();
+      zip.Extract(name, content);
+    } catch (...) {
+      zip.Close();
+      EXPECT_TRUE(content.empty() || content == "untouched") << "a failed read leaves no content";
+      throw;
+    }
+    zip.Close();
+  }
+
+  TempFolder dir{"dorvanel-damaged-"};
+  TArchive zip;
+  std::string good;
+};
+
+}  // namespace
+
+TEST_F(DamagedArchiveTest, DamageIsAnErrorNeverLessContent) {
+  using Damage = std::function<void(std::string&)>;
+  struct Case {
+    const char* what;
+    const char* entry;
+    Damage damage;
+  } cases[] = {
+      {"rows with both sizes 0", "Base",
+       [](std::string& b) {
+         SetField(b, "Base", kSize, 0);
+         SetField(b, "Base", kCompressed, 0);
+       }},
+      {"rows with their size 0", "Base", [](std::string& b) { SetField(b, "Base", kSize, 0); }},
+      {"size 0", "PARAM", [](std::string& b) { SetField(b, "PARAM", kSize, 0); }},
+      {"size 1 short", "PARAM",
+       [](std::string& b) { SetField(b, "PARAM", kSize, FieldOf(b, "PARAM", kSize) - 1); }},
+      {"size 1 over", "PARAM",
+       [](std::string& b) { SetField(b, "PARAM", kSize, FieldOf(b, "PARAM", kSize) + 1); }},
+      {"size 0xFFFFFFFF", "PARAM", [](std::string& b) { SetField(b, "PARAM", kSize, 0xFFFFFFFF); }},
+      {"a compression bomb's size (100 MB)", "PARAM",
+       [](std::string& b) { SetField(b, "PARAM", kSize, 100u << 20); }},
+      {"wrong checksum", "PARAM",
+       [](std::string& b) { SetField(b, "PARAM", kCrc, FieldOf(b, "PARAM", kCrc) ^ 1); }},
+      {"compressed bytes changed", "PARAM",
+       [](std::string& b) {
+         const EntryAt e = Find(b, "PARAM");
+         const std::size_t data = e.local + 30 + Get16(b, e.local + 26) + Get16(b, e.local + 28);
+         b[data + 20] = static_cast<char>(b[data + 20] ^ 0x55);
+       }},
+      {"encrypted rows' bytes changed", "Base",
+       [](std::string& b) {
+         const EntryAt e = Find(b, "Base");
+         const std::size_t data = e.local + 30 + Get16(b, e.local + 26) + Get16(b, e.local + 28);
+         b[data + 40] = static_cast<char>(b[data + 40] ^ 0x55);
+       }},
+      {"plain entry marked encrypted", "PARAM",
+       [](std::string& b) {
+         const EntryAt e = Find(b, "PARAM");
+         b[e.central + 8] = static_cast<char>(b[e.central + 8] | 1);
+         b[e.local + 6] = static_cast<char>(b[e.local + 6] | 1);
+       }},
+      {"cut in the middle", "PARAM", [](std::string& b) { b.resize(b.size() / 2); }},
+      {"no ZIP archive", "PARAM", [](std::string& b) { b = "[x]\r\nk=1\r\n"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      Extract(c.damage, c.entry);
+      ADD_FAILURE() << "read without an error";
+    } catch (const EDamagedFile& e) {
+      EXPECT_NE(std::string(e.what()).find("the database file is damaged"), std::string::npos);
+      EXPECT_EQ(e.File, dir.Path("db.alz"));
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "not reported as damage: " << e.what();
+    }
+  }
+}
+
+TEST_F(DamagedArchiveTest, AWrongPasswordIsNoDamage) {
+  zip.SetPassword("other");
+  zip.OpenForReading();
+  std::string content;
+  EXPECT_THROW(zip.Extract("Base", content), EWrongPassword);
+  zip.Close();
+}
+
+TEST(EntryLimits, RowsMayReachWhatAnIntHoldsOtherEntries64MiB) {
+  EXPECT_EQ(MaxEntrySize("BASE"), 2147483647u);
+  EXPECT_EQ(MaxEntrySize("PARAM"), 64u << 20);
+  EXPECT_EQ(MaxEntrySize("SCIN\\x"), 64u << 20);
+}
+
+TEST_F(DamagedArchiveTest, NamesDifferingInCaseAreOneEntryForReadsAndWrites) {
+  // Another program's archive holding both "Base" and "BASE": a read takes
+  // the last one, and a write replaces both.
+  zip.Open();
+  zip.Add("PARAM", "first");
+  zip.Close();
+  // libzip refuses a second name differing only in case within one session,
+  // so the second is added under another name and renamed in the bytes.
+  zip.Open();
+  zip.Add("PARAx", "second");
+  zip.Close();
+  std::string bytes = ReadFile(dir.Path("db.alz"));
+  for (const char* header : {"PK\1\2", "PK\3\4"}) {
+    std::size_t at = bytes.rfind(std::string(header, 4));
+    const std::size_t name = at + (header[2] == 1 ? 46 : 30);
+    ASSERT_EQ(bytes.compare(name, 5, "PARAx"), 0);
+    bytes.replace(name, 5, "param");
+  }
+  WriteFile(dir.Path("db.alz"), bytes);
+  std::string content;
+  zip.OpenForReading();
+  EXPECT_EQ(zip.Find("PARAM").size(), 2u);
+  EXPECT_TRUE(zip.Extract("PARAM", content));
+  zip.Close();
+  EXPECT_EQ(content, "second");
+
+  zip.Open();
+  zip.Add("Param", "third");
+  zip.Close();
+  zip.OpenForReading();
+  EXPECT_EQ(zip.Find("PARAM"), std::vector<std::string>{"Param"});
+  EXPECT_TRUE(zip.Extract("PARAM", content));
+  zip.Close();
+  EXPECT_EQ(content, "third");
+}

@@ -1,0 +1,208 @@
+// Saving a database file safely: through links, keeping the owner, one writer
+// at a time, and no temporaries left behind by signals or kills.
+
+#include "BaseFile.h"
+#include "FileLock.h"
+#include "SafeSave.h"
+
+#include "../TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <random>
+
+using namespace dorvanel;
+using dorvanel::test::ReadFile;
+using dorvanel::test::TempFolder;
+using dorvanel::test::WriteFile;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SafeSaveTest : public ::testing::Test {
+ protected:
+  SafeSaveTest() {
+    db = dir.Path("db.alz");
+    BaseArchive().SetFileName(db);
+    WriteEntry("PARAM", "[x]\r\n");
+  }
+  ~SafeSaveTest() override { BaseArchive().SetFileName({}); }
+
+  std::string Read(const std::string& path, const std::string& entry) {
+    BaseArchive().SetFileName(path);
+    std::string content;
+    EXPECT_TRUE(ReadEntry(entry, content)) << entry;
+    return content;
+  }
+
+  // The names in the folder that are no database.
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.Folder()))
+      if (entry.path().filename() != "db.alz") names.push_back(entry.path().filename());
+    return names;
+  }
+
+  TempFolder dir{"dorvanel-safe-"};
+  std::string db;
+};
+
+// Runs `child` in a forked process; its exit status.
+int InChild(const std::function<int()>& child) {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(child());
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return status;
+}
+
+std::string Noise(std::size_t size, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(gen());
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(SafeSaveTest, ASaveThroughASymbolicLinkWritesTheLinkedFile) {
+  fs::create_directory(dir.Path("real"));
+  fs::rename(db, dir.Path("real/db.alz"));
+  fs::create_symlink("real/db.alz", dir.Path("link.alz"));
+  BaseArchive().SetFileName(dir.Path("link.alz"));
+  WriteEntry("SCIN\\a", "new");
+  EXPECT_TRUE(fs::is_symlink(dir.Path("link.alz")));
+  EXPECT_EQ(Read(dir.Path("real/db.alz"), "SCIN\\a"), "new");
+  EXPECT_EQ(Read(dir.Path("real/db.alz"), "PARAM"), "[x]\r\n");
+}
+
+TEST_F(SafeSaveTest, AHardLinkedFileStaysOneFile) {
+  fs::create_hard_link(db, dir.Path("other.alz"));
+  WriteEntry("SCIN\\a", "new");
+  EXPECT_TRUE(fs::equivalent(db, dir.Path("other.alz")));
+  EXPECT_EQ(Read(dir.Path("other.alz"), "SCIN\\a"), "new");
+}
+
+TEST_F(SafeSaveTest, AFileOfAnotherUserKeepsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file away";
+  ASSERT_EQ(::chown(db.c_str(), 12345, 23456), 0);
+  ASSERT_EQ(::chmod(db.c_str(), 0604), 0);
+  WriteEntry("SCIN\\a", "as root");  // root: the new file is given back to its owner
+  struct stat st;
+  ASSERT_EQ(::stat(db.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 12345u);
+  EXPECT_EQ(st.st_gid, 23456u);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+
+  // A user who may write the file but not give it back: it is rewritten in place.
+  ASSERT_EQ(::chmod(db.c_str(), 0666), 0);
+  ASSERT_EQ(::chmod(dir.Folder().c_str(), 0777), 0);
+  const ino_t inode = st.st_ino;
+  EXPECT_EQ(InChild([&] {
+              if (::setgid(34567) != 0 || ::setuid(34567) != 0) return 2;
+              try {
+                WriteEntry("SCIN\\b", "as another user");
+              } catch (...) {
+                return 1;
+              }
+              return 0;
+            }),
+            0);
+  ASSERT_EQ(::stat(db.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 12345u);
+  EXPECT_EQ(st.st_ino, inode);
+  EXPECT_EQ(Read(db, "SCIN\\b"), "as another user");
+  EXPECT_EQ(Read(db, "SCIN\\a"), "as root");
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(SafeSaveTest, TwoWritersNeverDropEachOthersChange) {
+  constexpr int kEach = 15;
+  auto write = [&](char who) {
+    for (int i = 0; i < kEach; ++i)
+      WriteEntry(std::string("SCIN\\") + who + std::to_string(i), std::string(2000, who));
+  };
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int status = 0;
+    try {
+      write('a');
+    } catch (...) {
+      status = 1;
+    }
+    ::_exit(status);
+  }
+  write('b');
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<std::string> names;
+  ListArchiveEntries("SCIN\\*", names);
+  EXPECT_EQ(names.size(), 2u * kEach);
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(SafeSaveTest, AWriterWaitsBrieflyForTheLockThenSaysWhy) {
+  TFileLock other;
+  other.Lock(db);
+  TFileLock second;
+  try {
+    second.Lock(db, std::chrono::milliseconds(50));
+    ADD_FAILURE() << "locked twice";
+  } catch (const EFileLocked& e) {
+    EXPECT_NE(std::string(e.what()).find("in use by another program"), std::string::npos);
+    EXPECT_EQ(e.File, db);
+  }
+  other.Unlock();
+  second.Lock(db, std::chrono::milliseconds(50));
+  EXPECT_TRUE(second.Locked());
+}
+
+TEST_F(SafeSaveTest, ASaveKilledBySignalsLeavesNoTemporary) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      InstallSaveSignals();
+      // Saves big entries until killed, mostly while libzip compresses into
+      // its own temporary beside ours.
+      for (unsigned i = 0;; ++i) WriteEntry("SCIN\\x", Noise(1 << 21, i));
+    }
+    ::usleep(300000);
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+    EXPECT_TRUE(Leftovers().empty()) << Leftovers().front();
+  }
+}
+
+TEST_F(SafeSaveTest, TemporariesOfAKilledSaveGoAtTheNextWrite) {
+  const pid_t pid = ::fork();
+  if (pid == 0)
+    for (unsigned i = 0;; ++i) WriteEntry("SCIN\\x", Noise(1 << 21, i));
+  ::usleep(300000);
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  WriteFile(dir.Path("db.alz.dorvanel-save-abcdef"), "left by a crash");
+  WriteFile(dir.Path("other.alz.dorvanel-save-abcdef"), "another database's");
+  WriteEntry("SCIN\\y", "next");
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{"other.alz.dorvanel-save-abcdef"});
+  EXPECT_EQ(Read(db, "PARAM"), "[x]\r\n");
+}
+
+TEST_F(SafeSaveTest, AFolderOrADeviceIsNoDatabaseFile) {
+  for (const std::string& path : {dir.Folder(), std::string("/dev/zero")}) {
+    BaseArchive().SetFileName(path);
+    std::string content;
+    EXPECT_THROW(WriteEntry("PARAM", "x"), EInOutError) << path;
+    EXPECT_THROW(ReadEntry("PARAM", content), EInOutError) << path;
+  }
+}
