@@ -682,13 +682,15 @@ void TMainForm::AddPrintExecute() { print_->AddPrintExecute(); }
 // --- The base editor ---------------------------------------------------------------------
 
 // The one editor, made on the first request. When it renumbers the rows the
-// results are searched again, so no item names a row that moved or went.
+// results are searched again, so no item names a row that moved or went, and
+// the output fields let go of the row they show, so they write into no other.
 TEditor& TMainForm::Editor() {
   if (!editor_) {
     editor_ = new TEditor(dialogs_, *CurrentBase, this);
     connect(editor_, &TEditor::RowsChanged, this, [this](bool renumbered) {
       if (renumbered) {
         lb1_->Clear();  // stays empty where no search runs (design mode)
+        for (TOutputField* field : scins1_->OutputFields()) field->ShowRow({}, -1);
         RunSearch();
       } else {
         lb1_->viewport()->update();

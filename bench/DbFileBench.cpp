@@ -1,7 +1,8 @@
-// Opening and saving a database file of 200,000 generated contact rows: the
+// Opening and saving a database file of a million generated contact rows: the
 // archive read, decryption, inflation and loading of the rows, and the
 // parameters written back, as the program does at every opening.
 
+#include "Archive.h"
 #include "BaseFile.h"
 #include "ContactGen.h"
 #include "ExeFolder.h"
@@ -12,12 +13,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
 using namespace dorvanel;
 
-constexpr int kRows = 200000;
+constexpr int kRows = 1000000;
 
 // A folder of its own as ExeFolder (for KVELT.ini) holding the database.
 const std::string& Database() {
@@ -38,17 +41,72 @@ const std::string& Database() {
   return path;
 }
 
+// A field of /proc/self/status in MB ("VmRSS", "VmHWM").
+double StatusMB(const std::string& key) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(key + ":", 0) == 0) return std::stod(line.substr(key.size() + 1)) / 1024;
+  return 0;
+}
+
+// The process's peak resident memory starts again from what it holds now.
+void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Also what opening costs in memory: the peak above what the process held
+// before, beside what the open store then holds (both resident memory).
 void BM_OpenBase(benchmark::State& state) {
   const std::string& db = Database();
+  double peak = 0, held = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const double before = StatusMB("VmRSS");
+    ResetPeak();
+    state.ResumeTiming();
     OpenBase(db);
     state.PauseTiming();
+    peak = StatusMB("VmHWM") - before;
+    held = StatusMB("VmRSS") - before;
     CloseBase();
     state.ResumeTiming();
   }
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(db)) / 1e6;
+  state.counters["peak_MB"] = peak;
+  state.counters["store_MB"] = held;
+  state.counters["peak_per_store"] = held > 0 ? peak / held : 0;
 }
 BENCHMARK(BM_OpenBase)->Unit(benchmark::kMillisecond);
+
+// The two halves of opening: the rows' entry read from the archive
+// (decryption and inflation), and the stored rows read into a store.
+std::string ExtractRowsEntry() {
+  TArchive zip;
+  zip.SetFileName(Database());
+  zip.SetPassword(ArchivePassword());
+  std::string rows;
+  zip.Open();
+  zip.Extract("Base", rows);
+  zip.Close();
+  return rows;
+}
+
+void BM_ExtractRowsEntry(benchmark::State& state) {
+  std::size_t size = 0;
+  for (auto _ : state) size = ExtractRowsEntry().size();
+  state.counters["stream_MB"] = static_cast<double>(size) / 1e6;
+}
+BENCHMARK(BM_ExtractRowsEntry)->Unit(benchmark::kMillisecond);
+
+void BM_LoadFromStream(benchmark::State& state) {
+  const std::string stored = ExtractRowsEntry();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string stream = stored;
+    TTelBase store;
+    state.ResumeTiming();
+    store.LoadFromStream(stream);
+  }
+}
+BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
 
 void BM_SaveRows(benchmark::State& state) {
   OpenBase(Database());

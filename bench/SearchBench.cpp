@@ -1,7 +1,10 @@
-// The search on every key press: 200,000 generated contacts, four typical
-// searches, each timed in the row store and, side by side, in an in-memory
-// SQLite table holding the same folded fields, searched with LIKE (GLOB for
-// the mask, which needs sets). Before timing, both must find the same rows.
+// The search on every key press at scale: a million generated contacts,
+// twelve shapes of search, each timed in the row store and, side by side, in
+// SQLite holding the same folded fields: a plain table scanned with LIKE/GLOB,
+// and SQLite's best form for the shape (a B-tree index for prefixes, an FTS5
+// trigram index for words within values; masks have none, so their best form
+// is the scan). Before timing, each must
+// find the same rows as the row store.
 #include "ContactGen.h"
 #include "Cp1251.h"
 #include "Search.h"
@@ -19,7 +22,7 @@ using namespace dorvanel::bench;
 
 namespace {
 
-constexpr int kRows = 200000;
+constexpr int kRows = 1000000;
 
 // Surname, first name and patronymic; the city.
 const std::string kNameTypes = "\"*7";
@@ -27,27 +30,70 @@ const std::string kCityType = "5";
 
 std::string W(const char* utf8) { return Utf8ToCp1251(utf8).value(); }
 
+const std::string kAllTypes = "\"*7-8134!,25690F";
+
 struct Scenario {
   const char* name;
   std::vector<InputLine> lines;
-  // The same search in SQL over f(row, code, v), v the folded value in UTF-8;
-  // ?1 and ?2 are bound to `params`.
+  // The same search in SQL over f(row, code, v), v the folded value in UTF-8,
+  // and over its FTS5 twin t(v, row, code); ?1 to ?3 are bound to `params`.
   const char* sql;
+  const char* best;
   std::vector<std::string> params;
 };
+
+// The usual forms: over the name types or all types, a scan with LIKE, a
+// B-tree range for a prefix, the trigram index for a word within values.
+constexpr const char* kNamesLike = "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1";
+constexpr const char* kNamesRange =
+    "SELECT DISTINCT row FROM fi WHERE v >= ?2 AND v < ?3 AND code IN (34, 42, 55) ORDER BY row";
+constexpr const char* kNamesTrigram =
+    "SELECT DISTINCT row FROM t WHERE v LIKE ?1 AND code IN (34, 42, 55) ORDER BY row";
+constexpr const char* kAllLike = "SELECT row FROM f WHERE v LIKE ?1";
+constexpr const char* kAllTrigram = "SELECT DISTINCT row FROM t WHERE v LIKE ?1 ORDER BY row";
 
 std::vector<Scenario> Scenarios() {
   return {
       {"StartsWith", {{W("иван"), kNameTypes, kStartsWith}},
-       "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1", {"ИВАН%"}},
+       kNamesLike, kNamesRange,
+       {"ИВАН%", "ИВАН", "ИВАО"}},
+      {"StartsWithShort", {{W("а"), kNameTypes, kStartsWith}},
+       kNamesLike, kNamesRange,
+       {"А%", "А", "Б"}},
       {"Contains", {{W("ван"), kNameTypes, kContains}},
-       "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1", {"%ВАН%"}},
+       kNamesLike, kNamesTrigram, {"%ВАН%"}},
+      {"ContainsAllTypes", {{W("ова"), kAllTypes, kContains}},
+       kAllLike, kAllTrigram, {"%ОВА%"}},
       {"Mask", {{W("[А-Г]*ова"), kNameTypes, kByMask}},
+       "SELECT row FROM f WHERE code IN (34, 42, 55) AND v GLOB ?1",
        "SELECT row FROM f WHERE code IN (34, 42, 55) AND v GLOB ?1", {"[А-Г]*ОВА"}},
+      {"MaskAllTypes", {{W("*@*.ru"), kAllTypes, kByMask}},
+       "SELECT row FROM f WHERE v GLOB ?1",
+       "SELECT row FROM f WHERE v GLOB ?1", {"*@*.RU"}},
       {"TwoLines", {{W("иван"), kNameTypes, kStartsWith}, {W("моск"), kCityType, kStartsWith}},
        "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1 "
        "INTERSECT SELECT row FROM f WHERE code = 53 AND v LIKE ?2",
-       {"ИВАН%", "МОСК%"}},
+       "SELECT row FROM fi WHERE v >= ?3 AND v < ?4 AND code IN (34, 42, 55) "
+       "INTERSECT SELECT row FROM fi WHERE v >= ?5 AND v < ?6 AND code = 53",
+       {"ИВАН%", "МОСК%", "ИВАН", "ИВАО", "МОСК", "МОСЛ"}},
+      {"ThreeWords", {{W("петр иван серг"), kNameTypes, kStartsWith}},
+       "SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?1 "
+       "INTERSECT SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?2 "
+       "INTERSECT SELECT row FROM f WHERE code IN (34, 42, 55) AND v LIKE ?3",
+       "SELECT row FROM fi WHERE v >= ?4 AND v < ?5 AND code IN (34, 42, 55) "
+       "INTERSECT SELECT row FROM fi WHERE v >= ?6 AND v < ?7 AND code IN (34, 42, 55) "
+       "INTERSECT SELECT row FROM fi WHERE v >= ?8 AND v < ?9 AND code IN (34, 42, 55)",
+       {"ПЕТР%", "ИВАН%", "СЕРГ%", "ПЕТР", "ПЕТС", "ИВАН", "ИВАО", "СЕРГ", "СЕРД"}},
+      {"PhoneCode", {{"(916)", "134!", kContains}},
+       "SELECT row FROM f WHERE code IN (49, 51, 52, 33) AND v LIKE ?1",
+       "SELECT DISTINCT row FROM t WHERE v LIKE ?1 AND code IN (49, 51, 52, 33) ORDER BY row", {"%(916)%"}},
+      {"ContainsDigits", {{"123", kAllTypes, kContains}},
+       kAllLike, kAllTrigram, {"%123%"}},
+      {"NothingFoundPrefix", {{W("щщщ"), kNameTypes, kStartsWith}},
+       kNamesLike, kNamesRange,
+       {"ЩЩЩ%", "ЩЩЩ", "ЩЩЪ"}},
+      {"NothingFound", {{W("щщщ"), kAllTypes, kContains}},
+       kAllLike, kAllTrigram, {"%ЩЩЩ%"}},
   };
 }
 
@@ -76,29 +122,37 @@ void Check(int rc, sqlite3* db) {
   }
 }
 
-// One table of all fields, in row order, without an index: a full scan, like
-// the row store's.
+// One table of all fields, in row order, without an index (a full scan, like
+// the row store's), and the same fields indexed: fi with a B-tree on the
+// value, t an FTS5 trigram index.
 sqlite3* Sqlite() {
   static sqlite3* db = [] {
     sqlite3* d = nullptr;
     Check(sqlite3_open(":memory:", &d), d);
     Check(sqlite3_exec(d, "PRAGMA case_sensitive_like = ON; CREATE TABLE f(row INTEGER, code INTEGER, v TEXT);"
-                       "BEGIN;", nullptr, nullptr, nullptr), d);
+                       "CREATE VIRTUAL TABLE t USING fts5(v, row UNINDEXED, code UNINDEXED, "
+                       "tokenize = 'trigram'); BEGIN;", nullptr, nullptr, nullptr), d);
     sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* insertFts = nullptr;
     Check(sqlite3_prepare_v2(d, "INSERT INTO f VALUES (?1, ?2, ?3)", -1, &insert, nullptr), d);
+    Check(sqlite3_prepare_v2(d, "INSERT INTO t(row, code, v) VALUES (?1, ?2, ?3)", -1, &insertFts, nullptr), d);
     const TTelBase& base = Base();
     for (int r = 0; r < base.RowCount(); ++r) {
       for (FieldRef field : base.Row(r)) {
         const std::string v = Cp1251ToUtf8(field.Folded);
-        sqlite3_bind_int(insert, 1, r);
-        sqlite3_bind_int(insert, 2, field.TypeCode);
-        sqlite3_bind_text(insert, 3, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
-        Check(sqlite3_step(insert), d);
-        sqlite3_reset(insert);
+        for (sqlite3_stmt* q : {insert, insertFts}) {
+          sqlite3_bind_int(q, 1, r);
+          sqlite3_bind_int(q, 2, field.TypeCode);
+          sqlite3_bind_text(q, 3, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+          Check(sqlite3_step(q), d);
+          sqlite3_reset(q);
+        }
       }
     }
     sqlite3_finalize(insert);
-    Check(sqlite3_exec(d, "COMMIT;", nullptr, nullptr, nullptr), d);
+    sqlite3_finalize(insertFts);
+    Check(sqlite3_exec(d, "COMMIT; CREATE TABLE fi AS SELECT * FROM f; CREATE INDEX fiv ON fi(v);",
+                       nullptr, nullptr, nullptr), d);
     return d;
   }();
   return db;
@@ -130,11 +184,11 @@ void BM_RowStore(benchmark::State& state, const Scenario& s) {
   state.counters["found"] = static_cast<double>(found);
 }
 
-void BM_Sqlite(benchmark::State& state, const Scenario& s) {
+void BM_Sqlite(benchmark::State& state, const Scenario& s, const char* sql) {
   sqlite3* db = Sqlite();
   sqlite3_stmt* query = nullptr;
-  Check(sqlite3_prepare_v2(db, s.sql, -1, &query, nullptr), db);
-  for (int i = 0; i < static_cast<int>(s.params.size()); ++i)
+  Check(sqlite3_prepare_v2(db, sql, -1, &query, nullptr), db);
+  for (int i = 0; i < sqlite3_bind_parameter_count(query); ++i)
     sqlite3_bind_text(query, i + 1, s.params[i].c_str(), -1, SQLITE_TRANSIENT);
   if (RunSql(query) != RunOurs(s)) {
     state.SkipWithError("SQLite and the row store found different rows");
@@ -171,7 +225,9 @@ const bool kRegistered = [] {
   for (const Scenario& s : scenarios) {
     benchmark::RegisterBenchmark((std::string("Search/RowStore/") + s.name).c_str(), BM_RowStore, s)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string("Search/Sqlite/") + s.name).c_str(), BM_Sqlite, s)
+    benchmark::RegisterBenchmark((std::string("Search/SqliteScan/") + s.name).c_str(), BM_Sqlite, s, s.sql)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("Search/SqliteBest/") + s.name).c_str(), BM_Sqlite, s, s.best)
         ->Unit(benchmark::kMillisecond);
   }
   return true;

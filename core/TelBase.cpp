@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <limits>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 namespace dorvanel {
 
@@ -32,57 +35,116 @@ bool InSet(std::string_view codes, unsigned char code) {
   return codes.find(static_cast<char>(code)) != std::string_view::npos;
 }
 
-struct Counts {
-  std::size_t zeros = 0;
-  std::size_t separators = 0;
-};
-
-// Complements the buffer and counts terminators and separators of the plain form.
-Counts InvertAndCount(char* buffer, std::size_t size) {
-  auto bytes = reinterpret_cast<std::uint8_t*>(buffer);
-  std::size_t zeros = 0, separators = 0;
-  for (std::size_t i = 0; i < size; ++i) {
-    const std::uint8_t b = static_cast<std::uint8_t>(~bytes[i]);
-    bytes[i] = b;
-    zeros += b == 0;
-    separators += b == kSeparator;
-  }
-  return {zeros, separators};
-}
-
 const char* Find(const char* from, const char* to, char byte) {
   return static_cast<const char*>(std::memchr(from, byte, static_cast<std::size_t>(to - from)));
 }
 
-// One field of a plain-form row: the code byte at `code`, the value up to `stop`.
-void AppendStoredField(const char* code, const char* stop, bool merge, std::vector<FieldSlot>& fields,
-                       std::vector<char>& arena) {
-  const std::size_t length = static_cast<std::size_t>(stop - code - 1);
-  FieldSlot slot{static_cast<std::uint32_t>(arena.size()), static_cast<std::uint32_t>(length),
-                 static_cast<unsigned char>(*code), false};
-  arena.insert(arena.end(), code + 1, stop);
-  arena.resize(arena.size() + length);
-  char* folded = arena.data() + slot.offset + length;
-  FoldBytes(code + 1, length, folded, merge);
-  if (length == 0 || std::memcmp(folded, code + 1, length) == 0) {
-    slot.foldedIsValue = true;
-    arena.resize(slot.offset + length);
-  }
-  fields.push_back(slot);
-}
-
-// The fields of the plain-form row [begin, term). Each separator starts a
-// field: its next byte is the code, the bytes up to the next separator or the
-// terminator the value. Bytes before the first separator are no field, and a
-// separator with no code byte after it gives none (a code 0x00 or 0x1F could
-// not be stored again).
-void ParseRow(const char* begin, const char* term, bool merge, std::vector<FieldSlot>& fields,
-              std::vector<char>& arena) {
+// The fields of the plain-form row [begin, term): fn(code, stop) for each.
+// Each separator starts a field: its next byte is the code, the bytes up to
+// the next separator or the terminator the value. Bytes before the first
+// separator are no field, and a separator with no code byte after it gives
+// none (a code 0x00 or 0x1F could not be stored again).
+template <class Fn>
+void ForEachField(const char* begin, const char* term, Fn fn) {
   for (const char* sep = Find(begin, term, kSeparator); sep;) {
     const char* code = sep + 1;
     sep = Find(code, term, kSeparator);
     const char* stop = sep ? sep : term;
-    if (code != stop) AppendStoredField(code, stop, merge, fields, arena);
+    if (code != stop) fn(code, stop);
+  }
+}
+
+// A run of whole rows of the plain form, [begin, end), and where its rows,
+// slots and arena bytes go in the store.
+struct LoadPart {
+  const char* begin = nullptr;
+  const char* end = nullptr;
+  std::size_t rows = 0, fields = 0, bytes = 0;  // its counts, then where they start
+};
+
+// Streams smaller than this per thread are read by fewer threads.
+constexpr std::size_t kBytesPerThread = std::size_t{4} << 20;
+constexpr std::size_t kMaxThreads = 16;
+
+// Runs fn(part) for every part, each on a thread of its own but the first;
+// a failure of any (no memory) is raised here once all have ended.
+template <class Fn>
+void ForEachPart(std::vector<LoadPart>& parts, Fn fn) {
+  std::vector<std::exception_ptr> failures(parts.size());
+  auto run = [&](std::size_t k) {
+    try {
+      fn(parts[k]);
+    } catch (...) {
+      failures[k] = std::current_exception();
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t k = 1; k < parts.size(); ++k) workers.emplace_back(run, k);
+    run(0);
+  }
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
+}
+
+// Splits [p, end) after terminators into about equal parts.
+std::vector<LoadPart> SplitRows(const char* p, const char* end) {
+  const std::size_t size = static_cast<std::size_t>(end - p);
+  const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
+  const std::size_t count = std::clamp<std::size_t>(size / kBytesPerThread, 1, cores);
+  std::vector<LoadPart> parts;
+  const char* begin = p;
+  for (std::size_t k = 1; k <= count; ++k) {
+    const char* cut = end;
+    if (k < count) {
+      const char* term = Find(std::max(begin, p + size * k / count), end, kTerminator);
+      cut = term ? term + 1 : end;
+    }
+    if (cut > begin || k == count) parts.push_back({begin, cut});
+    begin = cut;
+  }
+  return parts;
+}
+
+// The rows of a part, and the slots and bytes they need: a folded form equal
+// to its value is not stored twice.
+void CountPart(LoadPart& part, bool merge) {
+  std::string scratch;
+  for (const char* p = part.begin; const char* term = Find(p, part.end, kTerminator); p = term + 1) {
+    ++part.rows;
+    ForEachField(p, term, [&](const char* code, const char* stop) {
+      const std::size_t length = static_cast<std::size_t>(stop - code - 1);
+      scratch.resize(length);
+      FoldBytes(code + 1, length, scratch.data(), merge);
+      ++part.fields;
+      part.bytes += length == 0 || std::memcmp(scratch.data(), code + 1, length) == 0 ? length : 2 * length;
+    });
+  }
+}
+
+// Fills the part's rows, slots and arena bytes, where CountPart made room.
+void FillPart(const LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields, char* arena) {
+  RowSlot* row = rows + part.rows;
+  FieldSlot* slot = fields + part.fields;
+  std::size_t at = part.bytes;
+  std::string folded;
+  for (const char* p = part.begin; const char* term = Find(p, part.end, kTerminator); p = term + 1) {
+    row->first = static_cast<std::uint32_t>(slot - fields);
+    ForEachField(p, term, [&](const char* code, const char* stop) {
+      const std::size_t length = static_cast<std::size_t>(stop - code - 1);
+      folded.resize(length);
+      FoldBytes(code + 1, length, folded.data(), merge);
+      // Where the folded form equals the value, the room after it is the
+      // next field's (or another part's): only a different one is written.
+      const bool same = length == 0 || std::memcmp(folded.data(), code + 1, length) == 0;
+      std::memcpy(arena + at, code + 1, length);
+      if (!same) std::memcpy(arena + at + length, folded.data(), length);
+      *slot++ = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length), static_cast<unsigned char>(*code),
+                 same};
+      at += same ? length : 2 * length;
+    });
+    row->count = static_cast<std::uint32_t>(slot - fields) - row->first;
+    ++row;
   }
 }
 
@@ -95,7 +157,16 @@ DataArray RowRef::Copy() const {
   return copy;
 }
 
-std::size_t InvertBuffer(char* buffer, std::size_t size) { return InvertAndCount(buffer, size).zeros; }
+std::size_t InvertBuffer(char* buffer, std::size_t size) {
+  auto bytes = reinterpret_cast<std::uint8_t*>(buffer);
+  std::size_t zeros = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const std::uint8_t b = static_cast<std::uint8_t>(~bytes[i]);
+    bytes[i] = b;
+    zeros += b == 0;
+  }
+  return zeros;
+}
 
 TTelBase::TTelBase() : types_(std::make_unique<ListVar>()) {}
 
@@ -147,6 +218,14 @@ void TTelBase::DeleteRow(int row) {
   Forget(At(row));
   rows_.erase(rows_.begin() + row);
   CompactIfWasteful();
+}
+
+void TTelBase::TakeRows(TTelBase& other) {
+  arena_ = std::exchange(other.arena_, {});
+  fields_ = std::exchange(other.fields_, {});
+  rows_ = std::exchange(other.rows_, {});
+  liveFields_ = std::exchange(other.liveFields_, 0);
+  liveBytes_ = std::exchange(other.liveBytes_, 0);
 }
 
 int TTelBase::FieldCount(int row) const { return static_cast<int>(At(row).count); }
@@ -246,34 +325,32 @@ std::string TTelBase::SaveToStream() const {
 }
 
 // Every row is exactly the bytes before one of the counted terminators, so
-// nothing outside the buffer is read, whatever the stream holds.
+// nothing outside the buffer is read, whatever the stream holds. The rows are
+// read in parts by several threads: each part is first counted (so the store
+// takes exactly the memory it keeps), then filled in at its place.
 void TTelBase::LoadFromStream(std::string& stream) {
   loaded_ = false;
   if (stream.empty()) {
     loaded_ = true;
     return;
   }
-  const Counts counts = InvertAndCount(stream.data(), stream.size());
-  const std::size_t valueBytes = stream.size() - std::min(stream.size(), counts.zeros + 2 * counts.separators);
-  CheckLimit(2 * valueBytes);
-  CheckLimit(counts.separators);
-
-  std::vector<char> arena;
-  std::vector<FieldSlot> fields;
-  std::vector<RowSlot> rows(counts.zeros);
-  arena.reserve(2 * valueBytes);
-  fields.reserve(counts.separators);
-
-  const char* p = stream.data();
-  const char* const end = p + stream.size();
-  for (RowSlot& row : rows) {
-    const char* term = Find(p, end, kTerminator);  // counted, so always found
-    row.first = static_cast<std::uint32_t>(fields.size());
-    ParseRow(p, term, mergeLetters_, fields, arena);
-    row.count = static_cast<std::uint32_t>(fields.size() - row.first);
-    p = term + 1;
+  InvertBuffer(stream.data(), stream.size());
+  std::vector<LoadPart> parts = SplitRows(stream.data(), stream.data() + stream.size());
+  const bool merge = mergeLetters_;
+  ForEachPart(parts, [merge](LoadPart& part) { CountPart(part, merge); });
+  LoadPart total;
+  for (LoadPart& part : parts) {  // each part's counts become where it starts
+    total.rows += std::exchange(part.rows, total.rows);
+    total.fields += std::exchange(part.fields, total.fields);
+    total.bytes += std::exchange(part.bytes, total.bytes);
   }
-  arena.shrink_to_fit();
+  CheckLimit(total.bytes);
+  CheckLimit(total.fields);
+
+  std::vector<char> arena(total.bytes);
+  std::vector<FieldSlot> fields(total.fields);
+  std::vector<RowSlot> rows(total.rows);
+  ForEachPart(parts, [&](LoadPart& part) { FillPart(part, merge, rows.data(), fields.data(), arena.data()); });
   arena_ = std::move(arena);
   fields_ = std::move(fields);
   rows_ = std::move(rows);

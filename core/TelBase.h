@@ -40,6 +40,12 @@ struct FieldSlot {
   bool foldedIsValue = false;
 };
 
+// How the store keeps one row: `count` slots from slot `first`.
+struct RowSlot {
+  std::uint32_t first = 0;
+  std::uint32_t count = 0;
+};
+
 // The fields of one row in order, for reading; valid until the store changes.
 class RowRef {
  public:
@@ -121,19 +127,18 @@ class TTelBase {
   DataArray FieldsOfTypes(int row, std::string_view codes) const;
   std::string TypeNamesInUse() const;
 
+  // Replaces the rows by those of `other`, which is left without rows; the
+  // catalogue, the letter merging and Loaded() stay this store's.
+  void TakeRows(TTelBase& other);
+
   // The stored form of the rows; LoadFromStream complements `stream` in place.
   std::string SaveToStream() const;
   void LoadFromStream(std::string& stream);
 
  private:
-  // A row is a range of slots in fields_. Ranges of non-empty rows never
+  // A row is a range of slots in fields_ (RowSlot). Ranges of non-empty rows never
   // overlap; a row that grows and does not end the slot list moves to its
   // end. Slots and arena bytes left behind are reclaimed by Compact.
-  struct RowSlot {
-    std::uint32_t first = 0;
-    std::uint32_t count = 0;
-  };
-
   RowSlot& At(int row) { return rows_[static_cast<std::size_t>(row)]; }
   const RowSlot& At(int row) const { return rows_[static_cast<std::size_t>(row)]; }
   FieldSlot StoreInMemory(unsigned char code, std::string_view value);

@@ -1,6 +1,7 @@
 #include "BinProg.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -10,7 +11,6 @@
 namespace dorvanel {
 
 namespace {
-
 
 enum TConstKind : std::uint8_t { ckInteger = 1, ckDouble = 2, ckString = 3, ckBoolean = 4 };
 
@@ -104,224 +104,392 @@ TVariant ReadConstant(TStreamReader& in) {
   }
 }
 
-// The fast test of the machine's integer paths.
-[[gnu::always_inline]] inline bool BothIntegers(const TVariant& a, const TVariant& b) {
-  return a.Kind() == TVarKind::Integer && b.Kind() == TVarKind::Integer;
+using TExec = TBinProg::TExec;
+
+// --- The operations ---------------------------------------------------------
+//
+// Each operation has its rule, the variant library's (General), and in
+// translated runs first an inline path (Fast) for the kinds programs mostly
+// hold: Integer, Boolean and Double. An inline path gives exactly what the
+// rule gives or declines, and never raises; whatever it declines (other
+// kinds, results out of range, errors) goes to the rule.
+
+// The operations that change only their slot A: the cores of folded rows.
+#define DORVANEL_CORE_OPS(X) \
+  X(ADD) X(SUB) X(MUL) X(INTDIV) X(MOD) X(DIVIDE) X(SHL) X(SHR) X(NOT) X(OR) X(XOR) X(AND) \
+  X(GE) X(EQ) X(LE) X(NE) X(GT) X(LT) X(NEG) X(INC) X(DEC)
+
+constexpr bool IsUnary(std::int32_t op) { return op == opNOT || op == opNEG || op == opINC || op == opDEC; }
+constexpr bool IsOrdering(std::int32_t op) { return op == opGE || op == opLE || op == opGT || op == opLT; }
+
+constexpr bool Holds(std::int32_t op, TOrder o) {
+  switch (op) {
+    case opGE: return o == TOrder::Greater || o == TOrder::Equal;
+    case opLE: return o == TOrder::Less || o == TOrder::Equal;
+    case opGT: return o == TOrder::Greater;
+    default: return o == TOrder::Less;  // LT
+  }
 }
 
-[[gnu::always_inline]] inline bool FitsInteger(std::int64_t v) {
+bool FitsInteger(std::int64_t v) {
   return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
 }
 
-// The variant rule of an operation, for the cases the fast paths leave.
-using TGeneral = TVariant (*)(const TVariant&, const TVariant&);
+// The variant rule of a two-operand operation: what the plain machine does.
+template <std::int32_t Op>
+void General(TVariant& a, const TVariant& b) {
+  if constexpr (Op == opADD) a = VarAdd(a, b);
+  else if constexpr (Op == opSUB) a = VarSub(a, b);
+  else if constexpr (Op == opMUL) a = VarMul(a, b);
+  else if constexpr (Op == opINTDIV) a = VarIntDiv(a, b);
+  else if constexpr (Op == opMOD) a = VarMod(a, b);
+  else if constexpr (Op == opDIVIDE) a = VarDivide(a, b);
+  else if constexpr (Op == opSHL) a = VarShl(a, b);
+  else if constexpr (Op == opSHR) a = VarShr(a, b);
+  else if constexpr (Op == opOR) a = VarOr(a, b);
+  else if constexpr (Op == opXOR) a = VarXor(a, b);
+  else if constexpr (Op == opAND) a = VarAnd(a, b);
+  else if constexpr (Op == opEQ) a.AssignBoolean(VarSame(a, b));
+  else if constexpr (Op == opNE) a.AssignBoolean(!VarSame(a, b));
+  else if constexpr (IsOrdering(Op)) a.AssignBoolean(Holds(Op, VarCompare(a, b)));
+  else static_assert(Op < 0, "not a two-operand operation");
+}
 
-// The machine's arithmetic: an Integer result in place when both operands are
-// Integers and it fits, else the variant rules.
-template <typename IntOp>
-[[gnu::always_inline]] inline void Arith(TVariant& a, const TVariant& b, IntOp intOp, TGeneral general) {
-  if (BothIntegers(a, b)) {
-    const std::int64_t r = intOp(a.IntValue(), b.IntValue());
-    if (FitsInteger(r)) return a.StoreScalarInteger(static_cast<std::int32_t>(r));
+template <std::int32_t Op>
+void GeneralUnary(TVariant& a) {
+  if constexpr (Op == opNOT) a = VarNot(a);
+  else if constexpr (Op == opNEG) a = VarNeg(a);
+  else if constexpr (Op == opINC) a = VarAdd(a, TVariant::Byte(1));
+  else if constexpr (Op == opDEC) a = VarSub(a, TVariant::Byte(1));
+  else static_assert(Op < 0, "not a one-operand operation");
+}
+
+// The rule of a core operation on V[A] (and V[B]).
+template <std::int32_t Op>
+void GeneralCore(const TExec& in) {
+  if constexpr (IsUnary(Op)) GeneralUnary<Op>(*in.SlotA);
+  else General<Op>(*in.SlotA, *in.Y);
+}
+
+// What an inline path gives: a value without text or array.
+struct TScalar {
+  TVarKind Kind = TVarKind::Empty;
+  std::uint64_t Bits = 0;
+  void SetInteger(std::int64_t v) { Kind = TVarKind::Integer, Bits = static_cast<std::uint64_t>(v); }
+  void SetBoolean(bool v) { Kind = TVarKind::Boolean, Bits = v ? 1 : 0; }
+  void SetDouble(double v) { Kind = TVarKind::Double, Bits = std::bit_cast<std::uint64_t>(v); }
+  void To(TVariant& slot) const { slot.AssignScalar(Kind, Bits); }
+};
+
+double RealOf(const TVariant& v) {
+  return v.Kind() == TVarKind::Double ? v.RealValue() : static_cast<double>(v.IntValue());
+}
+
+// Two Integers, exactly as the rules compute them for that pair.
+template <std::int32_t Op>
+[[gnu::always_inline]] inline bool FastIntegers(TScalar& out, std::int64_t x, std::int64_t y) {
+  if constexpr (Op == opADD || Op == opSUB || Op == opMUL) {
+    const std::int64_t r = Op == opADD ? x + y : (Op == opSUB ? x - y : x * y);
+    if (!FitsInteger(r)) return false;
+    out.SetInteger(r);
+  } else if constexpr (Op == opINTDIV || Op == opMOD) {
+    // The divisors 0 and -1 go to the rule (the smallest Integer divided by
+    // -1 leaves the Integer range).
+    if (y == 0 || y == -1) return false;
+    out.SetInteger(Op == opINTDIV ? x / y : x % y);
+  } else if constexpr (Op == opDIVIDE) {
+    if (y == 0) return false;
+    out.SetDouble(static_cast<double>(x) / static_cast<double>(y));
+  } else if constexpr (Op == opSHL || Op == opSHR) {
+    const auto bits = static_cast<std::uint32_t>(x);
+    const std::uint32_t r = (y < 0 || y > 31) ? 0u : (Op == opSHL ? bits << y : bits >> y);
+    out.SetInteger(static_cast<std::int32_t>(r));
+  } else if constexpr (Op == opAND || Op == opOR || Op == opXOR) {
+    // Two 32-bit values give a 32-bit value.
+    out.SetInteger(Op == opAND ? x & y : (Op == opOR ? x | y : x ^ y));
+  } else if constexpr (Op == opEQ || Op == opNE) {
+    out.SetBoolean((x == y) == (Op == opEQ));
+  } else {
+    out.SetBoolean(Holds(Op, x < y ? TOrder::Less : (x > y ? TOrder::Greater : TOrder::Equal)));
   }
-  a = general(a, b);
+  return true;
 }
 
-// INTDIV and MOD: Integers in place with a 32-bit division, else the variant
-// rules (which also take the divisors 0 and -1: the smallest Integer divided
-// by -1 leaves the Integer range).
-template <typename IntOp>
-[[gnu::always_inline]] inline void Divide(TVariant& a, const TVariant& b, IntOp intOp, TGeneral general) {
-  if (BothIntegers(a, b) && b.IntValue() != 0 && b.IntValue() != -1) {
-    const auto x = static_cast<std::int32_t>(a.IntValue()), y = static_cast<std::int32_t>(b.IntValue());
-    return a.StoreScalarInteger(intOp(x, y));
+// Numbers of which at least one is a Double (the other an Integer or a Double).
+template <std::int32_t Op>
+[[gnu::always_inline]] inline bool FastReals(TScalar& out, double x, double y) {
+  if constexpr (Op == opADD || Op == opSUB || Op == opMUL || Op == opDIVIDE) {
+    if (Op == opDIVIDE && y == 0) return false;
+    const double r = Op == opADD ? x + y : (Op == opSUB ? x - y : (Op == opMUL ? x * y : x / y));
+    // An infinity is an overflow or came from one: the rule tells which.
+    if (std::isinf(r)) return false;
+    out.SetDouble(r);
+  } else if constexpr (IsOrdering(Op) || Op == opEQ || Op == opNE) {
+    // As the rules order numbers: by the sign of the difference, a NaN unordered.
+    TOrder o = TOrder::Unordered;
+    if (!std::isnan(x) && !std::isnan(y)) {
+      const double d = x - y;
+      o = d < 0 ? TOrder::Less : (d > 0 ? TOrder::Greater : TOrder::Equal);
+    }
+    if constexpr (Op == opEQ || Op == opNE) out.SetBoolean((o == TOrder::Equal) == (Op == opEQ));
+    else out.SetBoolean(Holds(Op, o));
+  } else {
+    return false;  // INTDIV, MOD, shifts and logic round reals first: the rule does it
   }
-  a = general(a, b);
+  return true;
 }
 
-template <typename Test>
-[[gnu::always_inline]] inline void Compare(TVariant& a, const TVariant& b, Test test) {
-  if (BothIntegers(a, b)) {
-    const std::int64_t x = a.IntValue(), y = b.IntValue();
-    return a.StoreScalarBoolean(test(x < y ? TOrder::Less : (x > y ? TOrder::Greater : TOrder::Equal)));
+// Two Booleans: logic gives a Boolean, equality compares the truth values.
+template <std::int32_t Op>
+[[gnu::always_inline]] inline bool FastBooleans(TScalar& out, std::int64_t x, std::int64_t y) {
+  if constexpr (Op == opAND || Op == opOR || Op == opXOR) {
+    out.SetBoolean((Op == opAND ? x & y : (Op == opOR ? x | y : x ^ y)) != 0);
+  } else if constexpr (Op == opEQ || Op == opNE) {
+    out.SetBoolean((x == y) == (Op == opEQ));
+  } else {
+    return false;
   }
-  a.AssignBoolean(test(VarCompare(a, b)));
+  return true;
 }
 
-// INC and DEC: add or subtract the Byte 1, so an Integer stays an Integer.
-[[gnu::always_inline]] inline void Step(TVariant& a, int delta) {
-  if (a.Kind() == TVarKind::Integer && FitsInteger(a.IntValue() + delta))
-    return a.StoreScalarInteger(static_cast<std::int32_t>(a.IntValue() + delta));
-  a = delta > 0 ? VarAdd(a, TVariant::Byte(1)) : VarSub(a, TVariant::Byte(1));
+// The pair of kinds of two operands as one number.
+constexpr unsigned KindPair(TVarKind a, TVarKind b) { return static_cast<unsigned>(a) << 8 | static_cast<unsigned>(b); }
+
+// x op y: true with the result in `out`, or false when the rule must decide.
+template <std::int32_t Op>
+[[gnu::always_inline]] inline bool Fast(const TVariant& x, const TVariant& y, TScalar& out) {
+  const unsigned kinds = KindPair(x.Kind(), y.Kind());
+  if (kinds == KindPair(TVarKind::Integer, TVarKind::Integer)) return FastIntegers<Op>(out, x.IntValue(), y.IntValue());
+  if constexpr (Op == opEQ || Op == opNE) {
+    // Values of two kinds are never the same.
+    if (x.Kind() != y.Kind()) {
+      out.SetBoolean(Op == opNE);
+      return true;
+    }
+  }
+  if (kinds == KindPair(TVarKind::Boolean, TVarKind::Boolean)) return FastBooleans<Op>(out, x.IntValue(), y.IntValue());
+  switch (kinds) {
+    case KindPair(TVarKind::Double, TVarKind::Double):
+    case KindPair(TVarKind::Double, TVarKind::Integer):
+    case KindPair(TVarKind::Integer, TVarKind::Double): return FastReals<Op>(out, RealOf(x), RealOf(y));
+    default: return false;
+  }
 }
 
-[[gnu::always_inline]] inline bool Same(const TVariant& a, const TVariant& b) {
-  return BothIntegers(a, b) ? a.IntValue() == b.IntValue() : VarSame(a, b);
+template <std::int32_t Op>
+[[gnu::always_inline]] inline bool FastUnary(const TVariant& a, TScalar& out) {
+  const TVarKind k = a.Kind();
+  if (k == TVarKind::Integer) {
+    const std::int64_t x = a.IntValue();
+    if constexpr (Op == opNOT) {
+      out.SetInteger(static_cast<std::int32_t>(~x));
+      return true;
+    } else {
+      const std::int64_t r = Op == opNEG ? -x : (Op == opINC ? x + 1 : x - 1);
+      if (!FitsInteger(r)) return false;
+      out.SetInteger(r);
+      return true;
+    }
+  }
+  if (k == TVarKind::Double && (Op == opNEG || Op == opINC || Op == opDEC)) {
+    // As the rules do it: 0 - x (so -0.0 is not made), x + 1, x - 1.
+    const double x = a.RealValue();
+    out.SetDouble(Op == opNEG ? 0.0 - x : (Op == opINC ? x + 1 : x - 1));
+    return true;
+  }
+  if (k == TVarKind::Boolean && Op == opNOT) {
+    out.SetBoolean(a.IntValue() == 0);
+    return true;
+  }
+  return false;
 }
 
+// The inline path of a core operation on the operands x and y (y unused by
+// the one-operand ones).
+template <std::int32_t Op>
+[[gnu::always_inline]] inline bool FastCore(const TVariant& x, const TVariant& y, TScalar& out) {
+  if constexpr (IsUnary(Op)) return FastUnary<Op>(x, out);
+  else return Fast<Op>(x, y, out);
+}
+
+// One operation on V[A] (and V[B]), translated: the inline path, else the rule.
+template <std::int32_t Op>
+[[gnu::always_inline]] inline void Operate(const TExec& in) {
+  TScalar out;
+  if (FastCore<Op>(*in.SlotA, *in.Y, out)) out.To(*in.SlotA);
+  else GeneralCore<Op>(in);
+}
+
+// JUMPFALSE's test.
 [[gnu::always_inline]] inline bool IsFalse(const TVariant& v) {
   if (v.Kind() == TVarKind::Boolean) return v.IntValue() == 0;
   return VarEquals(v, TVariant::Boolean(false));
 }
 
-// The instructions that only change slots (and JUMP, JUMPFALSE, which only
-// change the program counter): what the machine may run two at a time.
-#define DORVANEL_DATA_OPS(X) \
-  X(ADD) X(SUB) X(MUL) X(INTDIV) X(MOD) X(DIVIDE) X(SHL) X(SHR) X(NOT) X(OR) X(XOR) X(AND) \
-  X(GE) X(EQ) X(LE) X(NE) X(GT) X(LT) X(NEG) X(LOADCONST) X(INC) X(DEC) X(MOVE) X(NEWARRAY)
+// Counts a backward jump or a call; every kRunPollInterval of them the run
+// asks whether to go on.
+[[gnu::always_inline]] inline void Tick(int& budget) {
+  if (--budget == 0) [[unlikely]] {
+    budget = kRunPollInterval;
+    if (RunMustStop()) throw EScriptError(kRunStoppedText);
+  }
+}
 
-// Neighbours the loader runs in one dispatch: the first entry's Exec names the
-// pair, the second entry keeps its own, so a jump to the second still runs it
-// alone. Both run exactly as they would one by one; the pairs are the usual
-// shapes of the compiler's code (loading operands, operating, storing the
-// result, testing and jumping).
-#define DORVANEL_PAIRS(X)                                                                         \
-  X(MOVE, MOVE) X(MOVE, LOADCONST) X(LOADCONST, MOVE) X(LOADCONST, LOADCONST)                      \
-  X(MOVE, ADD) X(MOVE, SUB) X(MOVE, MUL) X(MOVE, LT) X(MOVE, LE) X(MOVE, GT) X(MOVE, GE)           \
-  X(MOVE, EQ) X(MOVE, NE) X(LOADCONST, ADD) X(LOADCONST, SUB) X(LOADCONST, MUL)                    \
-  X(LOADCONST, MOD) X(LOADCONST, INTDIV) X(LOADCONST, LT) X(LOADCONST, LE) X(LOADCONST, GT)        \
-  X(LOADCONST, GE) X(LOADCONST, EQ) X(LOADCONST, NE) X(ADD, MOVE) X(SUB, MOVE) X(MUL, MOVE)        \
-  X(MOD, MOVE) X(MOD, ADD) X(INTDIV, MOVE) X(DIVIDE, MOVE) X(ADD, LOADCONST) X(SUB, LOADCONST)     \
-  X(MUL, LOADCONST) X(MOD, LOADCONST) X(LT, JUMPFALSE) X(LE, JUMPFALSE) X(GT, JUMPFALSE)           \
-  X(GE, JUMPFALSE) X(EQ, JUMPFALSE) X(NE, JUMPFALSE) X(INC, JUMP) X(DEC, JUMP) X(MOVE, JUMP)
+// Where a jump from `from` to `target` goes on.
+[[gnu::always_inline]] inline const TExec* Jump(const TExec& from, const TExec* target, int& budget) {
+  if (target <= &from) Tick(budget);
+  return target;
+}
 
-// Two pairs in a row that the loader runs in one dispatch, in the same way:
-// the third entry keeps its pair code, so a jump to it runs that pair. Only
-// the last of the four may change the program counter.
-#define DORVANEL_QUADS(X)                                                                          \
-  X(LOADCONST, MOVE, LE, JUMPFALSE) X(LOADCONST, MOVE, GE, JUMPFALSE)                               \
-  X(MOVE, LOADCONST, LT, JUMPFALSE) X(MOVE, LOADCONST, LE, JUMPFALSE)                               \
-  X(MOVE, LOADCONST, GT, JUMPFALSE) X(MOVE, LOADCONST, GE, JUMPFALSE)                               \
-  X(MOVE, LOADCONST, EQ, JUMPFALSE) X(MOVE, LOADCONST, NE, JUMPFALSE)                               \
-  X(MOVE, MOVE, LT, JUMPFALSE) X(MOVE, MOVE, LE, JUMPFALSE) X(MOVE, MOVE, GT, JUMPFALSE)            \
-  X(MOVE, MOVE, GE, JUMPFALSE) X(MOVE, MOVE, EQ, JUMPFALSE) X(MOVE, MOVE, NE, JUMPFALSE)            \
-  X(MOVE, LOADCONST, ADD, MOVE) X(MOVE, LOADCONST, SUB, MOVE) X(MOVE, MOVE, ADD, MOVE)              \
-  X(MOVE, MOVE, SUB, MOVE) X(MOVE, MOVE, MUL, MOVE) X(MOVE, MOVE, LOADCONST, MOD)                   \
-  X(MOVE, LOADCONST, MOD, LOADCONST) X(ADD, MOVE, INC, JUMP) X(SUB, MOVE, INC, JUMP)                \
-  X(ADD, MOVE, MOVE, JUMP) X(SUB, MOVE, MOVE, JUMP)
+[[gnu::always_inline]] inline void Copy(const TExec& in) { *in.SlotA = *in.Source; }
 
-// Exec values past the operation codes: the pairs, then the refusals the
-// loader puts in place of an instruction. Every Exec is one of these or a
-// valid operation code, so the dispatch needs no range test.
+// One instruction of the plain machine that only changes slots or the
+// program counter; gives the next instruction.
+const TExec* StepPlain(const TExec& in, const TExec* next, int& budget) {
+  switch (in.Op) {
+#define DORVANEL_PLAIN_CASE(name) \
+  case op##name: GeneralCore<op##name>(in); return next;
+    DORVANEL_CORE_OPS(DORVANEL_PLAIN_CASE)
+#undef DORVANEL_PLAIN_CASE
+    case opMOVE: case opLOADCONST: Copy(in); return next;
+    case opNEWARRAY: *in.SlotA = TVariant::Array(static_cast<std::size_t>(in.B) + 1); return next;
+    case opJUMP: return Jump(in, in.Target, budget);
+    case opJUMPFALSE: return VarEquals(*in.SlotA, TVariant::Boolean(false)) ? Jump(in, in.Target, budget) : next;
+    default: __builtin_unreachable();  // the loader marks no other instruction plain
+  }
+}
+
+// --- Folded rows ------------------------------------------------------------
+//
+// A folded row runs neighbours in one dispatch, with the effect of running
+// them one by one, so every slot holds what the instructions would leave at
+// every point where anything can look (an error stops the row where it
+// stands). The row is: up to kMaxMoves copies (MOVE, LOADCONST: the
+// compiler's loads of operands), then at most one core operation, then a tail
+// (a store copy, a test and branch, a jump, a store copy and a jump). So
+// "x := y op z", "if a < b then", "while ... do" and a For loop's step and
+// back jump each take one dispatch: V[A] := X op Y in three-operand form,
+// X and Y being where the copies take the operands from.
+//
+// The row is marked on its first instruction; the others keep their own
+// marks, so a jump into the middle of a row runs from there.
+
+inline constexpr int kMaxMoves = 3;
+enum TTail : int { tailNone, tailMove, tailJumpFalse, tailJump, tailMoveJump, kTailCount };
+inline constexpr std::int32_t opNONE = -1;  // a row without a core
+
+// Exec values past the operation codes: the plain form, the refusals, then
+// the folded rows. Every Exec is one of these or a valid operation code, so
+// the dispatch needs no range test.
 enum TExecCode : std::int32_t {
-  kPairBase = kOpcodeLimit - 1,
-#define DORVANEL_PAIR_ENUM(first, second) kPair_##first##_##second,
-  DORVANEL_PAIRS(DORVANEL_PAIR_ENUM)
-#undef DORVANEL_PAIR_ENUM
-#define DORVANEL_QUAD_ENUM(a, b, c, d) kQuad_##a##_##b##_##c##_##d,
-  DORVANEL_QUADS(DORVANEL_QUAD_ENUM)
-#undef DORVANEL_QUAD_ENUM
-  kExecInvalid,     // an invalid code, or an operand word
-  kExecBadOperand,  // an operand outside its table
+  kExecPlain = kOpcodeLimit,  // a slot or jump instruction of a plain run
+  kExecInvalid,               // an invalid code, or an operand word
+  kExecBadOperand,            // an operand outside its table
+  kForStepBase,  // For loop steps, see StepAndTest
+  kFoldedBase = kForStepBase + 8,
 };
 
-// The pair code of two neighbouring operation codes, or 0 for none.
-std::int32_t PairOf(std::int32_t first, std::int32_t second) {
-#define DORVANEL_PAIR_MATCH(f, s) \
-  if (first == op##f && second == op##s) return kPair_##f##_##s;
-  DORVANEL_PAIRS(DORVANEL_PAIR_MATCH)
-#undef DORVANEL_PAIR_MATCH
-  return 0;
+// The position of each core in the folded codes; the last is "no core".
+enum TCoreIndex : std::int32_t {
+#define DORVANEL_CORE_INDEX(name) kCore_##name,
+  DORVANEL_CORE_OPS(DORVANEL_CORE_INDEX)
+#undef DORVANEL_CORE_INDEX
+  kCore_NONE,
+};
+
+constexpr std::int32_t FoldedCode(std::int32_t coreIndex, int moves, int tail) {
+  return kFoldedBase + (coreIndex * (kMaxMoves + 1) + moves) * kTailCount + tail;
 }
 
-using TExec = TBinProg::TExec;
-
-// The quad code of two neighbouring pair codes, or 0 for none.
-std::int32_t QuadOf(std::int32_t first, std::int32_t second) {
-#define DORVANEL_QUAD_MATCH(a, b, c, d) \
-  if (first == kPair_##a##_##b && second == kPair_##c##_##d) return kQuad_##a##_##b##_##c##_##d;
-  DORVANEL_QUADS(DORVANEL_QUAD_MATCH)
-#undef DORVANEL_QUAD_MATCH
-  return 0;
-}
-
-constexpr bool ChangesCounter(std::int32_t op) { return op == opJUMP || op == opJUMPFALSE; }
-
-// One instruction of DORVANEL_DATA_OPS or JUMPFALSE; a is V[A].
-template <std::int32_t Op>
-[[gnu::always_inline]] inline void DoOnSlot(const TExec& in, TVariant& a, const TExec*& ip) {
-  if constexpr (Op == opADD) {
-    if (a.Kind() == TVarKind::String && in.SlotB->Kind() == TVarKind::String) a = VarAdd(a, *in.SlotB);
-    else Arith(a, *in.SlotB, [](std::int64_t x, std::int64_t y) { return x + y; }, VarAdd);
-  } else if constexpr (Op == opSUB) {
-    Arith(a, *in.SlotB, [](std::int64_t x, std::int64_t y) { return x - y; }, VarSub);
-  } else if constexpr (Op == opMUL) {
-    Arith(a, *in.SlotB, [](std::int64_t x, std::int64_t y) { return x * y; }, VarMul);
-  } else if constexpr (Op == opINTDIV) {
-    Divide(a, *in.SlotB, [](std::int32_t x, std::int32_t y) { return x / y; }, VarIntDiv);
-  } else if constexpr (Op == opMOD) {
-    Divide(a, *in.SlotB, [](std::int32_t x, std::int32_t y) { return x % y; }, VarMod);
-  } else if constexpr (Op == opDIVIDE) {
-    a = VarDivide(a, *in.SlotB);
-  } else if constexpr (Op == opSHL) {
-    a = VarShl(a, *in.SlotB);
-  } else if constexpr (Op == opSHR) {
-    a = VarShr(a, *in.SlotB);
-  } else if constexpr (Op == opNOT) {
-    a = VarNot(a);
-  } else if constexpr (Op == opOR) {
-    a = VarOr(a, *in.SlotB);
-  } else if constexpr (Op == opXOR) {
-    a = VarXor(a, *in.SlotB);
-  } else if constexpr (Op == opAND) {
-    a = VarAnd(a, *in.SlotB);
-  } else if constexpr (Op == opGE) {
-    Compare(a, *in.SlotB, [](TOrder o) { return o == TOrder::Greater || o == TOrder::Equal; });
-  } else if constexpr (Op == opLE) {
-    Compare(a, *in.SlotB, [](TOrder o) { return o == TOrder::Less || o == TOrder::Equal; });
-  } else if constexpr (Op == opGT) {
-    Compare(a, *in.SlotB, [](TOrder o) { return o == TOrder::Greater; });
-  } else if constexpr (Op == opLT) {
-    Compare(a, *in.SlotB, [](TOrder o) { return o == TOrder::Less; });
-  } else if constexpr (Op == opEQ) {
-    a.AssignBoolean(Same(a, *in.SlotB));
-  } else if constexpr (Op == opNE) {
-    a.AssignBoolean(!Same(a, *in.SlotB));
-  } else if constexpr (Op == opNEG) {
-    a = VarNeg(a);
-  } else if constexpr (Op == opLOADCONST) {
-    a = *in.Constant;
-  } else if constexpr (Op == opINC) {
-    Step(a, 1);
-  } else if constexpr (Op == opDEC) {
-    Step(a, -1);
-  } else if constexpr (Op == opMOVE) {
-    a = *in.SlotB;
-  } else if constexpr (Op == opNEWARRAY) {
-    a = TVariant::Array(static_cast<std::size_t>(in.B) + 1);
-  } else if constexpr (Op == opJUMPFALSE) {
-    if (IsFalse(a)) ip = in.Target;
-  } else {
-    static_assert(Op < 0, "not an instruction that only changes slots or the program counter");
+std::int32_t CoreIndexOf(std::int32_t exec) {
+  switch (exec) {
+#define DORVANEL_CORE_OF(name) case op##name: return kCore_##name;
+    DORVANEL_CORE_OPS(DORVANEL_CORE_OF)
+#undef DORVANEL_CORE_OF
+    default: return kCore_NONE;
   }
 }
 
-// Every loop runs a backward jump or a call: after kRunPollInterval of them
-// the run's poll is asked whether to stop (RunControl.h).
-int gStepsBeforePoll = kRunPollInterval;
-
-[[gnu::noinline]] void PollRun() {
-  gStepsBeforePoll = kRunPollInterval;
-  if (RunMustStop()) throw EScriptError(kRunStoppedText);
+template <int Moves>
+[[gnu::always_inline]] inline void CopyAll(const TExec* p) {
+  if constexpr (Moves >= 1) Copy(p[0]);
+  if constexpr (Moves >= 2) Copy(p[1]);
+  if constexpr (Moves >= 3) Copy(p[2]);
 }
 
-[[gnu::always_inline]] inline void CountLoopStep() {
-  if (--gStepsBeforePoll == 0) PollRun();
-}
+// The folded row that starts at `in`; gives the next instruction. With a
+// core, its inline path reads the operands where the copies take them from
+// (the loader makes sure no copy of the row changes them), so the copies into
+// the core's V[A], which the result replaces, are left out. When the inline
+// path declines, every copy runs and then the core by its rule: exactly the
+// instructions one by one.
+// Bits of TExec::Dead past the copies: the tail reads the core's V[A], so the
+// result it has in hand serves (the store copy's source, the tested value).
+inline constexpr std::uint8_t kTailTakesResult = 8;
 
-// One instruction of DORVANEL_DATA_OPS, JUMP or JUMPFALSE.
-template <std::int32_t Op>
-[[gnu::always_inline]] inline void Do(const TExec& in, const TExec*& ip) {
-  if constexpr (Op == opJUMP) {
-    if (in.Target <= &in) CountLoopStep();
-    ip = in.Target;
+template <std::int32_t Core, int Moves, int Tail>
+[[gnu::always_inline]] inline const TExec* RunFolded(const TExec& in, int& budget) {
+  const TExec* p = &in;
+  TScalar out;
+  bool fast = false;
+  if constexpr (Core != opNONE) {
+    const TExec& core = p[Moves];
+    fast = FastCore<Core>(*in.X, *in.Y, out);
+    if (fast) {
+      if constexpr (Moves >= 1) if (!(in.Dead & 1)) Copy(p[0]);
+      if constexpr (Moves >= 2) if (!(in.Dead & 2)) Copy(p[1]);
+      if constexpr (Moves >= 3) if (!(in.Dead & 4)) Copy(p[2]);
+      out.To(*core.SlotA);
+    } else {
+      CopyAll<Moves>(p);
+      GeneralCore<Core>(core);
+    }
+    p += Moves + 1;
   } else {
-    DoOnSlot<Op>(in, *in.SlotA, ip);
-    if constexpr (Op == opJUMPFALSE)
-      if (ip == in.Target && in.Target <= &in) CountLoopStep();
+    CopyAll<Moves>(p);
+    p += Moves;
   }
+  const bool result = fast && (in.Dead & kTailTakesResult);
+  if constexpr (Tail == tailMove || Tail == tailMoveJump) {
+    if (result) out.To(*p->SlotA);
+    else Copy(*p);
+    ++p;
+  }
+  if constexpr (Tail == tailJumpFalse) {
+    const TExec& test = *p++;
+    const bool no = result && out.Kind == TVarKind::Boolean ? out.Bits == 0 : IsFalse(*test.SlotA);
+    if (no) return Jump(test, test.Target, budget);
+  }
+  if constexpr (Tail == tailJump || Tail == tailMoveJump) return Jump(*p, p->Target, budget);
+  return p;
 }
 
+// A For loop's step, INC or DEC and the JUMP back, together with the loop's
+// test that the jump reaches: the row of two copies (limit and counter),
+// the comparison and JUMPFALSE. One dispatch a pass.
+#define DORVANEL_FOR_STEPS(X) \
+  X(INC, LE, 0) X(INC, LT, 1) X(INC, GE, 2) X(INC, GT, 3) X(DEC, LE, 4) X(DEC, LT, 5) X(DEC, GE, 6) X(DEC, GT, 7)
+
+template <std::int32_t Step, std::int32_t Test>
+[[gnu::always_inline]] inline const TExec* StepAndTest(const TExec& in, int& budget) {
+  Operate<Step>(in);
+  Tick(budget);  // the loader makes these only of jumps back
+  return RunFolded<Test, 2, tailJumpFalse>(*(&in)[1].Target, budget);
+}
+
+std::int32_t ForStepCode(std::int32_t step, std::int32_t testExec) {
+#define DORVANEL_FOR_STEP_MATCH(s, t, k) \
+  if (step == op##s && testExec == FoldedCode(kCore_##t, 2, tailJumpFalse)) return kForStepBase + k;
+  DORVANEL_FOR_STEPS(DORVANEL_FOR_STEP_MATCH)
+#undef DORVANEL_FOR_STEP_MATCH
+  return 0;
+}
+
+// The instructions a plain run sends to StepPlain.
+bool RunsPlain(std::int32_t op) {
+  return CoreIndexOf(op) != kCore_NONE || op == opMOVE || op == opLOADCONST || op == opNEWARRAY ||
+         op == opJUMP || op == opJUMPFALSE;
+}
 }  // namespace
 
 std::string WriteProgram(const TProgramImage& image) {
@@ -359,7 +527,7 @@ TProgramImage ReadProgram(std::string_view stream) {
   return image;
 }
 
-TBinProg::TBinProg(std::string_view stream) {
+TBinProg::TBinProg(std::string_view stream, TRunMode mode) {
   TProgramImage image = ReadProgram(stream);
   constants_ = std::move(image.Constants);
   labels_ = std::move(image.Labels);
@@ -369,7 +537,7 @@ TBinProg::TBinProg(std::string_view stream) {
   // Running off the end, or jumping to a label placed there, ends the run.
   code_.push_back({opSTOP, 0, 0, opSTOP});
   hosts_.assign(code_.size(), nullptr);
-  Bind();
+  Bind(mode);
 }
 
 bool TBinProg::OperandOk(TOperand kind, std::int32_t value) const {
@@ -389,7 +557,7 @@ bool TBinProg::OperandOk(TOperand kind, std::int32_t value) const {
 // their tables is marked to fail when executed; an operand word fails as an
 // invalid instruction should a jump ever reach it. So Run reads no table
 // outside its bounds and never tests a bound itself.
-void TBinProg::Bind() {
+void TBinProg::Bind(TRunMode mode) {
   for (std::size_t pc = 0; pc < static_cast<std::size_t>(codeCount_);) {
     TExec& in = code_[pc];
     const TOpcodeInfo& info = OpcodeInfo(in.Op);
@@ -409,18 +577,60 @@ void TBinProg::Bind() {
     for (std::size_t w = 1; w <= words; ++w) code_[pc + w].Exec = kExecInvalid;
     pc += 1 + words;
   }
-  // Then the pairs, left to right, each entry in at most one. Refusals and
-  // operand words have no pair code, so they are never part of one.
-  for (std::size_t pc = 0; pc + 1 < static_cast<std::size_t>(codeCount_);) {
-    const std::int32_t pair = PairOf(code_[pc].Exec, code_[pc + 1].Exec);
-    if (pair) code_[pc].Exec = pair;
-    pc += pair ? 2 : 1;
-  }
-  // Then two pairs in a row; the second keeps its pair code.
-  for (std::size_t pc = 0; pc + 3 < static_cast<std::size_t>(codeCount_);) {
-    const std::int32_t quad = QuadOf(code_[pc].Exec, code_[pc + 2].Exec);
-    if (quad) code_[pc].Exec = quad;
-    pc += quad ? 4 : 1;
+  if (mode == TRunMode::Translated) return Fold();
+  for (TExec& in : code_)
+    if (in.Exec == in.Op && RunsPlain(in.Op)) in.Exec = kExecPlain;
+}
+
+// Marks every instruction that starts a row of at least two that a folded
+// row can run (see RunFolded). Only checked instructions take part: refusals
+// and operand words never match, so a row never holds one. The copies of a
+// row go to distinct slots, and none reads a slot that another one writes, so
+// the core's operands can be read before them.
+void TBinProg::Fold() {
+  const auto n = static_cast<std::size_t>(codeCount_);
+  auto is = [&](std::size_t pc, std::int32_t op) { return pc < n && code_[pc].Exec == op; };
+  auto isCopy = [&](std::size_t pc) { return is(pc, opMOVE) || is(pc, opLOADCONST); };
+  for (std::size_t start = 0; start < n; ++start) {
+    TExec& first = code_[start];
+    std::size_t pc = start;
+    auto independent = [&](const TExec& copy) {
+      for (std::size_t k = start; k < pc; ++k)
+        if (code_[k].SlotA == copy.SlotA || code_[k].SlotA == copy.Source || code_[k].Source == copy.SlotA)
+          return false;
+      return true;
+    };
+    int moves = 0;
+    while (moves < kMaxMoves && isCopy(pc) && independent(code_[pc])) ++moves, ++pc;
+    const std::int32_t core = pc < n ? CoreIndexOf(code_[pc].Exec) : kCore_NONE;
+    if (core != kCore_NONE) {
+      const TExec& op = code_[pc];
+      const TVariant* b = op.Y;  // as Resolve set it: V[B], or V[A] for one operand
+      first.X = op.SlotA;
+      first.Y = b;
+      for (int k = 0; k < moves; ++k) {
+        const TExec& copy = code_[start + static_cast<std::size_t>(k)];
+        if (copy.SlotA == op.SlotA) first.X = copy.Source, first.Dead |= static_cast<std::uint8_t>(1 << k);
+        if (copy.SlotA == b) first.Y = copy.Source;
+      }
+      ++pc;
+    }
+    int tail = tailNone;
+    if (isCopy(pc)) tail = is(pc + 1, opJUMP) ? tailMoveJump : tailMove;
+    else if (is(pc, opJUMPFALSE)) tail = tailJumpFalse;
+    else if (is(pc, opJUMP)) tail = tailJump;
+    if (core != kCore_NONE && tail != tailNone && tail != tailJump) {
+      const TExec& reader = code_[pc];
+      const TVariant* read = tail == tailJumpFalse ? reader.SlotA : reader.Source;
+      if (read == code_[pc - 1].SlotA) first.Dead |= kTailTakesResult;
+    }
+    const int length = moves + (core != kCore_NONE) + (tail == tailMoveJump ? 2 : tail != tailNone);
+    if (length >= 2) first.Exec = FoldedCode(core, moves, tail);
+    // The test a loop's step jumps back to lies before it, so it is marked already.
+    const bool stepAndJump =
+        moves == 0 && core != kCore_NONE && tail == tailJump && code_[start + 1].Target <= &code_[start + 1];
+    const std::int32_t step = stepAndJump ? ForStepCode(first.Op, code_[start + 1].Target->Exec) : 0;
+    if (step) first.Exec = step;
   }
 }
 
@@ -428,8 +638,14 @@ void TBinProg::Bind() {
 void TBinProg::Resolve(TExec& in) {
   const TOpcodeInfo& info = OpcodeInfo(in.Op);
   if (info.A == TOperand::Slot) in.SlotA = &vars_[in.A];
-  if (info.B == TOperand::Slot) in.SlotB = &vars_[in.B];
-  if (info.B == TOperand::Constant) in.Constant = &constants_[in.B];
+  if (info.B == TOperand::Slot) in.Y = &vars_[in.B];
+  if (in.Op == opMOVE) in.Source = in.Y;
+  // A core's operands: a one-operand core reads V[A] alone.
+  if (CoreIndexOf(in.Op) != kCore_NONE) {
+    in.X = in.SlotA;
+    if (!in.Y) in.Y = in.SlotA;
+  }
+  if (in.Op == opLOADCONST) in.Source = &constants_[in.B];
   if (info.A == TOperand::Label) in.Target = &code_[labels_[in.A]];
   if (info.B == TOperand::Label) in.Target = &code_[labels_[in.B]];
 }
@@ -467,6 +683,10 @@ std::size_t TBinProg::CallHost(const TExec& in, std::size_t pc) {
   for (int k = 0; k < n; ++k) args_[k] = vars_[slots[k]];
   TVariant result;
   routine.Routine(currentObject_, args_, result);
+  // A text past the limit ends the run before any slot takes it.
+  CheckTextLength(result);
+  for (int k = 0; k < n; ++k)
+    if (routine.Kinds[k] == pkVar) CheckTextLength(args_[k]);
   vars_[in.A] = std::move(result);
   for (int k = 0; k < n; ++k)
     if (routine.Kinds[k] == pkVar) vars_[slots[k]] = args_[k];
@@ -491,7 +711,6 @@ void TBinProg::PutElem(const TExec& in, const TExec& word) {
 }
 
 std::size_t TBinProg::Call(const TExec& in, std::size_t pc) {
-  CountLoopStep();
   if (depth_ == kReturnStackSize)
     throw ECompilerError("Stack overflow: script routines nested more than 1001 deep");
   returnStack_[depth_++] = static_cast<std::int32_t>(pc);
@@ -503,39 +722,50 @@ void TBinProg::Run() {
   // a byte), and the code must not be reloaded after each of them.
   const TExec* const code = code_.data();
   const TExec* ip = code;
+  int budget = kRunPollInterval;
   for (;;) {
     const TExec& in = *ip++;
     switch (in.Exec) {
 #define DORVANEL_SINGLE_CASE(name) \
-  case op##name: Do<op##name>(in, ip); break;
-      DORVANEL_DATA_OPS(DORVANEL_SINGLE_CASE)
-      DORVANEL_SINGLE_CASE(JUMP)
-      DORVANEL_SINGLE_CASE(JUMPFALSE)
+  case op##name: Operate<op##name>(in); break;
+      DORVANEL_CORE_OPS(DORVANEL_SINGLE_CASE)
 #undef DORVANEL_SINGLE_CASE
-#define DORVANEL_PAIR_CASE(first, second)                   \
-  case kPair_##first##_##second:                            \
-    Do<op##first>(in, ip);                                  \
-    Do<op##second>(*ip++, ip);                              \
-    break;
-      DORVANEL_PAIRS(DORVANEL_PAIR_CASE)
-#undef DORVANEL_PAIR_CASE
-#define DORVANEL_QUAD_CASE(a, b, c, d)                                                       \
-  case kQuad_##a##_##b##_##c##_##d:                                                          \
-    static_assert(!ChangesCounter(op##a) && !ChangesCounter(op##b) && !ChangesCounter(op##c)); \
-    Do<op##a>(in, ip);                                                                       \
-    Do<op##b>(*ip++, ip);                                                                    \
-    Do<op##c>(*ip++, ip);                                                                    \
-    Do<op##d>(*ip++, ip);                                                                    \
-    break;
-      DORVANEL_QUADS(DORVANEL_QUAD_CASE)
-#undef DORVANEL_QUAD_CASE
+#define DORVANEL_FOLDED_CASE(name, moves, tail) \
+  case FoldedCode(kCore_##name, moves, tail): ip = RunFolded<op##name, moves, tail>(in, budget); break;
+#define DORVANEL_FOLDED_TAILS(name, moves)                                                     \
+  DORVANEL_FOLDED_CASE(name, moves, tailNone) DORVANEL_FOLDED_CASE(name, moves, tailMove)      \
+  DORVANEL_FOLDED_CASE(name, moves, tailJumpFalse) DORVANEL_FOLDED_CASE(name, moves, tailJump) \
+  DORVANEL_FOLDED_CASE(name, moves, tailMoveJump)
+#define DORVANEL_FOLDED_CASES(name)                                                            \
+  DORVANEL_FOLDED_TAILS(name, 0) DORVANEL_FOLDED_TAILS(name, 1) DORVANEL_FOLDED_TAILS(name, 2) \
+  DORVANEL_FOLDED_TAILS(name, 3)
+      static_assert(kMaxMoves == 3 && kTailCount == 5, "the cases below list every shape");
+      DORVANEL_CORE_OPS(DORVANEL_FOLDED_CASES)
+      DORVANEL_FOLDED_CASES(NONE)
+#undef DORVANEL_FOLDED_CASES
+#undef DORVANEL_FOLDED_TAILS
+#undef DORVANEL_FOLDED_CASE
+#define DORVANEL_FOR_STEP_CASE(s, t, k) \
+  case kForStepBase + k: ip = StepAndTest<op##s, op##t>(in, budget); break;
+      DORVANEL_FOR_STEPS(DORVANEL_FOR_STEP_CASE)
+#undef DORVANEL_FOR_STEP_CASE
+      case opMOVE: case opLOADCONST: Copy(in); break;
+      case opNEWARRAY: *in.SlotA = TVariant::Array(static_cast<std::size_t>(in.B) + 1); break;
+      case opJUMP: ip = Jump(in, in.Target, budget); break;
+      case opJUMPFALSE:
+        if (IsFalse(*in.SlotA)) ip = Jump(in, in.Target, budget);
+        break;
+      case kExecPlain: ip = StepPlain(in, ip, budget); break;
       case opSTOP: return;
       case opCALLHOST: ip = code + CallHost(in, static_cast<std::size_t>(ip - code)); break;
       case opSETOBJECT: currentObject_ = in.A; break;
       case opGETDYN: GetDyn(in, *ip++); break;
       case opSETDYN: SetDyn(in, *ip++); break;
       case opSETOBJECTVAR: currentObject_ = in.SlotA->ToInteger(); break;
-      case opCALL: ip = code + Call(in, static_cast<std::size_t>(ip - code)); break;
+      case opCALL:
+        Tick(budget);
+        ip = code + Call(in, static_cast<std::size_t>(ip - code));
+        break;
       case opRETURN:
         if (depth_ == 0) return;
         ip = code + returnStack_[--depth_];

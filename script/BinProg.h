@@ -57,16 +57,26 @@ std::string WriteProgram(const TProgramImage& image);
 // label outside the code (its end, where the run stops, is allowed).
 TProgramImage ReadProgram(std::string_view stream);
 
+// How a loaded program runs. Translated: the loader folds neighbouring
+// instructions into one step of the machine and every operation takes its
+// inline Integer, Boolean and Double paths first. Plain: one instruction at a
+// time through the variant rules alone; the two leave every slot, the argument
+// area, the depth and the current object the same, and raise the same errors
+// at the same point (the property tests hold them to it).
+enum class TRunMode { Translated, Plain };
+
 class TBinProg {
  public:
   // Loads a program: 1000 Empty slots, the tables of the stream, depth 0, an
   // empty argument area. Host routine entries are bound now; instructions
   // whose operands lie outside their tables are kept but fail when executed.
-  explicit TBinProg(std::string_view stream);
+  explicit TBinProg(std::string_view stream, TRunMode mode = TRunMode::Translated);
 
   // Runs from instruction 0 until STOP, a RETURN at depth 0 or the end of the
   // code. Raises what an instruction raises; the slots, the argument area,
   // the depth and the current object keep what they had at that point.
+  // Every kRunPollInterval backward jumps and calls it asks RunMustStop(),
+  // and ends with EScriptError kRunStoppedText when told to.
   void Run();
 
   const TVariant& Var(int slot) const { return vars_[slot]; }
@@ -80,16 +90,24 @@ class TBinProg {
 
   // One loaded instruction: the stored fields, what to execute, and its
   // operands resolved to what they name. Exec is the operation code, a
-  // refusal (invalid code or operand) or a pair of neighbours run in one
-  // dispatch (BinProg.cpp). The pointers are set only where the operation
-  // names such an operand, and only when it lies within its table.
+  // refusal (invalid code or operand), the plain form of an instruction, or a
+  // run of neighbours folded into one step that starts here (BinProg.cpp).
+  // The pointers are set only where the operation names such an operand, and
+  // only when it lies within its table.
   struct TExec {
     std::int32_t Op, A, B;
     std::int32_t Exec;
     TVariant* SlotA = nullptr;          // V[A]
-    TVariant* SlotB = nullptr;          // V[B]
-    const TVariant* Constant = nullptr; // constant B (LOADCONST)
+    const TVariant* Source = nullptr;   // what MOVE (V[B]) and LOADCONST (constant B) copy
     const TExec* Target = nullptr;      // the instruction of the label (JUMP, JUMPFALSE, CALL)
+    // The operands of an operation: of one that only changes V[A], V[A] and
+    // V[B] (V[A] twice for one operand). Of a folded row that starts here and
+    // has such an operation, where the row finds them before its copies run;
+    // and which of the copies (bit k for the k-th) go into the operation's
+    // V[A], so its result replaces them.
+    const TVariant* X = nullptr;
+    const TVariant* Y = nullptr;
+    std::uint8_t Dead = 0;
   };
 
   // The resolved operands point into this object.
@@ -97,7 +115,8 @@ class TBinProg {
   TBinProg& operator=(const TBinProg&) = delete;
 
  private:
-  void Bind();
+  void Bind(TRunMode mode);
+  void Fold();
   void Resolve(TExec& in);
   std::int32_t Check(std::size_t pc) const;
   bool OperandOk(TOperand kind, std::int32_t value) const;

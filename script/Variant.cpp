@@ -29,6 +29,7 @@ constexpr const char* kKindNames[] = {
 
 [[noreturn]] void Fail(const std::string& text) { throw EVariantError(text); }
 [[noreturn]] void FailArray() { Fail("Invalid operation on an Array"); }
+[[noreturn]] void FailTooLong() { Fail("String too long (more than 256 MB)"); }
 
 // A text read as a number: an Integer-ranged integer or a Double; nothing
 // when the text is no number.
@@ -207,6 +208,17 @@ bool SameArrays(const TVariant& a, const TVariant& b) {
 
 const char* KindName(TVarKind kind) { return kKindNames[static_cast<int>(kind)]; }
 
+TVariant& TVariant::AssignShared(const TVariant& other) noexcept {
+  // Read first: other may be this value, and Release empties it.
+  const TVarKind kind = other.kind_;
+  const std::int64_t payload = other.i_;
+  if (other.IsHeap()) other.Retain();
+  if (IsHeap()) Release();
+  kind_ = kind;
+  i_ = payload;
+  return *this;
+}
+
 void TVariant::Retain() const {
   if (kind_ == TVarKind::String) ++s_->refs;
   else ++a_->refs;
@@ -314,8 +326,15 @@ std::int32_t TVariant::ToInteger() const {
   return static_cast<std::int32_t>(v);
 }
 
+void CheckTextLength(const TVariant& v) {
+  if (v.Kind() == TVarKind::String && v.Text().size() > kMaxTextLength) FailTooLong();
+}
+
 TVariant VarAdd(const TVariant& a, const TVariant& b) {
-  if (BothTextual(a, b)) return TVariant::String(TextOf(a) + TextOf(b));
+  if (BothTextual(a, b)) {
+    if (TextOf(a).size() + TextOf(b).size() > kMaxTextLength) FailTooLong();
+    return TVariant::String(TextOf(a) + TextOf(b));
+  }
   return Arith(a, b, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_add_overflow(x, y, r); },
                [](double x, double y) { return x + y; });
 }

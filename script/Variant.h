@@ -29,7 +29,7 @@
 // a number"; as a text it is empty.
 //
 // Arithmetic (ADD, SUB, MUL, NEG, INC, DEC). Two Strings under ADD are
-// joined. Two integer operands are computed exactly; the result is an Integer
+// joined (at most kMaxTextLength bytes). Two integer operands are computed exactly; the result is an Integer
 // when it fits 32 signed bits, else a LongWord when it fits 32 unsigned bits,
 // else the operation fails with "Integer overflow". So a Byte 255 plus a Byte
 // 1 is the Integer 256, and INC keeps an Integer an Integer. A real operand
@@ -68,6 +68,7 @@
 // Operands.
 
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -96,14 +97,15 @@ class TVariant {
   }
   TVariant(TVariant&& other) noexcept : kind_(other.kind_), i_(other.i_) { other.kind_ = TVarKind::Empty; }
   TVariant& operator=(const TVariant& other) noexcept {
-    // Read first: other may be this value, and Release empties it.
-    const TVarKind kind = other.kind_;
-    const std::int64_t payload = other.i_;
-    if (other.IsHeap()) other.Retain();
-    if (IsHeap()) Release();
-    kind_ = kind;
-    i_ = payload;
-    return *this;
+    // Values without text or array, as the machine's copies mostly are, are
+    // copied inline; the rest out of line, so the common path keeps its
+    // registers.
+    if (!IsHeap() && !other.IsHeap()) [[likely]] {
+      kind_ = other.kind_;
+      i_ = other.i_;
+      return *this;
+    }
+    return AssignShared(other);
   }
   TVariant& operator=(TVariant&& other) noexcept {
     if (this != &other) {
@@ -147,12 +149,15 @@ class TVariant {
   // for a value that is no Array or an index outside it.
   void SetElement(std::size_t index, const TVariant& value);
 
-  // Quick stores for the machine's integer and comparison paths.
-  void AssignInteger(std::int32_t v) noexcept { if (IsHeap()) Release(); kind_ = TVarKind::Integer; i_ = v; }
+  // Quick stores for the machine's inline paths.
   void AssignBoolean(bool v) noexcept { if (IsHeap()) Release(); kind_ = TVarKind::Boolean; i_ = v ? 1 : 0; }
-  // The same for a value that is known to hold no text or array.
-  void StoreScalarInteger(std::int32_t v) noexcept { kind_ = TVarKind::Integer; i_ = v; }
-  void StoreScalarBoolean(bool v) noexcept { kind_ = TVarKind::Boolean; i_ = v ? 1 : 0; }
+  // Takes a value of a kind without text or array; `bits` is the integer
+  // payload or, for a real kind, the double's bit pattern.
+  void AssignScalar(TVarKind kind, std::uint64_t bits) noexcept {
+    if (IsHeap()) Release();
+    kind_ = kind;
+    std::memcpy(&i_, &bits, sizeof bits);
+  }
 
   // Conversions by the rules above; they raise EVariantError.
   std::string ToText() const;
@@ -165,6 +170,7 @@ class TVariant {
   struct ArrRep;
   static TVariant OfInt(TVarKind kind, std::int64_t v) { TVariant r; r.kind_ = kind; r.i_ = v; return r; }
   bool IsHeap() const { return kind_ >= TVarKind::String; }
+  TVariant& AssignShared(const TVariant& other) noexcept;
   void Retain() const;
   void Release() noexcept;
   static void DestroyArrays(ArrRep* rep) noexcept;
@@ -177,6 +183,15 @@ class TVariant {
     ArrRep* a_;
   };
 };
+
+// The longest text a value may hold. A concatenation or a host result that
+// would be longer fails with "String too long (more than 256 MB)" instead of
+// exhausting the memory.
+inline constexpr std::size_t kMaxTextLength = std::size_t{256} << 20;
+
+// Raises EVariantError "String too long (more than 256 MB)" for a String
+// longer than kMaxTextLength.
+void CheckTextLength(const TVariant& v);
 
 // The operations of the machine, by the rules above. Each raises EVariantError
 // for an operation that cannot be done.

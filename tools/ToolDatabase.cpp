@@ -59,15 +59,6 @@ void ReadParameters(ToolArgs& args) {
   LoadBaseParams();
 }
 
-std::string ReadStandardInput() {
-  std::string text;
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) text.append(buffer, n);
-  if (std::ferror(stdin)) throw ToolError("cannot read the standard input");
-  return text;
-}
-
 void WriteOut(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
     throw ToolError("cannot write the output");
@@ -131,17 +122,31 @@ Row ParseLine(std::string_view utf8, std::size_t number) {
   }
 }
 
-std::vector<Row> ParseDump(const std::string& text) {
-  std::vector<Row> rows;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    if (rows.size() == static_cast<std::size_t>(INT_MAX))
-      throw ToolError("more than " + std::to_string(INT_MAX) + " rows, which no database holds");
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    rows.push_back(ParseLine(std::string_view(text).substr(start, end - start), rows.size() + 1));
-    start = end + 1;
+void AddParsedRow(TTelBase& store, std::string_view line, std::size_t number) {
+  if (number > static_cast<std::size_t>(INT_MAX))
+    throw ToolError("more than " + std::to_string(INT_MAX) + " rows, which no database holds");
+  const int r = store.AddRow();
+  for (const auto& [code, value] : ParseLine(line, number)) store.AddField(r, code, value);
+}
+
+// The dump on the standard input, line by line, as rows of `store`: only one
+// line is held besides the rows, however long the dump.
+void ReadDump(TTelBase& store) {
+  std::string line;
+  std::size_t number = 0;
+  char buffer[1 << 16];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+    std::string_view chunk(buffer, n);
+    for (std::size_t lf; (lf = chunk.find('\n')) != std::string_view::npos; chunk.remove_prefix(lf + 1)) {
+      line += chunk.substr(0, lf);
+      AddParsedRow(store, line, ++number);
+      line.clear();
+    }
+    line += chunk;
   }
-  return rows;
+  if (std::ferror(stdin)) throw ToolError("cannot read the standard input");
+  if (!line.empty()) AddParsedRow(store, line, ++number);
 }
 
 std::string DumpRows(const TTelBase& store) {
@@ -187,7 +192,8 @@ int RunLoad(ToolArgs& args) {
   args.Finish();
   UseProgramSettings();
   // All of the input is checked before the file is touched.
-  const std::vector<Row> rows = ParseDump(ReadStandardInput());
+  TTelBase rows;
+  ReadDump(rows);
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw ToolError(path + " is a folder, not a database file");
   const bool created = !std::filesystem::exists(path, error);
@@ -197,11 +203,7 @@ int RunLoad(ToolArgs& args) {
     else
       OpenBase(path);
     if (!CurrentBase || !CurrentBase->Loaded()) throw ToolError("cannot open " + path);
-    CurrentBase->SetRowCount(0);
-    for (const Row& row : rows) {
-      const int r = CurrentBase->AddRow();
-      for (const auto& [code, value] : row) CurrentBase->AddField(r, code, value);
-    }
+    CurrentBase->TakeRows(rows);
     SaveRows();
   } catch (...) {
     if (created) std::filesystem::remove(path, error);

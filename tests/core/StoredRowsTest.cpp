@@ -8,6 +8,7 @@
 
 using namespace dorvanel;
 using namespace dorvanel::test;
+using namespace std::string_literals;
 
 namespace {
 
@@ -134,4 +135,26 @@ TEST(InvertBuffer, ComplementsAndCountsZeros) {
   std::string buffer("\xFF\x00\xE0\xFF\x10", 5);
   EXPECT_EQ(InvertBuffer(buffer.data(), buffer.size()), 2u);
   EXPECT_EQ(buffer, std::string("\x00\xFF\x1F\x00\xEF", 5));
+}
+
+// A stream of several megabytes is read in parts by several threads: every
+// row comes out as one pass would read it, whatever stands at the cuts
+// (empty rows, bytes before a row's first separator, a separator without a
+// code), and so do the bytes after the last terminator, which are no row.
+TEST_F(StoredRowsTest, AStreamReadInPartsGivesEveryRowAsOnePassWould) {
+  std::string plain, expected;
+  for (int r = 0; plain.size() < (std::size_t{24} << 20); ++r) {
+    const std::string n = std::to_string(r);
+    switch (r % 5) {
+      case 0: plain += "\x1F" "Aivan " + n + "\x1F" "BIVAN" "\x00"s; expected += "A=ivan " + n + ";B=IVAN;|"; break;
+      case 1: plain += "\x00"s; expected += "|"; break;
+      case 2: plain += "junk\x1F" "C" + std::string(r % 300, 'x') + "\x1F\x00"s;
+              expected += "C=" + std::string(r % 300, 'x') + ";|"; break;
+      case 3: plain += "\x1F" "A" "\x1F" "B"s + "ёлка"_cp + "\x00"s; expected += "A=;B="s + "ёлка"_cp + ";|"; break;
+      default: plain += "\x1F" "A" + n + "\x00"s; expected += "A=" + n + ";|"; break;
+    }
+  }
+  plain += "\x1F" "Atrailing";
+  EXPECT_EQ(Read(Complement(plain)), expected);
+  EXPECT_EQ(Read(Complement(plain), true).size(), expected.size());
 }

@@ -246,3 +246,39 @@ TEST_F(SearchTest, BreaksAndWordsAreFoundAtEveryPlace) {
     }
   }
 }
+
+// A store large enough to be searched by several threads: the rows found, in
+// order, are those of one pass over every row, and an invalid mask met only
+// in the last part still fails the whole search.
+TEST_F(SearchTest, ALargeStoreSearchedInPartsFindsWhatOnePassFinds) {
+  constexpr int kRows = 200000;
+  std::string stream;
+  {
+    TTelBase staging;
+    for (int r = 0; r < kRows; ++r) {
+      const int row = staging.AddRow();
+      staging.AddField(row, 'A', "n" + std::to_string(r * 7919 % 1000));
+      if (r % 3 == 0) staging.AddField(row, 'B', std::to_string(r));
+      if (r == kRows - 5) staging.AddField(row, 'C', "last");
+    }
+    stream = staging.SaveToStream();
+  }
+  base_ = std::make_unique<TTelBase>();
+  base_->LoadFromStream(stream);
+  const std::vector<std::vector<InputLine>> searches = {
+      {{"n12", "A", kStartsWith}}, {{"9", "AB", kContains}}, {{"n1?3", "A", kByMask}},
+      {{"n", "A", kStartsWith}, {"7", "B", kContains}}, {{"none", "AB", kContains}}};
+  for (const std::vector<InputLine>& lines : searches) {
+    const MaskList criteria = BuildCriteria(lines, false);
+    Rows expected;
+    for (int r = 0; r < kRows; ++r)
+      if (RowMatches(criteria, *base_, r)) expected.push_back(r);
+    SearchResult result = SearchRows(base_.get(), criteria).value();
+    EXPECT_FALSE(result.MaskError);
+    EXPECT_EQ(result.Rows, expected) << lines[0].Text;
+    EXPECT_EQ(result.Status, W("Найдено ") + std::to_string(expected.size()));
+  }
+  SearchResult fault = Search({{"[", "C", kByMask}});
+  EXPECT_TRUE(fault.MaskError);
+  EXPECT_EQ(fault.Rows, Rows{});
+}
