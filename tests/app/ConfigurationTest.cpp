@@ -266,6 +266,23 @@ TEST_F(ConfigurationTest, CloseSavesTheLayoutUnderItsName) {
   EXPECT_NE(saved.find("ширина=500\n"), std::string::npos);
 }
 
+// Closing the database, or opening another, keeps the layout as the
+// program's end does.
+TEST_F(ConfigurationTest, ClosingTheDatabaseKeepsTheLayout) {
+  for (const char* command : {"N5", "N2"}) {
+    std::string path = MakeDatabase("a.alz", kRows);
+    std::string other = MakeDatabase("b.alz", kRows);
+    OpenThroughMenu(path);
+    TScins::SetInsertionPoint({24, 16});
+    Panel()->CreateControl(TScins::kLabel);
+    dialogs_.files.push_back(QString::fromStdString(other));
+    Trigger(command);
+    const std::string saved = Config(path, "Обыкновенный поиск");
+    EXPECT_NE(saved.find("X=24\nY=16\nтип=TFLabel\nнадпись=Новый_0\n"), std::string::npos) << command << saved;
+    CloseBase();
+  }
+}
+
 TEST_F(ConfigurationTest, SaveAsTakesTheTrimmedNameOrNothing) {
   std::string path = MakeDatabase("a.alz", kRows);
   OpenThroughMenu(path);

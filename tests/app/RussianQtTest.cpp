@@ -7,7 +7,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -34,6 +37,17 @@ class RussianQtTest : public ::testing::Test {
 
   QTranslator* translator_ = nullptr;
 };
+
+// The colour and font dialogs the settings dialogs open are the desktop's own.
+TEST_F(RussianQtTest, TheColourAndFontDialogsSpeakRussian) {
+  QColorDialog colors;
+  EXPECT_EQ(colors.windowTitle(), QString::fromUtf8("Выбор цвета"));
+  QFontDialog fonts;
+  fonts.setOption(QFontDialog::DontUseNativeDialog);
+  QStringList buttons;
+  for (QAbstractButton* b : fonts.findChild<QDialogButtonBox*>()->buttons()) buttons << b->text();
+  EXPECT_TRUE(buttons.contains(QString::fromUtf8("Отмена"))) << buttons.join(',').toStdString();
+}
 
 TEST_F(RussianQtTest, TheQuestionBoxAnswersDaOrNet) {
   QStringList texts;
