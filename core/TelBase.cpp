@@ -137,7 +137,8 @@ void FillPart(const LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields
       // Where the folded form equals the value, the room after it is the
       // next field's (or another part's): only a different one is written.
       const bool same = length == 0 || std::memcmp(folded.data(), code + 1, length) == 0;
-      std::memcpy(arena + at, code + 1, length);
+      // Rows of empty values only have no arena at all (a null pointer).
+      if (length > 0) std::memcpy(arena + at, code + 1, length);
       if (!same) std::memcpy(arena + at + length, folded.data(), length);
       *slot++ = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length), static_cast<unsigned char>(*code),
                  same};

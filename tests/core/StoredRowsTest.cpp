@@ -67,6 +67,7 @@ TEST_F(StoredRowsTest, ReadsStoredBytes) {
       {"two rows", "\xE0\xBE\x9E\x9D\xFF\xFF", "A=ab;||"},
       {"unterminated last row dropped", "\xE0\xBE\x9E\x9D\xFF\xE0\xBE", "A=ab;|"},
       {"no terminator at all", "\xE0\xBE\x9E", ""},
+      {"only empty values", Complement(std::string("\x1F" "A\0\x1F" "B\x1F" "C\0", 8)), "A=;|B=;C=;|"},
       {"several fields", Complement(std::string("\x1F" "Ax\x1F" "B\x1F" "Cyz\0", 10)), "A=x;B=;C=yz;|"},
       // Damaged rows: each still ends at its own terminator.
       {"separator without code", Complement(std::string("\x1F\0\x1F" "Ab\0", 6)), "|A=b;|"},

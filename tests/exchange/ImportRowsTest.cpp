@@ -100,6 +100,38 @@ TEST_F(ImportRowsTest, ExportThenImportKeepsEveryValue) {
   }
 }
 
+// Type names that look like something else to the reader: a separator the
+// CSV detection would take, a column of another type, data rather than a
+// header, a vCard property. Each row holds a value of every type in `codes`.
+TEST_F(ImportRowsTest, ExportThenImportKeepsTypesWhoseNamesMislead) {
+  struct Case {
+    const char* name;  // of the type 'Q'
+    bool vcard;
+    const char* codes;
+  };
+  const Case cases[] = {
+      {"Телефон; факс"_cp, false, "Q"},
+      {"X-DORVANEL-30", false, "Q"},
+      {"x-dorvanel-30 старое"_cp, false, "Q"},
+      {"@", false, "Q"},
+      {"112", false, "Q"},
+      {"Note", true, "0Q"},
+      {"Title", true, "8Q"},
+      {"Email", true, ",Q"},
+  };
+  for (const Case& c : cases) {
+    WriteCatalog(ProgramCatalog() + TypeRecord('Q', c.name, "Q", '2'));
+    TTelBase store;
+    std::vector<ImportRow> rows(1);
+    for (const char* code = c.codes; *code; ++code) rows[0].emplace_back(*code, "строка 1\r\nстрока 2"_cp);
+    const int r = store.AddRow();
+    for (const auto& [code, value] : rows[0]) store.AddField(r, code, value);
+    const std::string text = c.vcard ? ExportVCard(store) : ExportCsv(store);
+    ExchangeTable table = ReadExchangeFile(text, DetectCsv(text));
+    EXPECT_EQ(Sorted(BuildRows(table, ProposeCodes(table, store.Types())).rows), Sorted(rows)) << text;
+  }
+}
+
 TEST_F(ImportRowsTest, VCardLinesAreFoldedAndCsvCellsQuoted) {
   TTelBase store;
   const int r = store.AddRow();

@@ -1,6 +1,7 @@
 #include "ExchangeWriters.h"
 
 #include "Cp1251.h"
+#include "CsvReader.h"
 #include "FieldMapping.h"
 #include "TelBase.h"
 #include "VCardReader.h"
@@ -116,8 +117,10 @@ class CardWriter {
 
 // --- CSV ---------------------------------------------------------------------
 
+// Quoted also when it holds another separator the reader could detect
+// (CsvReader.h): outside quotes, a ';' or TAB in the header would win.
 std::string CsvCell(const std::string& utf8) {
-  if (utf8.find_first_of(",\"\r\n") == std::string::npos) return utf8;
+  if (utf8.find_first_of(",;\t\"\r\n") == std::string::npos) return utf8;
   std::string out = "\"";
   for (char c : utf8) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
@@ -129,16 +132,18 @@ std::string CsvLineOf(const std::vector<std::string>& cells) {
   return line + "\r\n";
 }
 
-// The header of the n-th (1-based) column of a type; its name must lead back
-// to the type when read (FieldMapping.h).
+// The header of the n-th (1-based) column of a type: its name, numbered
+// from the second on, when that leads back to the type when read (a name
+// can also look like another type's column or like X-DORVANEL-XX) and does
+// not look like data (CsvReader.h: a line of such cells reads as a header),
+// else X-DORVANEL-XX, numbered the same way.
 std::string HeaderOf(unsigned char code, int n, const ListVar& types) {
+  const std::string number = n == 1 ? std::string() : " " + std::to_string(n);
   const std::string name = types.NameOf(code);
-  const bool named = !name.empty() && types.CodeOfName(name) == code && Trim(name) == name;
-  std::string header = named ? Cp1251ToUtf8(name) : DorvanelPropertyOf(code);
-  if (n == 1) return header;
-  const std::string numbered = header + " " + std::to_string(n);
-  const bool clash = named && types.IndexOfName(name + " " + std::to_string(n)) >= 0;
-  return clash ? DorvanelPropertyOf(code) + " " + std::to_string(n) : numbered;
+  const std::string header = Cp1251ToUtf8(name) + number;
+  if (!name.empty() && Trim(name) == name && CodeOfColumnName(header, types) == code && LooksLikeHeader({header}))
+    return header;
+  return DorvanelPropertyOf(code) + number;
 }
 
 }  // namespace

@@ -101,21 +101,6 @@ unsigned char PhoneCode(const ListVar& types, std::initializer_list<Words> speci
   return code ? code : TypeNamed(types, {{"ТЕЛЕФ"_cp}});
 }
 
-// A column named like a type: its long name, alone or numbered (" 2", " #2").
-unsigned char CodeOfTypeName(std::string_view column, const ListVar& types) {
-  if (unsigned char code = CodeOfDorvanelProperty(column.substr(0, column.find(' ')))) return code;
-  std::size_t replaced = 0;
-  std::string name = ToCp1251Counting(column, replaced);
-  if (unsigned char code = types.CodeOfName(name)) return code;
-  const std::size_t space = name.find_last_of(' ');
-  if (space == std::string::npos) return 0;
-  std::string_view number = std::string_view(name).substr(space + 1);
-  if (number.starts_with('#')) number.remove_prefix(1);
-  if (number.empty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return 0;
-  return types.CodeOfName(name.substr(0, space));
-}
-
 Role RoleOfColumn(const ExchangeTable& table, std::string_view column) {
   return table.vcard ? RoleOfVCardKey(column) : RoleOfHeader(column);
 }
@@ -137,6 +122,20 @@ Role RoleOfVCardKey(std::string_view key) {
   for (const KeyRole& k : kVCardKeys)
     if (k.key == upper) return k.role;
   return Role::None;
+}
+
+unsigned char CodeOfColumnName(std::string_view column, const ListVar& types) {
+  if (unsigned char code = CodeOfDorvanelProperty(column.substr(0, column.find(' ')))) return code;
+  std::size_t replaced = 0;
+  std::string name = ToCp1251Counting(column, replaced);
+  if (unsigned char code = types.CodeOfName(name)) return code;
+  const std::size_t space = name.find_last_of(' ');
+  if (space == std::string::npos) return 0;
+  std::string_view number = std::string_view(name).substr(space + 1);
+  if (number.starts_with('#')) number.remove_prefix(1);
+  if (number.empty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return 0;
+  return types.CodeOfName(name.substr(0, space));
 }
 
 unsigned char CodeOfRole(Role role, const ListVar& types) {
@@ -174,7 +173,7 @@ std::vector<unsigned char> ProposeCodes(const ExchangeTable& table, const ListVa
   }
   std::vector<unsigned char> codes;
   for (const std::string& column : table.columns) {
-    unsigned char code = CodeOfTypeName(column, types);
+    unsigned char code = CodeOfColumnName(column, types);
     if (!code) {
       const Role role = RoleOfColumn(table, column);
       code = role == Role::FullName && nameParts ? 0 : CodeOfRole(role, types);
@@ -185,8 +184,11 @@ std::vector<unsigned char> ProposeCodes(const ExchangeTable& table, const ListVa
 }
 
 std::string VCardKeyOfCode(unsigned char code, const ListVar& types) {
-  for (const KeyRole& k : kVCardKeys)
-    if (k.role != Role::FullName && CodeOfRole(k.role, types) == code) return std::string(k.key);
+  // A key named like a type goes to that type before its role (ProposeCodes).
+  for (const KeyRole& k : kVCardKeys) {
+    const unsigned char byName = CodeOfColumnName(k.key, types);
+    if (k.role != Role::FullName && (byName ? byName : CodeOfRole(k.role, types)) == code) return std::string(k.key);
+  }
   return DorvanelPropertyOf(code);
 }
 

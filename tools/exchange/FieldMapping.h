@@ -37,6 +37,11 @@ Role RoleOfHeader(std::string_view header);
 // The role of a vCard column key (VCardReader.h).
 Role RoleOfVCardKey(std::string_view key);
 
+// The type a column takes by its name alone, before any role: a type's long
+// name (maybe numbered) or X-DORVANEL-XX; 0 when it names none. The
+// writers check with it that a column they name leads back to its type.
+unsigned char CodeOfColumnName(std::string_view column, const ListVar& types);
+
 // The type code a role goes to in the catalogue; 0 when it has none.
 unsigned char CodeOfRole(Role role, const ListVar& types);
 
