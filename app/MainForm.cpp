@@ -536,12 +536,15 @@ void TMainForm::SaveConfiguration(const std::string& name) { TWindowConfiguratio
 // With a database open, the layout is kept under its name, taken in the
 // window's normal state.
 void TMainForm::closeEvent(QCloseEvent* event) {
-  if (BaseLoaded())
-    Guarded([this] {
-      if (isMinimized() || isMaximized()) showNormal();
-      SaveConfiguration(BaseParams.ConfigName);
-    });
+  if (BaseLoaded() && (isMinimized() || isMaximized())) showNormal();
+  KeepConfiguration();
   QMainWindow::closeEvent(event);
+}
+
+// The open database keeps its layout under its name when it is closed, as
+// when the program ends, so what was arranged in design mode is not lost.
+void TMainForm::KeepConfiguration() {
+  if (BaseLoaded()) Guarded([this] { SaveConfiguration(BaseParams.ConfigName); });
 }
 
 void TMainForm::ShowTitle() { SetApplicationTitle(windowTitle()); }
@@ -682,13 +685,15 @@ void TMainForm::AddPrintExecute() { print_->AddPrintExecute(); }
 // --- The base editor ---------------------------------------------------------------------
 
 // The one editor, made on the first request. When it renumbers the rows the
-// results are searched again, so no item names a row that moved or went.
+// results are searched again, so no item names a row that moved or went, and
+// the output fields let go of the row they show, so they write into no other.
 TEditor& TMainForm::Editor() {
   if (!editor_) {
     editor_ = new TEditor(dialogs_, *CurrentBase, this);
     connect(editor_, &TEditor::RowsChanged, this, [this](bool renumbered) {
       if (renumbered) {
         lb1_->Clear();  // stays empty where no search runs (design mode)
+        for (TOutputField* field : scins1_->OutputFields()) field->ShowRow({}, -1);
         RunSearch();
       } else {
         lb1_->viewport()->update();
@@ -746,6 +751,7 @@ void TMainForm::ForLBPopup() {
 void TMainForm::N37Click() {
   QString path = dialogs_.SaveFile(this, U("Файл БД (*.alz)"), "alz");
   if (path.isEmpty()) return;
+  KeepConfiguration();
   CloseBase();
   CreateBase(FromNativePath(path));
   scins1_->SetEditMode(true);
@@ -755,11 +761,15 @@ void TMainForm::N2Click() {
   QString folder = QFileInfo(NativePath(LastBase)).absolutePath();
   QString path = dialogs_.OpenFile(this, U("Файл БД (*.alz)"), LastBase.empty() ? QString() : folder);
   if (path.isEmpty()) return;
+  KeepConfiguration();
   CloseBase();
   OpenBase(FromNativePath(path));
 }
 
-void TMainForm::N5Click() { CloseBase(); }
+void TMainForm::N5Click() {
+  KeepConfiguration();
+  CloseBase();
+}
 
 void TMainForm::nSaveClick() {
   if (BaseLoaded()) SaveRows();

@@ -114,6 +114,7 @@ class TMainForm : public QMainWindow,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void KeepConfiguration();
   void BuildCommands();
   void SetIcons();
   void BuildMenus();

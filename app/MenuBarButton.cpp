@@ -2,6 +2,7 @@
 
 #include "ColorValue.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QPainter>
 
@@ -23,11 +24,21 @@ TMenuBarButton::TMenuBarButton(const QString& caption, QMenu* menu, QWidget* par
   setAttribute(Qt::WA_Hover);
   // The caption alone, no drop-down arrow.
   setStyleSheet("QToolButton::menu-indicator { image: none; width: 0px; }");
+  // The open menu holds the pointer, so the button hears of no leave while
+  // it is open: it looks where the pointer is once the menu closes, for its
+  // own drawing and for the style's hover frame of the plain state.
+  if (menu)
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+      setAttribute(Qt::WA_UnderMouse, PointerOver());
+      update();
+    });
 }
+
+bool TMenuBarButton::PointerOver() const { return rect().contains(mapFromGlobal(QCursor::pos())); }
 
 TMenuBarButton::State TMenuBarButton::DrawState() const {
   if (isDown() || (menu() && menu()->isVisible())) return State::Selected;
-  if (underMouse() && isEnabled()) return State::Hot;
+  if (isEnabled() && PointerOver()) return State::Hot;
   return State::Plain;
 }
 

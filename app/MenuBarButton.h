@@ -17,6 +17,9 @@ class TMenuBarButton : public QToolButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  bool PointerOver() const;
 };
 
 }  // namespace dorvanel

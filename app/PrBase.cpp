@@ -2,6 +2,7 @@
 
 #include "QtText.h"
 #include "TelBase.h"
+#include "TextFold.h"
 
 #include <QDialogButtonBox>
 #include <QListWidget>
@@ -42,14 +43,6 @@ class TabStopDelegate : public QStyledItemDelegate {
   }
 };
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
-
 int TotalFields(const TTelBase& base, unsigned char code) {
   int total = 0;
   for (int row = 0; row < base.RowCount(); ++row) total += base.CountFields(row, code);
@@ -62,7 +55,8 @@ TPrBase::TPrBase(const TTelBase& base, QWidget* parent)
     : QDialog(parent), list_(new QListWidget(this)) {
   setWindowTitle(QString::fromUtf8("Свойства базы."));
   list_->setItemDelegate(new TabStopDelegate(list_));
-  for (const std::string& name : SplitLines(base.TypeNamesInUse())) {
+  const std::string names = base.TypeNamesInUse();
+  for (std::string_view name : SplitLines(names)) {
     int count = TotalFields(base, base.Types().CodeOfName(name));
     list_->addItem(ToQString(name) + u'\t' + QString::number(count));
   }

@@ -173,7 +173,10 @@ TWindowConfig TWindowConfiguration::Collect() const {
 void TWindowConfiguration::Save(const std::string& name) {
   TMemIni config;
   form_.Scins1()->SaveControls(config);
-  WriteWindowConfig(config, Collect(), BaseParams.TypeColors.get());
+  const std::shared_ptr<TDataColor> colors = BaseParams.TypeColors;
+  WriteWindowConfig(config, Collect(), [&](TMemIni& ini) {
+    if (colors) colors->SaveColors(ini);
+  });
   WriteEntry(kConfigPrefix + name, IniToStream(config));
 }
 

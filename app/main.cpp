@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "Program.h"
+#include "RussianQt.h"
 #include "SafeSave.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 int main(int argc, char** argv) {
   dorvanel::InstallSaveSignals();  // a full disk or a kill during a save leaves the file whole
   QApplication app(argc, argv);  // takes Qt's own options out of argv
+  dorvanel::InstallRussianQtTexts(app);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   try {
     dorvanel::TStandardDialogs dialogs;

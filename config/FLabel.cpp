@@ -7,9 +7,11 @@
 #include "QtText.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
+#include <QPointer>
 
 namespace dorvanel {
 namespace {
@@ -111,6 +113,10 @@ void TFLabel::enterEvent(QEnterEvent* event) {
 
 void TFLabel::leaveEvent(QEvent* event) {
   QLabel::leaveEvent(event);
+  ShowLeaveColour();
+}
+
+void TFLabel::ShowLeaveColour() {
   if (!link_) return;
   QPalette p = palette();
   p.setColor(QPalette::WindowText, ResolveColor(colorLeave_));
@@ -127,7 +133,11 @@ void TFLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     return;
   }
-  if (link_ && scriptRun_) emit ScriptRequested(script_);
+  if (!link_ || !scriptRun_) return;
+  QPointer<TFLabel> self(this);  // the script may close the database and so the label
+  emit ScriptRequested(script_);
+  // A window the script showed took the pointer's leaving, if it left.
+  if (self && !rect().contains(mapFromGlobal(QCursor::pos()))) ShowLeaveColour();
 }
 
 void TFLabel::contextMenuEvent(QContextMenuEvent* event) {

@@ -71,6 +71,7 @@ class TFLabel : public QLabel {
 
  private:
   void Fit();
+  void ShowLeaveColour();
 
   bool link_ = false;
   std::uint32_t colorEnter_ = 255;

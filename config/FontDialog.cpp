@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -52,6 +53,14 @@ TFontDialog::TFontDialog(const TFontChoice& start, QWidget* parent)
   }
   color_->setCurrentIndex(at);
   color_->setAccessibleName(U("Цвет:"));
+  // The desktop's chooser knows no colour: its sample is shown in ours.
+  if (auto* sample = fonts_->findChild<QLineEdit*>("qt_fontDialog_sampleEdit")) {
+    auto showColor = [this, sample] {
+      SetPaletteColor(sample, QPalette::Text, color_->currentData().value<std::uint32_t>());
+    };
+    showColor();
+    connect(color_, &QComboBox::currentIndexChanged, sample, showColor);
+  }
 
   QDialogButtonBox* buttons = MakeOkCancel(this);
 

@@ -143,6 +143,11 @@ void TFormDsg::RefreshSelection() {
   PlaceHandles();
 }
 
+void TFormDsg::RaiseDesignParts() {
+  for (THandle* handle : handles_) handle->raise();
+  frameWidget_->raise();
+}
+
 // A destroyed or deleted control leaves the selection, stops being the
 // current control and takes the handles with it.
 void TFormDsg::Forget(QObject* component) {

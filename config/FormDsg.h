@@ -75,6 +75,9 @@ class TFormDsg : public TPanelArea {
   // The selected control was moved or resized by other means (the panel's
   // anchors): its frame and handles follow it.
   void RefreshSelection();
+  // The handles and the frame back above the controls after these were
+  // restacked.
+  void RaiseDesignParts();
 
  signals:
   void OnSelectObject(QObject* sender, QWidget* component);

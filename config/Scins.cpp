@@ -17,6 +17,12 @@ namespace {
 
 QPoint gInsertionPoint;
 
+// Where a control stood, at which panel size, before its anchors moved it,
+// and where they put it last.
+constexpr const char* kAnchorOrigin = "anchorOrigin";
+constexpr const char* kAnchorBase = "anchorBase";
+constexpr const char* kAnchorPlaced = "anchorPlaced";
+
 bool IsField(const QObject* w) { return IsExactly<TFeditEx>(w) || IsExactly<TFmemoEx>(w); }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -121,6 +127,7 @@ void TScins::RestackFields() {
   const QObjectList children = this->children();  // back to front
   for (QObject* child : children)
     if (IsField(child)) static_cast<QWidget*>(child)->raise();
+  RaiseDesignParts();
 }
 
 // --- Free types -------------------------------------------------------------------
@@ -251,22 +258,36 @@ void TScins::mousePressEvent(QMouseEvent* event) {
 void TScins::resizeEvent(QResizeEvent* event) {
   TFormDsg::resizeEvent(event);
   if (!anchoredSize_.isValid()) anchoredSize_ = size();
-  const QSize growth = size() - anchoredSize_;
+  const QSize before = anchoredSize_;
   anchoredSize_ = size();
-  if (growth.isNull() || !isVisible()) return;
+  if (before == size()) return;
   for (QWidget* c : Components()) {
+    if (!isVisible()) {
+      c->setProperty(kAnchorOrigin, QVariant());  // a hidden panel's sizes do not count
+      continue;
+    }
     int anchors = 3;
     if (auto* label = qobject_cast<TFLabel*>(c)) anchors = label->Anchors();
     else if (auto* field = qobject_cast<TCustomFMemoEx*>(c)) anchors = field->Anchors();
-    Keep(c, anchors, growth);
+    Keep(c, anchors, before);
   }
   RefreshSelection();
 }
 
 // A side anchored on both ends stretches; on the far end only, the control
 // follows that edge; on neither, it keeps its place relative to the middle.
-void TScins::Keep(QWidget* control, int anchors, QSize growth) {
-  QRect r = control->geometry();
+// The place is worked out from where the control stood at the panel size it
+// was last put there by other means (loaded, created, dragged), so a panel
+// made too small for a stretched control and grown again gives the control
+// back its size.
+void TScins::Keep(QWidget* control, int anchors, QSize before) {
+  const QVariant origin = control->property(kAnchorOrigin);
+  if (!origin.isValid() || control->geometry() != control->property(kAnchorPlaced).toRect()) {
+    control->setProperty(kAnchorOrigin, control->geometry());
+    control->setProperty(kAnchorBase, before);
+  }
+  QRect r = control->property(kAnchorOrigin).toRect();
+  const QSize growth = size() - control->property(kAnchorBase).toSize();
   const bool left = anchors & 1, top = anchors & 2, right = anchors & 4, bottom = anchors & 8;
   if (left && right) r.setWidth(std::max(1, r.width() + growth.width()));
   else if (right) r.translate(growth.width(), 0);
@@ -275,6 +296,7 @@ void TScins::Keep(QWidget* control, int anchors, QSize growth) {
   else if (bottom) r.translate(0, growth.height());
   else if (!top) r.translate(0, growth.height() / 2);
   control->setGeometry(r);
+  control->setProperty(kAnchorPlaced, control->geometry());
 }
 
 }  // namespace dorvanel

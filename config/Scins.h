@@ -52,7 +52,8 @@ class TScins : public TFormDsg {
   // Whether someone opens the settings dialogs of "Настроить...".
   bool HasSetupHandler() const;
 
-  // Fields are windows and stay in front of every label.
+  // Fields are windows and stay in front of every label, the designer's
+  // handles in front of all.
   void RestackFields();
 
  signals:
@@ -66,7 +67,7 @@ class TScins : public TFormDsg {
  private:
   QWidget* Create(TControlKind kind);
   void Apply(QWidget* control, const TControlDesc& desc);
-  void Keep(QWidget* control, int anchors, QSize growth);
+  void Keep(QWidget* control, int anchors, QSize before);
 
   QSize anchoredSize_;  // the size the controls' anchors were last applied at
 };

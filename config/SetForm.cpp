@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace dorvanel {
 namespace {
@@ -46,6 +47,10 @@ QPlainTextEdit* MaskHelp(QWidget* parent) {
                        "[!АБВ]\tЛюбой символ кроме А и Б и В\n"
                        "[А-Е]\tЛюбой символ от А до Е"));
   SetPaletteColor(help, QPalette::Base, kClMoneyGreen);
+  // Tall enough for every line (and the partial one a text box always keeps
+  // room for): the convention is read at a glance.
+  const int margins = 2 * (help->frameWidth() + qCeil(help->document()->documentMargin()));
+  help->setMinimumHeight((help->blockCount() + 1) * help->fontMetrics().lineSpacing() + margins);
   return help;
 }
 

@@ -79,6 +79,7 @@ void TSetMemoForm::Build() {
   memo1_ = new QPlainTextEdit(field);
   memo1_->setObjectName("Memo1");
   memo1_->setAccessibleName(U("Образец"));
+  memo1_->setPlainText(U("Проверим"));
   readOnly_ = MakeCheck("Только для чтения.", field, "Если выбрать, то изменить содержимое невозможно");
   ctl3D_ = MakeCheck("3D", field);
   parentColor_ = MakeCheck("Цвет фона", field, "Цвет поля станет равным цвету фона");

@@ -154,10 +154,11 @@ void TSetOut::Fill() {
   if (CurrentBase) {
     const ListVar& types = CurrentBase->Types();
     for (const QString& shownName : NameLines(CurrentBase->TypeNamesInUse())) {
-      const std::string name = FromQString(shownName);
+      // A type the catalogue no longer has comes without a name: nothing to offer.
+      const unsigned char code = types.CodeOfName(FromQString(shownName));
+      if (code == 0) continue;
       auto* item = new QListWidgetItem(shownName, lb_);
-      const unsigned char code = types.CodeOfName(name);
-      const bool shown = code != 0 && BaseParams.VisibleTypes.find(static_cast<char>(code)) != std::string::npos;
+      const bool shown = BaseParams.VisibleTypes.find(static_cast<char>(code)) != std::string::npos;
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
     }

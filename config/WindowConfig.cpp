@@ -1,7 +1,6 @@
 #include "WindowConfig.h"
 
 #include "ConfigValues.h"
-#include "DataColor.h"
 #include "TextFold.h"
 
 namespace dorvanel {
@@ -68,7 +67,8 @@ TWindowConfig ReadWindowConfig(const TMemIni& ini, const TWindowConfig& defaults
   return w;
 }
 
-void WriteWindowConfig(TMemIni& ini, const TWindowConfig& w, const TDataColor* colors) {
+void WriteWindowConfig(TMemIni& ini, const TWindowConfig& w,
+                       const std::function<void(TMemIni&)>& writeTypeColors) {
   ini.WriteInteger("mainform", "borderstyle", w.BorderStyle);
   ini.WriteString("mainform.lb1", "dubleclickscript", HexEncode(w.DubleClickScript));
   ini.WriteString("mainform.nDubleClick", "caption", w.DubleClickCaption);
@@ -101,7 +101,7 @@ void WriteWindowConfig(TMemIni& ini, const TWindowConfig& w, const TDataColor* c
   ini.WriteBool(kShow, "HintConst", w.HintConst);
   ini.WriteBool(kShow, "HintAll", w.HintAll);
   ini.WriteInteger(kShow, "шрифт_стиль"_cp, w.ListFontStyle);
-  if (colors) colors->SaveColors(ini);
+  if (writeTypeColors) writeTypeColors(ini);
   ini.WriteInteger(kPanel, "выравнивание"_cp, w.PanelAlign);
   WriteColor(ini, kMenu, "фон"_cp, w.StripColor);
   WriteColor(ini, "Status", "фон"_cp, w.StatusColor);

@@ -9,11 +9,10 @@
 #include "MemIni.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace dorvanel {
-
-class TDataColor;
 
 struct TWindowConfig {
   int BorderStyle = 2;  // 0 none .. 5 sizeable tool window
@@ -50,7 +49,9 @@ struct TWindowConfig {
 TWindowConfig ReadWindowConfig(const TMemIni& config, const TWindowConfig& defaults);
 
 // Appends the keys in their stored order after whatever `config` holds (the
-// control sections come first); `colors` writes "показ_цвета" in its place.
-void WriteWindowConfig(TMemIni& config, const TWindowConfig& window, const TDataColor* colors);
+// control sections come first); `writeTypeColors`, when given, writes the
+// section "показ_цвета" in its place.
+void WriteWindowConfig(TMemIni& config, const TWindowConfig& window,
+                       const std::function<void(TMemIni&)>& writeTypeColors);
 
 }  // namespace dorvanel

@@ -3,6 +3,7 @@
 #include "KepRuner.h"
 #include "ScriptEngine.h"
 #include "ScriptErrors.h"
+#include "TextFold.h"
 
 namespace dorvanel {
 
@@ -50,16 +51,7 @@ void TKepComp::SetScript(std::vector<std::string> lines) {
 
 void TKepComp::SetScriptText(std::string_view text) {
   std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      if (start < text.size()) lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-  }
+  for (std::string_view line : SplitLines(text)) lines.emplace_back(line);
   SetScript(std::move(lines));
 }
 

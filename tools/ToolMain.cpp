@@ -1,6 +1,7 @@
 // dorvanel-tool: the command-line companion of Dorvanel. Reads and writes
 // UTF-8; inside, all text is Windows-1251 as in the program.
 
+#include "Cp1251.h"
 #include "ListVar.h"
 #include "SafeSave.h"
 #include "ToolArgs.h"
@@ -51,6 +52,12 @@ const Command* Find(std::string_view name) {
   return nullptr;
 }
 
+// `text` is UTF-8.
+void Report(const std::string& command, const std::string& text) {
+  std::fprintf(stderr, "dorvanel-tool%s%s: %s\n", command.empty() ? "" : " ", command.c_str(), text.c_str());
+  if (command.empty()) Usage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,9 +71,10 @@ int main(int argc, char** argv) {
     const Command* command = Find(name);
     if (!command) return Usage();
     return command->run(args);
+  } catch (const ToolError& e) {
+    Report(name, e.what());
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "dorvanel-tool%s%s: %s\n", name.empty() ? "" : " ", name.c_str(), e.what());
-    if (name.empty()) Usage();
+    Report(name, dorvanel::Cp1251ToUtf8(e.what()));  // the program's own errors are Windows-1251 text
   }
   return 1;
 }

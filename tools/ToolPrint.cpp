@@ -10,13 +10,13 @@
 #include "BaseFile.h"
 #include "BaseParams.h"
 #include "Cp1251.h"
-#include "Cp1251Literal.h"
 #include "MemIni.h"
 #include "PrintText.h"
 #include "QtPrintSurface.h"
 #include "Search.h"
 #include "TelBase.h"
 #include "TxtPrinter.h"
+#include "WindowConfig.h"
 
 #include <QGuiApplication>
 #include <QPageSize>
@@ -60,8 +60,9 @@ int RunPrint(ToolArgs& args) {
   if (found->MaskError) throw ToolError(Cp1251ToUtf8(found->Status));
   if (found->Rows.empty()) throw ToolError("no rows found: nothing printed, " + *pdf + " not written");
 
-  const TMemIni config = OpeningConfiguration();
-  const std::string visible = config.ReadString("показ"_cp, "маска"_cp, store.Types().AllCodes());
+  TWindowConfig defaults;
+  defaults.VisibleTypes = store.Types().AllCodes();
+  const TWindowConfig window = ReadWindowConfig(OpeningConfiguration(), defaults);
 
   OffscreenApplication();
   QPrinter printer(QPrinter::HighResolution);
@@ -74,7 +75,7 @@ int RunPrint(ToolArgs& args) {
     failed = true;
   });
   TTxtPrinter tp(&surface);
-  Printing(tp, PrintTextOfRows(store, found->Rows, visible), ListFontOfConfiguration(config), path, BaseParams);
+  Printing(tp, PrintTextOfRows(store, found->Rows, window.VisibleTypes), ListFontOf(window), path, BaseParams);
   std::printf("%zu rows, %d pages\n", found->Rows.size(), surface.Pages());
   return failed ? 1 : 0;
 }

@@ -193,13 +193,16 @@ void TCommunication::tbWebClick() {
   if (items.size() == 1) GoWebClick(*items[0]);
 }
 
-// A web address of a row always opens as a web page: one without a scheme
-// is an "http:" address, so a value naming a program on this computer is
-// never started.
+// A web address of a row always opens as a web page: only a web scheme
+// opens as it stands, any other value as an "http:" address. So a value
+// naming a program or a launcher on this computer (a path, "file:...") is
+// never started, and "www.example.org:8080", whose host reads as a scheme,
+// reaches the browser.
 void TCommunication::GoWebClick(const QAction& item) {
   const QString address = ItemValue(item);
-  const bool scheme = QUrl(address, QUrl::TolerantMode).scheme().size() > 1;  // "c:" is a drive
-  ShellOpen(scheme ? address : "http://" + address, QString());
+  const QString scheme = QUrl(address, QUrl::TolerantMode).scheme().toLower();
+  const bool web = scheme == "http" || scheme == "https" || scheme == "ftp";
+  ShellOpen(web ? address : "http://" + address, QString());
 }
 
 }  // namespace dorvanel

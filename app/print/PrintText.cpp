@@ -3,14 +3,19 @@
 #include "BaseParams.h"
 #include "Cp1251.h"
 #include "Cp1251Literal.h"
-#include "MemIni.h"
 #include "TelBase.h"
 #include "TxtPrinter.h"
+#include "WindowConfig.h"
 
 #include <filesystem>
 #include <optional>
 
 namespace dorvanel {
+namespace {
+
+constexpr int kColumnGapDivisor = 50;
+
+}  // namespace
 
 std::string PrintLine(const TTelBase& store, int row, std::string_view visibleTypes) {
   return store.RowTextOfTypes(row, visibleTypes, /*withNames=*/true);
@@ -26,14 +31,8 @@ std::string PrintTextOfRows(const TTelBase& store, const std::vector<int>& rows,
   return text;
 }
 
-TPrintFont ListFontOfConfiguration(const TMemIni& config) {
-  const std::string show = "показ"_cp;
-  TPrintFont font;
-  font.Name = config.ReadString(show, "шрифт_имя"_cp, "MS Sans Serif");
-  font.Size = config.ReadInteger(show, "шрифт_размер"_cp, 8);
-  font.Style = config.ReadInteger(show, "шрифт_стиль"_cp, 0) & 0xFF;
-  font.Color = static_cast<std::uint32_t>(config.ReadInteger(show, "шрифт_цвет"_cp, 0));
-  return font;
+TPrintFont ListFontOf(const TWindowConfig& window) {
+  return {window.ListFontName, window.ListFontSize, window.ListFontStyle, window.ListFontColor};
 }
 
 std::string PrintTitle(std::string_view basePath) {
@@ -54,6 +53,8 @@ void Printing(TTxtPrinter& tp, std::string text, const TPrintFont& font, std::st
   tp.Font = font;
   tp.Title = PrintTitle(basePath);
   tp.SheetColumns = params.PrintTwoColumns ? 2 : 1;
+  // Two columns are kept apart by a fiftieth of the page's width (4 mm on A4).
+  tp.ColumnGap = params.PrintTwoColumns && tp.Printer ? tp.Printer->PageWidth() / kColumnGapDivisor : 0;
   tp.PrintText(text);
 }
 

@@ -11,10 +11,10 @@
 
 namespace dorvanel {
 
-class TMemIni;
 class TTelBase;
 class TTxtPrinter;
 struct TBaseParams;
+struct TWindowConfig;
 
 // The short type name, a space, the value and a space for each field of the
 // row whose type is in `visibleTypes`, in stored order; "" when none is.
@@ -24,9 +24,8 @@ std::string PrintLine(const TTelBase& store, int row, std::string_view visibleTy
 std::string PrintTextOfRows(const TTelBase& store, const std::vector<int>& rows,
                             std::string_view visibleTypes);
 
-// The results list's font as a window configuration stores it (section
-// "показ").
-TPrintFont ListFontOfConfiguration(const TMemIni& config);
+// The results list's font of a window configuration.
+TPrintFont ListFontOf(const TWindowConfig& window);
 
 // The job's title for the database at `basePath` (a file-system path):
 // "Печать из " and the file's name without folder and extension.

@@ -44,7 +44,7 @@ bool TQtPrintSurface::SetCopies(int copies) {
 void TQtPrintSurface::BeginDoc() {
   if (!painter_.begin(&printer_)) {
     const QString where = printer_.outputFileName().isEmpty() ? printer_.printerName() : printer_.outputFileName();
-    throw EInOutError("cannot start printing on " + FromQString(where));  // Windows-1251, as error texts are
+    throw EInOutError(FromQString(QString::fromUtf8("Не удалось начать печать: ") + where));  // Windows-1251, as error texts are
   }
   metrics_.emplace(painter_.fontMetrics());
   pages_ = 1;

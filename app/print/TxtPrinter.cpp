@@ -127,7 +127,8 @@ bool Job::PrintCell() {
   if (AtTop(tp_.PageNumbers)) cell.Top += s_.TextHeight(kPageStripSample);
   if (AtBottom(tp_.PageNumbers)) cell.Bottom -= s_.TextHeight(kPageStripSample);
 
-  const Area area{cell.Left, cell.Top + tp_.HeaderHeight, cell.Bottom - tp_.FooterHeight, cell.Width()};
+  const Area area{cell.Left, cell.Top + tp_.HeaderHeight, cell.Bottom - tp_.FooterHeight,
+                  std::max(1, cell.Width() - std::max(0, tp_.ColumnGap))};
   y_ = area.top + (k_ == 0 ? globalHeader_.Top : 0);
   if (tp_.OnPrintHeader) {
     TPrintRect rect{cell.Left, cell.Top, cell.Right, cell.Top + tp_.HeaderHeight};

@@ -52,6 +52,9 @@ class TTxtPrinter {
   // Values below 1 count as 1.
   int SheetColumns = 1;
   int SheetRows = 1;
+  // Pixels kept free at the right of every cell's text area, so that the
+  // lines of neighbouring columns do not run into each other; none at first.
+  int ColumnGap = 0;
 
   TRowColorEvent OnGetRowColor;
   TPrintRectEvent OnGetPrintRect;

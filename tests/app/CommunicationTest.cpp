@@ -158,6 +158,18 @@ TEST_F(CommunicationTest, AWebAddressNeverStartsAProgram) {
   EXPECT_EQ(shell_.calls, (std::vector<ShellCall>{Call("http://" + (folder_ / "prog").string()), Call("http://prog")}));
 }
 
+// Only web schemes open as they stand: a "file:" address of a program here
+// does not, and a host with a port is no scheme of its own.
+TEST_F(CommunicationTest, OnlyAWebSchemeOpensAsItStands) {
+  const std::string program = "file://" + (folder_ / "prog").string();
+  OpenAndSelect({{{'2', program}}, {{'2', "www.example.org:8080/a"}}, {{'2', "FTP://files.example.org"}}}, {0});
+  form_->lb1()->selectAll();
+  Trigger("tbWeb");
+  for (QAction* item : ContactMenu("mnWeb")->actions()) item->trigger();
+  EXPECT_EQ(shell_.calls, (std::vector<ShellCall>{Call("http://" + program), Call("http://www.example.org:8080/a"),
+                                                  Call("FTP://files.example.org")}));
+}
+
 TEST_F(CommunicationTest, MenusAreRebuiltWheneverTheyOpen) {
   OpenAndSelect(kThreeFaxRows, {2});
   QToolBar* bar = form_->Bar(2);

@@ -7,9 +7,11 @@
 #include "BaseFile.h"
 #include "BaseParams.h"
 #include "ColorValue.h"
+#include "Dialogs.h"
 #include "Cp1251.h"
 #include "Cp1251Literal.h"
 #include "DataListBox.h"
+#include "Editor.h"
 #include "FLabel.h"
 #include "FeditEx.h"
 #include "FmemoEx.h"
@@ -264,6 +266,23 @@ TEST_F(ConfigurationTest, CloseSavesTheLayoutUnderItsName) {
   EXPECT_NE(saved.find("ширина=500\n"), std::string::npos);
 }
 
+// Closing the database, or opening another, keeps the layout as the
+// program's end does.
+TEST_F(ConfigurationTest, ClosingTheDatabaseKeepsTheLayout) {
+  for (const char* command : {"N5", "N2"}) {
+    std::string path = MakeDatabase("a.alz", kRows);
+    std::string other = MakeDatabase("b.alz", kRows);
+    OpenThroughMenu(path);
+    TScins::SetInsertionPoint({24, 16});
+    Panel()->CreateControl(TScins::kLabel);
+    dialogs_.files.push_back(QString::fromStdString(other));
+    Trigger(command);
+    const std::string saved = Config(path, "Обыкновенный поиск");
+    EXPECT_NE(saved.find("X=24\nY=16\nтип=TFLabel\nнадпись=Новый_0\n"), std::string::npos) << command << saved;
+    CloseBase();
+  }
+}
+
 TEST_F(ConfigurationTest, SaveAsTakesTheTrimmedNameOrNothing) {
   std::string path = MakeDatabase("a.alz", kRows);
   OpenThroughMenu(path);
@@ -331,6 +350,36 @@ TEST_F(ConfigurationTest, NoFreeTypeAddsNoField) {
 
 // Whatever cannot be read takes its default; the database opens and the
 // readable controls load.
+// The note field writes back into the row it was shown. When the base
+// editor renumbers the rows, that index may name another row or none: the
+// field lets go of it, so what is typed there reaches no other row.
+TEST_F(ConfigurationTest, AfterTheEditorRenumbersTheRowsTheNoteFieldWritesIntoNoOtherRow) {
+  std::string path = MakeDatabase("a.alz", kRows);
+  Store(path, "Обыкновенный поиск", kPanelConfig);
+  OpenThroughMenu(path);
+  QTest::keyClick(Panel()->Components()[1], Qt::Key_Return);  // all three rows
+  form_->lb1()->setCurrentIndex(form_->lb1()->model()->index(0, 0));
+  form_->ShowRowInFields();
+  auto* note = static_cast<TFmemoEx*>(Panel()->Components()[3]);
+  ASSERT_EQ(note->EditIndex(), 0);
+
+  Trigger("AddTB");
+  auto* editor = form_->findChild<TEditor*>();
+  ASSERT_NE(editor, nullptr);
+  editor->EditRow(0);
+  dialogs_.answers = {MessageAnswer::Yes};
+  editor->findChild<QAction*>("stDelete")->trigger();  // Иванов goes, Сидорова is row 0 now
+  ASSERT_EQ(CurrentBase->RowCount(), 2);
+  EXPECT_EQ(note->EditIndex(), -1);
+  EXPECT_TRUE(note->toPlainText().isEmpty());
+
+  note->setPlainText(U("для Иванова"));
+  QTest::mouseClick(note->EditLabel(), Qt::LeftButton);  // the caption writes back
+  EXPECT_EQ(CurrentBase->CountFields(0, '0'), 0);
+  EXPECT_EQ(CurrentBase->CountFields(1, '0'), 0);
+  editor->close();
+}
+
 TEST_F(ConfigurationTest, DamagedConfigurationsStillOpen) {
   struct Case {
     const char* name;

@@ -441,6 +441,10 @@ TEST_F(MainFormTest, MenuBarButtonPaintsSkyBlueWhenHot) {
   QTest::mouseMove(file);
   QTRY_VERIFY(file->underMouse());
   EXPECT_TRUE(hasSkyBlue());
+  // Hot follows where the pointer is, not the last hover event, which goes
+  // stale when a menu held the pointer as it left.
+  QCursor::setPos(file->mapToGlobal(QPoint(file->width() + 200, file->height() + 200)));
+  EXPECT_FALSE(hasSkyBlue());
 }
 
 TEST_F(MainFormTest, StartupOpensTheOneArgumentOrElseTheRememberedDatabase) {

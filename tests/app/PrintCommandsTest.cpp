@@ -176,7 +176,7 @@ TEST_F(PrintCommandsTest, AJobThatCannotStartGoesToTheErrorBox) {
   PrintInto(Pdf("no/such/folder/x.pdf"));
   Trigger("ToolButton13");
   ASSERT_EQ(dialogs_.errors.size(), 1);
-  EXPECT_TRUE(dialogs_.errors[0].startsWith("cannot start printing on ")) << dialogs_.errors[0].toStdString();
+  EXPECT_TRUE(dialogs_.errors[0].startsWith(U("Не удалось начать печать: "))) << dialogs_.errors[0].toStdString();
   // The window stays usable: the next job prints.
   PrintInto(Pdf("x.pdf"));
   Trigger("ToolButton13");

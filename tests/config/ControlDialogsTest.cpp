@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 namespace dorvanel::test {
 namespace {
@@ -79,6 +80,20 @@ TEST_F(ControlDialogsTest, InputLineIsOfferedItsOwnTypesThenTheFreeOnes) {
       "Отмена");
   Setup(*second);
   EXPECT_EQ(dialogs_.execs, 1);
+}
+
+TEST_F(ControlDialogsTest, InputLineShowsTheWholeMaskConventionWithoutScrolling) {
+  auto* edit = Add<TFeditEx>(TScins::kEdit, {10, 20});
+  WhenShown(
+      [](QDialog& d) {
+        QPlainTextEdit* help = nullptr;
+        for (auto* text : d.findChildren<QPlainTextEdit*>())
+          if (text->accessibleName() == QString::fromUtf8("Соглашение о маске")) help = text;
+        ASSERT_TRUE(help);
+        EXPECT_EQ(help->verticalScrollBar()->maximum(), 0);
+      },
+      "Отмена");
+  Setup(*edit);
 }
 
 TEST_F(ControlDialogsTest, InputLineTakesTheChoicesOnOk) {
@@ -181,6 +196,14 @@ TEST_F(ControlDialogsTest, InputOutputFieldOfAnotherTypeOpensOnTheFirstMultiLine
       "ОК");
   Setup(*memo);
   EXPECT_EQ(memo->Mask(), "C");
+}
+
+// The text colour chosen shows on the sample only when it has a text.
+TEST_F(ControlDialogsTest, InputOutputFieldSampleHasATextToShowTheTextColour) {
+  auto* memo = Add<TFmemoEx>(TScins::kMemo, {10, 20});
+  WhenShown([](QDialog& d) { EXPECT_FALSE(static_cast<TSetMemoForm&>(d).Memo1()->toPlainText().trimmed().isEmpty()); },
+            "Отмена");
+  Setup(*memo);
 }
 
 TEST_F(ControlDialogsTest, InputOutputFieldTakesTheChoicesOnOk) {

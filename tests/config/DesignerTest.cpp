@@ -4,9 +4,13 @@
 #include "PanelFixture.h"
 
 #include "Cp1251Literal.h"
+#include "ColorValue.h"
 #include "FLabel.h"
 #include "FeditEx.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QEnterEvent>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -156,6 +160,23 @@ TEST_F(DesignerTest, LabelClickRunsItsScriptOnlyOutsideDesignMode) {
   EXPECT_EQ(runs[0][0].value<std::string>(), "begin end.");
 }
 
+// A message box the script shows takes the pointer's leaving: once the
+// script is done, a label the pointer has left shows its plain colour again.
+TEST_F(DesignerTest, LabelLeftDuringItsScriptShowsItsLeaveColour) {
+  TFLabel* label = Label({20, 20});
+  label->SetLink(true);
+  label->SetScriptRun(true);
+  panel_->SetEditMode(false);
+  QObject::connect(panel_, &TPanelArea::ScriptRequested, [&] {
+    QCursor::setPos(panel_->mapToGlobal(QPoint(300, 300)));
+  });
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)));
+  QApplication::sendEvent(label, &enter);
+  ASSERT_EQ(label->palette().color(QPalette::WindowText), ResolveColor(label->ColorEnter()));
+  QTest::mouseClick(label, Qt::LeftButton, {}, {2, 2});
+  EXPECT_EQ(label->palette().color(QPalette::WindowText), ResolveColor(label->ColorLeave()));
+}
+
 TEST_F(DesignerTest, DestroyedControlLeavesTheSelection) {
   TFLabel* label = Label({20, 20});
   Drag(label, {2, 2}, {});
@@ -178,6 +199,27 @@ TEST_F(DesignerTest, DeletingAnotherControlKeepsTheSelection) {
   EXPECT_TRUE(panel_->HandlesVisible());
 }
 
+
+// Adding a control or restacking the labels raises the fields; the handles
+// of the selection stay in front of them, where the user can grab them.
+TEST_F(DesignerTest, HandlesStayInFrontWhenControlsAreAddedOrRestacked) {
+  auto* edit = Add<TFeditEx>(TScins::kEdit, {40, 40});
+  Add<TFeditEx>(TScins::kEdit, {40, 60});  // under the bottom handles
+  Drag(edit, {5, 5}, {});
+  ASSERT_TRUE(panel_->HandlesVisible());
+  auto handlesInFront = [&] {
+    for (int i = 0; i < TFormDsg::kHandleCount; ++i) {
+      QWidget* handle = panel_->Handle(i);
+      if (panel_->childAt(handle->geometry().center()) != handle) return false;
+    }
+    return true;
+  };
+  EXPECT_TRUE(handlesInFront());
+  TFLabel* label = Label({150, 150});
+  EXPECT_TRUE(handlesInFront());
+  label->ContextMenu()->findChild<QAction*>("BringToFront")->trigger();
+  EXPECT_TRUE(handlesInFront());
+}
 
 // A click in a control's context menu is no press on the panel.
 TEST_F(DesignerTest, ClicksInAControlsMenuLeaveTheSelection) {

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QTest>
 
 namespace dorvanel::test {
@@ -33,6 +34,18 @@ TEST(FontDialog, StartsFromTheGivenFontAndColourAndGivesTheChoiceBack) {
     colors->setCurrentIndex(0);
     EXPECT_EQ(dialog.Choice().Color, 0u);
   }
+}
+
+// The sample shows the text in the colour chosen, as it will look.
+TEST(FontDialog, TheSampleShowsTheChosenColour) {
+  TestApp();
+  TFontDialog dialog(TFontChoice{QFont("Serif", 11), 0x0000FF});  // red
+  auto* sample = dialog.findChild<QLineEdit*>("qt_fontDialog_sampleEdit");
+  ASSERT_TRUE(sample);
+  EXPECT_EQ(sample->palette().color(QPalette::Text), QColor(255, 0, 0));
+  QComboBox* colors = dialog.findChild<QComboBox*>();
+  colors->setCurrentIndex(colors->findText(QString::fromUtf8("Синий")));
+  EXPECT_EQ(sample->palette().color(QPalette::Text), QColor(0, 0, 255));
 }
 
 }  // namespace

@@ -144,5 +144,19 @@ TEST_F(ScinsTest, AnchoredControlsFollowThePanelsEdges) {
   EXPECT_EQ(panel_->Components()[2]->pos(), QPoint(10, 170));
 }
 
+// Aligning the panel to the left makes it narrower than a stretched field;
+// aligned to the bottom again, the field has its width back.
+TEST_F(ScinsTest, AStretchedControlGetsItsSizeBackWhenThePanelGrowsAgain) {
+  panel_->LoadControls(Ini("[s_0]\nтип=TFmemoEx\nX=10\nY=10\nanchors=7\n"));
+  QWidget* memo = panel_->Components()[0];
+  panel_->resize(100, 200);
+  EXPECT_EQ(memo->width(), 1);
+  panel_->resize(400, 200);
+  EXPECT_EQ(memo->geometry(), QRect(10, 10, 185, 89));
+  memo->setGeometry(20, 10, 100, 89);  // the designer's resize: a new starting point
+  panel_->resize(450, 200);
+  EXPECT_EQ(memo->geometry(), QRect(20, 10, 150, 89));
+}
+
 }  // namespace
 }  // namespace dorvanel::test

@@ -189,6 +189,22 @@ TEST_F(SetOutTest, NoRowsListNoTypesAndOkEmptiesTheVisibleTypes) {
   EXPECT_EQ(look_.VisibleTypes, "");
 }
 
+// A field whose type the catalogue no longer has (its type was deleted) has
+// no name to offer: no nameless line to tick, no code 0 among the shown types.
+TEST_F(SetOutTest, ATypeMissingFromTheCatalogueIsNotOffered) {
+  OpenRows({{{'B', "b1"}, {'Z', "z1"}}});
+  WhenShown(
+      [](QDialog& d) {
+        QListWidget* lb = Out(d).lb();
+        ASSERT_EQ(lb->count(), 1);
+        EXPECT_EQ(lb->item(0)->text(), "Beta");
+        lb->item(0)->setCheckState(Qt::Checked);
+      },
+      "ОК");
+  EXPECT_TRUE(Run());
+  EXPECT_EQ(look_.VisibleTypes, "B");
+}
+
 TEST(ListItemHeight, IsTheFontsPixelHeightAndAQuarter) {
   TestApp();
   QFont font("Sans Serif");

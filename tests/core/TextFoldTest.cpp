@@ -73,6 +73,23 @@ TEST(SplitWords, Cases) {
   for (const Case& c : cases) EXPECT_EQ(SplitWords(c.in, false), c.out) << c.in;
 }
 
+TEST(SplitLines, Cases) {
+  using V = std::vector<std::string_view>;
+  struct Case { std::string_view in; V out; };
+  const Case cases[] = {
+      {"", V{}},
+      {"a", V{"a"}},
+      {"a\r\nb", V{"a", "b"}},
+      {"a\rb\nc", V{"a", "b", "c"}},
+      {"a\r\n", V{"a"}},  // a break at the very end starts no further line
+      {"a\n\n", V{"a", ""}},
+      {"\r\n", V{""}},
+      {"a\n\rb", V{"a", "", "b"}},  // LF CR is two breaks
+      {"a\r\r\nb", V{"a", "", "b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitLines(c.in), c.out) << c.in;
+}
+
 TEST(Hex, EncodeAndDecode) {
   EXPECT_EQ(HexEncode("A\r\nb"), "410D0A62");
   EXPECT_EQ(HexEncode("   "), "");

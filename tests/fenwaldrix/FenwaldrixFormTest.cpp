@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -119,4 +121,15 @@ TEST_F(FenwaldrixFormTest, FixedCodesAreMarkedAndCannotBeDeleted) {
   form.answer = QMessageBox::Save;
   EXPECT_TRUE(form.close());
   EXPECT_EQ(ReadFile(lv_), EncodeTypeRecord({',', "Электронная почта"_cp, "E-mail", '1'}));
+}
+
+TEST_F(FenwaldrixFormTest, NoColumnCaptionIsCut) {
+  TestForm form(lv_);
+  form.show();
+  auto* view = form.findChild<QTableView*>();
+  ASSERT_NE(view, nullptr);
+  const QHeaderView* header = view->horizontalHeader();
+  for (int column = 0; column < header->count(); ++column)
+    EXPECT_GE(view->columnWidth(column), header->sectionSizeHint(column))
+        << view->model()->headerData(column, Qt::Horizontal).toString().toStdString();
 }

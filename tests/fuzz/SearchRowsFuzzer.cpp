@@ -9,6 +9,7 @@
 #include "Criteria.h"
 #include "ListVar.h"
 #include "TelBase.h"
+#include "TextFold.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -32,21 +33,6 @@ std::vector<std::string_view> Split(std::string_view text, char at) {
   }
 }
 
-// A text's lines as a string list reads them: CR LF, CR or LF end a line, and
-// a break at the very end starts no further line.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
 bool LinePasses(const MaskRec& c, std::string_view line) {
   const std::string& p = c.Pattern();
   switch (c.SearchMode()) {
@@ -62,7 +48,7 @@ bool PlainRowMatches(const MaskList& list, const TTelBase& base, int row) {
     bool passed = false;
     for (char code : c.SearchTypes()) {
       const std::string values = base.FieldValues(row, static_cast<unsigned char>(code), true);
-      for (std::string_view line : Lines(values)) passed = passed || LinePasses(c, line);
+      for (std::string_view line : SplitLines(values)) passed = passed || LinePasses(c, line);
     }
     if (!passed) return false;
   }

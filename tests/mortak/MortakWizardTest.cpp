@@ -130,3 +130,33 @@ TEST_F(MortakWizardTest, VCardsGoIntoAnExistingDatabaseWhoseRowsAreKept) {
   EXPECT_EQ(RowsInDatabase(base), (std::vector<exchange::ImportRow>{
                               {{'"', "old"}}, {{'"', "Smith"}, {'*', "John"}, {',', "j@x.ru"}}}));
 }
+
+TEST_F(MortakWizardTest, AfterAFailedImportAnotherDatabaseCanBeChosen) {
+  const std::string vcf = folder_.Path("cards.vcf");
+  WriteFile(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John;;;\r\nEND:VCARD\r\n");
+  TMortakWizard wizard("");
+  wizard.show();
+  Type(wizard, "Файл", vcf);
+  Next(wizard);
+  Next(wizard);
+  Next(wizard);
+  ASSERT_EQ(wizard.currentId(), kTargetPage);
+  Type(wizard, "Файл базы данных", folder_.Path("no such folder/new.alz"));
+  Commit(wizard);
+  ASSERT_EQ(wizard.currentId(), kImportPage);
+  EXPECT_TRUE(Named<QLabel>(wizard, "Итог")->text().startsWith(QString::fromUtf8("Импорт не выполнен")));
+  EXPECT_EQ(Named<QProgressBar>(wizard, "Ход импорта")->value(), 0);
+  QAbstractButton* back = wizard.button(QWizard::CustomButton1);
+  ASSERT_TRUE(back->isVisible());
+  EXPECT_EQ(back->text(), QString::fromUtf8("< Назад"));
+  QTest::mouseClick(back, Qt::LeftButton);
+
+  ASSERT_EQ(wizard.currentId(), kTargetPage);
+  EXPECT_FALSE(back->isVisible());
+  const std::string target = folder_.Path("new.alz");
+  Type(wizard, "Файл базы данных", target);
+  Commit(wizard);
+  ASSERT_EQ(wizard.currentId(), kImportPage);
+  EXPECT_FALSE(back->isVisible());
+  EXPECT_EQ(RowsInDatabase(target), (std::vector<exchange::ImportRow>{{{'"', "Smith"}, {'*', "John"}}}));
+}

@@ -1,4 +1,5 @@
 #include "BaseParams.h"
+#include "Cp1251.h"
 #include "Cp1251Literal.h"
 #include "MemIni.h"
 #include "PrintText.h"
@@ -6,6 +7,7 @@
 #include "TestCatalog.h"
 #include "TestSurface.h"
 #include "TxtPrinter.h"
+#include "WindowConfig.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -77,16 +79,40 @@ TEST_F(PrintTextTest, TwoColumnsSplitEverySheet) {
   EXPECT_EQ(surface_.texts[8].page, 1);
   EXPECT_EQ(surface_.texts[8].x, 500);
   EXPECT_EQ(surface_.texts[16].page, 2);
+  EXPECT_EQ(tp_.ColumnGap, 1000 / 50);  // the left column's lines stop short of the right one
   params_.PrintTwoColumns = false;
   Printing(tp_, "x", {}, "b.alz", params_);
   EXPECT_EQ(tp_.SheetColumns, 1);
+  EXPECT_EQ(tp_.ColumnGap, 0);
 }
 
+// A long line in the left column wraps before the gap, so that it does not
+// read on into the right column's line beside it.
+TEST_F(PrintTextTest, TwoColumnsKeepAGapBetweenThem) {
+  params_.PrintTwoColumns = true;
+  surface_.pageWidth = 250;  // cells of 125 px, a gap of 5 px: eleven 10-px characters a line, not twelve
+  Printing(tp_, std::string(30, 'w'), {}, "b.alz", params_);
+  ASSERT_GE(surface_.texts.size(), 2u);
+  EXPECT_EQ(surface_.texts[0].text, std::string(11, 'w'));
+}
+
+// The font the window's list shows: read as the window reads it, so that a
+// damaged value prints in the default the list shows too.
 TEST_F(PrintTextTest, ListFontComesFromTheConfigurationOrItsDefaults) {
-  EXPECT_EQ(ListFontOfConfiguration(TMemIni()), (TPrintFont{"MS Sans Serif", 8, 0, 0}));
-  TMemIni config = StreamToIni("[показ]\r\nшрифт_имя=Courier New\r\nшрифт_размер=12\r\nшрифт_стиль=259\r\n"
-                               "шрифт_цвет=255\r\n\r\n"_cp);
-  EXPECT_EQ(ListFontOfConfiguration(config), (TPrintFont{"Courier New", 12, 3, 255}));
+  struct Case {
+    const char* show;  // the section "показ"
+    TPrintFont font;
+  } cases[] = {
+      {"", {"MS Sans Serif", 8, 0, 0}},
+      {"шрифт_имя=Courier New\r\nшрифт_размер=12\r\nшрифт_стиль=3\r\nшрифт_цвет=255\r\n",
+       {"Courier New", 12, 3, 255}},
+      {"шрифт_размер=100000\r\nшрифт_стиль=259\r\n", {"MS Sans Serif", 8, 3, 0}},
+      {"шрифт_размер=0\r\nшрифт_цвет=305419896\r\n", {"MS Sans Serif", 8, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const TMemIni config = StreamToIni(Utf8ToCp1251(std::string("[показ]\r\n") + c.show).value());
+    EXPECT_EQ(ListFontOf(ReadWindowConfig(config, {})), c.font) << c.show;
+  }
 }
 
 TEST_F(PrintTextTest, TitleNamesTheFileWithoutFolderAndExtension) {

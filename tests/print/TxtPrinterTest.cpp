@@ -79,6 +79,19 @@ TEST_F(TxtPrinterTest, WrapsAtBreakCharactersAndCutsRunsWithoutThem) {
   for (const Case& c : cases) EXPECT_EQ(Wrapped(c.text, c.width), c.lines) << c.text << " in " << c.width;
 }
 
+// The gap narrows every cell's text area; the cells stay where they are.
+TEST_F(TxtPrinterTest, ColumnGapNarrowsEachCellsTextArea) {
+  surface_.pageWidth = 200;
+  tp_.SheetColumns = 2;
+  tp_.ColumnGap = 40;  // 60 px of the cell's 100 hold text
+  surface_.pageHeight = 24;  // one line a cell
+  tp_.PrintText("abcdefgh");
+  ASSERT_EQ(surface_.texts.size(), 2u);
+  EXPECT_EQ(surface_.texts[0].text, "abcde");
+  EXPECT_EQ(surface_.texts[1].text, "fgh");
+  EXPECT_EQ(surface_.texts[1].x, 100);
+}
+
 TEST_F(TxtPrinterTest, WithoutWordWrapLongLinesAreClipped) {
   EXPECT_THAT(Wrapped("abcdefghij\nxy", 45, false), ElementsAre("abcd", "xy"));
   EXPECT_THAT(Wrapped("ab cd ef", 45, false), ElementsAre("ab c"));

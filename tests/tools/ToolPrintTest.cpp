@@ -106,7 +106,7 @@ TEST_F(ToolPrintTest, RefusesWhatItCannotPrint) {
       {{"print", Path("none.alz"), "--pdf", pdf}, "no database at"},
       {{"print", db, "--pdf", pdf, "--line", "0", "\"", "никто"}, "no rows found: nothing printed"},
       {{"print", db, "--pdf", pdf, "--line", "2", "\"", "[б-"}, "Ошибка в маске"},
-      {{"print", db, "--pdf", Path("no/such/folder/out.pdf")}, "cannot start printing"},
+      {{"print", db, "--pdf", Path("no/such/folder/out.pdf")}, "Не удалось начать печать: "},
   };
   for (const Case& c : cases) {
     ToolRun run = Run(c.args);

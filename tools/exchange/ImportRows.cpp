@@ -18,10 +18,6 @@
 namespace dorvanel::exchange {
 namespace {
 
-bool Storable(std::string_view value) {
-  return value.find('\0') == std::string_view::npos && value.find('\x1F') == std::string_view::npos;
-}
-
 std::string Line(const char* label, std::size_t count) { return label + std::to_string(count) + "\n"; }
 
 }  // namespace
@@ -54,7 +50,7 @@ ImportBatch BuildRows(const ExchangeTable& table, const std::vector<unsigned cha
       }
       std::size_t replaced = 0;
       std::string value = ToCp1251Counting(CrLfLineBreaks(cell.text), replaced);
-      if (code == 0x1F || !Storable(value)) {
+      if (CheckField(code, value) != FieldFault::None) {
         ++s.forbidden;
         continue;
       }

@@ -1,6 +1,7 @@
 #include "VCardReader.h"
 
 #include "TextCodec.h"
+#include "TextFold.h"
 
 #include <algorithm>
 #include <optional>
@@ -18,19 +19,6 @@ struct Property {
   std::vector<std::pair<std::string, std::string>> params;  // upper-case names
   std::string value;  // raw, as in the file after unfolding
 };
-
-std::vector<std::string_view> PhysicalLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
 
 bool StartsWithBlank(std::string_view line) {
   return !line.empty() && (line[0] == ' ' || line[0] == '\t');
@@ -274,7 +262,7 @@ unsigned char CodeOfDorvanelProperty(std::string_view key) {
 
 ExchangeTable ReadVCards(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  const std::vector<std::string_view> lines = PhysicalLines(bytes);
+  const std::vector<std::string_view> lines = SplitLines(bytes);
   ExchangeTable table;
   table.vcard = true;
   std::optional<CardBuilder> card;

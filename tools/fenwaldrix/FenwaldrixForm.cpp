@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace dorvanel::fenwaldrix {
 
 namespace {
@@ -31,7 +33,11 @@ TFenwaldrixForm::TFenwaldrixForm(std::string path, QWidget* parent)
   view_->setSelectionBehavior(QAbstractItemView::SelectRows);
   view_->setSelectionMode(QAbstractItemView::SingleSelection);
   view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  view_->horizontalHeader()->setStretchLastSection(true);
+  QHeaderView* header = view_->horizontalHeader();
+  header->setStretchLastSection(true);
+  // No caption is cut: a column is at least as wide as its caption.
+  for (int column = 0; column < model_.columnCount(); ++column)
+    view_->setColumnWidth(column, std::max(view_->columnWidth(column), header->sectionSizeHint(column)));
   view_->setAccessibleName(U("Типы"));
   layout->addWidget(view_);
 

@@ -3,6 +3,7 @@
 
 #include "ExeFolder.h"
 #include "FenwaldrixForm.h"
+#include "RussianQt.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  dorvanel::InstallRussianQtTexts(app);
   const std::string path = argc > 1 ? argv[1] : dorvanel::ExeFolder() + "LV";
   try {
     dorvanel::fenwaldrix::TFenwaldrixForm form(path);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
+#include <QWizard>
 
 #include <exception>
 
@@ -39,8 +40,22 @@ void TImportPage::initializePage() {
                       U("\nЕсли эта база данных открыта в Dorvanel, откройте её заново, чтобы увидеть новые записи."));
   } catch (const std::exception& error) {
     succeeded_ = false;
-    summary_->setText(U("Импорт не выполнен; файл базы данных не изменён.\n") + QString::fromLocal8Bit(error.what()));
+    progress_->setValue(0);  // nothing was added
+    summary_->setText(U("Импорт не выполнен; файл базы данных не изменён.\n") + QString::fromLocal8Bit(error.what()) +
+                      U("\n\nКнопка \"< Назад\" возвращает к выбору базы данных."));
+    OfferBack(true);
   }
+}
+
+void TImportPage::cleanupPage() {
+  OfferBack(false);
+  QWizardPage::cleanupPage();
+}
+
+// The wizard's own Back button stays hidden after the commit; its stand-in
+// is the first custom button, which goes back one page.
+void TImportPage::OfferBack(bool offer) {
+  if (wizard()) wizard()->setOption(QWizard::HaveCustomButton1, offer);
 }
 
 }  // namespace dorvanel::mortak

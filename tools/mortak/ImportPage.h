@@ -1,7 +1,8 @@
 #pragma once
 // The import itself, as the page opens: the rows are added with the progress
 // shown, the file is written once at the end, and the summary says what was
-// added and what was left out and why.
+// added and what was left out and why. When the import fails, "< Назад"
+// leads back to the choice of the database, so another one can be tried.
 
 #include "ImportJob.h"
 
@@ -18,6 +19,7 @@ class TImportPage : public QWizardPage {
  public:
   explicit TImportPage(TImportJob& job);
   void initializePage() override;
+  void cleanupPage() override;
   bool Succeeded() const { return succeeded_; }
 
  private:
@@ -25,6 +27,8 @@ class TImportPage : public QWizardPage {
   QProgressBar* progress_;
   QLabel* summary_;
   bool succeeded_ = false;
+
+  void OfferBack(bool offer);
 };
 
 }  // namespace dorvanel::mortak

@@ -20,11 +20,14 @@ TMortakWizard::TMortakWizard(const std::string& base, QWidget* parent)
   setOption(QWizard::NoBackButtonOnLastPage);
   const std::pair<WizardButton, const char*> buttons[] = {
       {BackButton, "< Назад"}, {NextButton, "Далее >"}, {CommitButton, "Импортировать"},
-      {FinishButton, "Готово"}, {CancelButton, "Отмена"}};
+      {FinishButton, "Готово"}, {CancelButton, "Отмена"}, {CustomButton1, "< Назад"}};
   for (const auto& [which, caption] : buttons) {
     setButtonText(which, U(caption));
     button(which)->setAccessibleName(U(caption));
   }
+  connect(this, &QWizard::customButtonClicked, this, [this](int which) {
+    if (which == CustomButton1) back();  // after a failed import, to choose another database
+  });
   setPage(kFilePage, new TFilePage(job_));
   setPage(kCsvPage, new TCsvPage(job_));
   setPage(kMappingPage, new TMappingPage(job_, *types_));

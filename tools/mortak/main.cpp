@@ -4,6 +4,7 @@
 #include "ExeFolder.h"
 #include "MortakWizard.h"
 #include "Startup.h"
+#include "RussianQt.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  dorvanel::InstallRussianQtTexts(app);
   std::string base;
   if (argc > 1) {
     std::error_code error;
