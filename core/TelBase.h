@@ -4,11 +4,13 @@
 
 #include "ListVar.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dorvanel {
@@ -77,6 +79,19 @@ class RowRef {
   iterator end() const { return {fields_ + count_, arena_}; }
   // A copy to edit and write back with ClearRow and AddField.
   DataArray Copy() const;
+  // The least range of store bytes that holds every value and folded value
+  // of the row: a loaded row's own bytes, an edited one's maybe more. Both
+  // ends are null for a row without fields.
+  std::pair<const char*, const char*> Bytes() const {
+    if (count_ == 0) return {nullptr, nullptr};
+    std::uint32_t low = fields_[0].offset, high = 0;
+    for (std::size_t i = 0; i < count_; ++i) {
+      const FieldSlot& slot = fields_[i];
+      low = std::min(low, slot.offset);
+      high = std::max(high, slot.offset + (slot.foldedIsValue ? slot.length : 2 * slot.length));
+    }
+    return {arena_ + low, arena_ + high};
+  }
 
  private:
   const FieldSlot* fields_;

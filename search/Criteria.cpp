@@ -2,8 +2,13 @@
 
 #include "TextFold.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace dorvanel {
 namespace {
@@ -118,6 +123,49 @@ bool SomeLineMatches(std::string_view text, const TMask& mask) {
   }
 }
 
+// A single letter is in nearly every row: looking for it costs more than it
+// saves. Two bytes, or one that is not a letter, are worth it.
+std::string NeedleOf(std::string_view literal) {
+  if (literal.size() >= 2) return std::string(literal);
+  if (literal.size() == 1) {
+    const auto c = static_cast<unsigned char>(literal[0]);
+    const bool letter = c >= 0xC0 || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+    if (!letter) return std::string(literal);
+  }
+  return {};
+}
+
+#ifdef __SSE2__
+// Sixteen starts at a time, where the needle's first and last byte stand;
+// each such start is compared in full. A last block overlapping the one
+// before covers the rest without reading past `n`.
+bool HoldsWide(const char* p, std::size_t n, std::string_view needle) {
+  const std::size_t m = needle.size();
+  const std::size_t block = 16 + m - 1;  // bytes one block of starts reads
+  const __m128i first = _mm_set1_epi8(needle.front());
+  const __m128i last = _mm_set1_epi8(needle.back());
+  for (std::size_t at = 0;; at += 16) {
+    const bool final = at + block >= n;
+    if (final) at = n - block;
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at + m - 1));
+    for (unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first),
+                                                                                 _mm_cmpeq_epi8(b, last))));
+         marks != 0; marks &= marks - 1)
+      if (SameBytes(p + at + std::countr_zero(marks), needle)) return true;
+    if (final) return false;
+  }
+}
+#endif
+
+// Whether `needle` (not empty) occurs in `bytes`.
+bool Holds(std::string_view bytes, std::string_view needle) {
+#ifdef __SSE2__
+  if (bytes.size() >= 16 + needle.size() - 1) return HoldsWide(bytes.data(), bytes.size(), needle);
+#endif
+  return InText(bytes, needle);
+}
+
 }  // namespace
 
 MaskRec::MaskRec(std::string pattern, std::string searchTypes, std::uint8_t searchMode)
@@ -125,6 +173,11 @@ MaskRec::MaskRec(std::string pattern, std::string searchTypes, std::uint8_t sear
   for (char code : searchTypes_) searched_[static_cast<unsigned char>(code)] = true;
   findable_ = !pattern_.empty() && pattern_.find_first_of("\r\n") == std::string::npos;
   if (searchMode_ == kByMask) mask_.emplace(pattern_);
+  if (searchMode_ == kStartsWith || searchMode_ == kContains) {
+    if (findable_) needle_ = NeedleOf(pattern_);
+  } else if (searchMode_ == kByMask) {
+    needle_ = NeedleOf(mask_->Literal());
+  }
 }
 
 template <class Test>
@@ -134,7 +187,8 @@ bool MaskRec::AnyField(const RowRef& row, Test passes) const {
   return false;
 }
 
-bool MaskRec::RowPasses(const RowRef& row) const {
+bool MaskRec::RowPasses(const RowRef& row, RowBytes& bytes) const {
+  if (!needle_.empty() && !Holds(bytes.Get(), needle_)) return false;
   const std::string_view p = pattern_;
   switch (searchMode_) {
     case kStartsWith:
@@ -164,8 +218,9 @@ MaskList BuildCriteria(std::span<const InputLine> lines, bool noc) {
 bool RowMatches(const MaskList& list, const TTelBase& base, int row) {
   if (list.empty()) return true;
   const RowRef fields = base.Row(row);
+  RowBytes bytes(fields);
   for (const MaskRec& criterion : list)
-    if (!criterion.RowPasses(fields)) return false;
+    if (!criterion.RowPasses(fields, bytes)) return false;
   return true;
 }
 

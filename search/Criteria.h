@@ -16,6 +16,26 @@
 
 namespace dorvanel {
 
+// The store bytes that hold every folded value of one row (RowRef::Bytes),
+// taken at the first criterion that looks for a needle in them.
+class RowBytes {
+ public:
+  explicit RowBytes(const RowRef& row) : row_(row) {}
+  std::string_view Get() {
+    if (!taken_) {
+      const auto [begin, end] = row_.Bytes();
+      bytes_ = std::string_view(begin, static_cast<std::size_t>(end - begin));
+      taken_ = true;
+    }
+    return bytes_;
+  }
+
+ private:
+  const RowRef& row_;
+  std::string_view bytes_;
+  bool taken_ = false;
+};
+
 // The search modes of an input line.
 enum : std::uint8_t { kStartsWith = 0, kContains = 1, kByMask = 2 };
 
@@ -38,7 +58,7 @@ class MaskRec {
   // True when some line of some field of a searched type passes the mode's
   // test. A mode other than the three passes every row. Throws EMaskError at
   // the first line tested against an invalid mask.
-  bool RowPasses(const RowRef& row) const;
+  bool RowPasses(const RowRef& row, RowBytes& bytes) const;
 
  private:
   // Whether some field of a searched type passes `passes`, given its folded value.
@@ -52,6 +72,9 @@ class MaskRec {
   // A word holding a line break can never lie within one line.
   bool findable_ = false;
   std::optional<TMask> mask_;  // in mask mode only
+  // Bytes every passing line holds in a row, if they are worth looking for:
+  // a row whose bytes lack them fails without a look at its fields.
+  std::string needle_;
 };
 
 using MaskList = std::vector<MaskRec>;

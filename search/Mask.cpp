@@ -21,6 +21,35 @@ TMask::TMask(std::string_view mask) {
   if (fault_ != nullptr) {
     sets_.clear();
     segments_.clear();
+    return;
+  }
+  FindLiteral();
+}
+
+// The one byte that position accepts, or -1 when it accepts several.
+int TMask::OnlyByte(std::size_t position) const {
+  int only = -1;
+  for (unsigned b = 0; b < 256; ++b) {
+    if (!sets_[position].Has(static_cast<unsigned char>(b))) continue;
+    if (only >= 0) return -1;
+    only = static_cast<int>(b);
+  }
+  return only;
+}
+
+// A run never crosses a star, so it lies within one segment.
+void TMask::FindLiteral() {
+  for (const Segment& s : segments_) {
+    std::string run;
+    for (std::size_t k = s.begin; k <= s.end; ++k) {
+      const int only = k < s.end ? OnlyByte(k) : -1;
+      if (only >= 0) {
+        run += static_cast<char>(only);
+        continue;
+      }
+      if (run.size() > literal_.size()) literal_ = run;
+      run.clear();
+    }
   }
 }
 
@@ -102,15 +131,7 @@ void TMask::CloseSegment() {
   Segment s;
   s.begin = segments_.empty() ? 0 : segments_.back().end;
   s.end = sets_.size();
-  if (s.size() > 0) {
-    int count = 0;
-    for (unsigned b = 0; b < 256 && count < 2; ++b)
-      if (sets_[s.begin].Has(static_cast<unsigned char>(b))) {
-        s.lead = static_cast<int>(b);
-        ++count;
-      }
-    if (count != 1) s.lead = -1;
-  }
+  if (s.size() > 0) s.lead = OnlyByte(s.begin);
   segments_.push_back(s);
 }
 

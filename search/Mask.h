@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,9 @@ class TMask {
   explicit TMask(std::string_view mask);
 
   bool Valid() const { return fault_ == nullptr; }
+  // The longest run of positions that each accept one byte only: every line
+  // that matches holds it. Empty when there is none, or the mask is invalid.
+  const std::string& Literal() const { return literal_; }
   // Throws EMaskError when the mask is invalid.
   bool Matches(std::string_view line) const;
 
@@ -55,6 +59,8 @@ class TMask {
   const char* ParseSet(std::string_view mask, std::size_t& i);
   void AddPosition(const ByteSet& listed, bool negated);
   void CloseSegment();
+  int OnlyByte(std::size_t position) const;
+  void FindLiteral();
   bool MatchesAt(std::string_view line, std::size_t pos, const Segment& s) const;
   std::size_t FindFloating(std::string_view line, std::size_t from, std::size_t to,
                            const Segment& s) const;
@@ -67,6 +73,7 @@ class TMask {
   bool starred_ = false;
   std::vector<ByteSet> sets_;
   std::vector<Segment> segments_;
+  std::string literal_;
 };
 
 }  // namespace dorvanel

@@ -128,3 +128,21 @@ TEST(Mask, EmptyMaskMatchesOnlyTheEmptyLine) {
   EXPECT_TRUE(mask.Matches(""));
   EXPECT_FALSE(mask.Matches(" "));
 }
+
+// The bytes every matching line must hold: the longest run of positions that
+// accept exactly one byte. A Latin letter accepts both cases, a set or '?' many.
+TEST(Mask, LiteralIsTheLongestRunOfOneBytePositions) {
+  const struct {
+    std::string mask, literal;
+  } cases[] = {
+      {W("[а-г]*ова"), W("ова")},  // Cyrillic stays as written
+      {W("ИВ*"), W("ИВ")},
+      {"*@*.ru", "@"},
+      {"12[34]5678", "5678"},
+      {"?*?*[!a]", ""},
+      {"ab", ""},
+      {W("[б]ар*"), W("бар")},
+      {W("[аб"), ""},  // invalid
+  };
+  for (const auto& c : cases) EXPECT_EQ(TMask(c.mask).Literal(), c.literal) << Cp1251ToUtf8(c.mask);
+}

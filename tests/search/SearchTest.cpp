@@ -117,6 +117,24 @@ TEST_F(SearchTest, WordsMustEachBeginOrLieInSomeSearchedField) {
   EXPECT_EQ(Search({{W("иван"), "A", kContains}}).Status, W("Найдено 3"));
 }
 
+// Edits leave a row's fields apart in the store's memory, and their folded
+// forms made anew: the words are still found wherever the fields now lie.
+TEST_F(SearchTest, EditedRowsAreSearchedWhereverTheirFieldsLie) {
+  Load({
+      {{'A', W("Сидоров")}, {'B', W("Тверь")}, {'C', W("Анна")}},
+      {{'A', W("Петров")}, {'B', W("Москва")}},
+      {{'A', W("Козлов")}},
+  });
+  base_->SetFieldValue(0, 1, W("Новгород@mail"));  // a middle field, now at the end
+  base_->AddField(2, 'B', W("Новгород"));           // the row's slots move too
+  base_->SetFieldValue(1, 0, W("Сидоренко"));
+  EXPECT_EQ(Find({{W("новгород"), "B", kStartsWith}}), (Rows{0, 2}));
+  EXPECT_EQ(Find({{W("город"), "B", kContains}, {W("сидор"), "A", kStartsWith}}), (Rows{0}));
+  EXPECT_EQ(Find({{W("*@*"), "B", kByMask}}), (Rows{0}));
+  EXPECT_EQ(Find({{W("ров"), "A", kContains}}), (Rows{0}));
+  EXPECT_EQ(Find({{W("тверь"), "AB", kContains}}), Rows{});  // its old bytes stay behind
+}
+
 TEST_F(SearchTest, TwoInputLinesMustBothMatch) {
   Load({
       {{'A', W("Иванов")}, {'B', W("Москва")}},
