@@ -5,6 +5,7 @@
 #include "BaseParams.h"
 #include "Cp1251.h"
 #include "MemIni.h"
+#include "MenuBarButton.h"
 #include "TextFold.h"
 #include "DataListBox.h"
 #include "PanelArea.h"
@@ -430,7 +431,7 @@ TEST_F(MainFormTest, ScriptsUseTheWindowsHostFunctions) {
 }
 
 TEST_F(MainFormTest, MenuBarButtonPaintsSkyBlueWhenHot) {
-  QWidget* file = form_->Bar(0)->findChildren<QToolButton*>().front();
+  QWidget* file = form_->Bar(0)->findChildren<TMenuBarButton*>().front();
   auto hasSkyBlue = [&] {
     QImage image = file->grab().toImage();
     for (int y = 0; y < image.height(); ++y)
@@ -439,8 +440,7 @@ TEST_F(MainFormTest, MenuBarButtonPaintsSkyBlueWhenHot) {
     return false;
   };
   EXPECT_FALSE(hasSkyBlue());
-  QTest::mouseMove(file);
-  QTRY_VERIFY(file->underMouse());
+  QCursor::setPos(file->mapToGlobal(file->rect().center()));
   EXPECT_TRUE(hasSkyBlue());
   // Hot follows where the pointer is, not the last hover event, which goes
   // stale when a menu held the pointer as it left.

@@ -30,7 +30,7 @@ class WindowHintsTest : public WindowTest {
   void WaitForNoToolTip() {
     QTest::mouseMove(form_->StatusPanel(0));
     QToolTip::hideText();
-    QTRY_VERIFY(!QToolTip::isVisible());
+    ASSERT_TRUE(WaitUntil([] { return !QToolTip::isVisible(); }));
   }
   // Moves the pointer onto `part` from a part without any hint, so that
   // the pointer really reaches it.
