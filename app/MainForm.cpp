@@ -29,6 +29,7 @@
 #include "TelBase.h"
 #include "TextFold.h"
 #include "ToolStrip.h"
+#include "UnsavedRows.h"
 #include "WindowConfiguration.h"
 #include "comm/Communication.h"
 #include "comm/HelpCommands.h"
@@ -533,9 +534,16 @@ void TMainForm::LoadConfiguration() { TWindowConfiguration(*this).Load(); }
 
 void TMainForm::SaveConfiguration(const std::string& name) { TWindowConfiguration(*this).Save(name); }
 
-// With a database open, the layout is kept under its name, taken in the
-// window's normal state.
+// Changed rows are offered for saving first; "Отмена" or a failed save keeps
+// the window open. With a database open, the layout is kept under its name,
+// taken in the window's normal state.
 void TMainForm::closeEvent(QCloseEvent* event) {
+  bool leave = false;
+  Guarded([&] { leave = OfferToSaveRows(this, dialogs_); });
+  if (!leave) {
+    event->ignore();
+    return;
+  }
   if (BaseLoaded() && (isMinimized() || isMaximized())) showNormal();
   KeepConfiguration();
   QMainWindow::closeEvent(event);
@@ -752,6 +760,7 @@ void TMainForm::ForLBPopup() {
 // --- File menu ------------------------------------------------------------------------
 
 void TMainForm::N37Click() {
+  if (!OfferToSaveRows(this, dialogs_)) return;
   QString path = dialogs_.SaveFile(this, U("Файл БД (*.alz)"), "alz");
   if (path.isEmpty()) return;
   KeepConfiguration();
@@ -761,6 +770,7 @@ void TMainForm::N37Click() {
 }
 
 void TMainForm::N2Click() {
+  if (!OfferToSaveRows(this, dialogs_)) return;
   QString folder = QFileInfo(NativePath(LastBase)).absolutePath();
   QString path = dialogs_.OpenFile(this, U("Файл БД (*.alz)"), LastBase.empty() ? QString() : folder);
   if (path.isEmpty()) return;
@@ -770,6 +780,7 @@ void TMainForm::N2Click() {
 }
 
 void TMainForm::N5Click() {
+  if (!OfferToSaveRows(this, dialogs_)) return;
   KeepConfiguration();
   CloseBase();
 }

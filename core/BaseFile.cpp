@@ -205,7 +205,10 @@ bool SaveRows() {
     zip.Add(kBaseEntry, rows);
     saved = true;
   });
-  if (saved) gRowsStamp = BaseArchive().Stamp();
+  if (saved) {
+    gRowsStamp = BaseArchive().Stamp();
+    CurrentBase->MarkSaved();
+  }
   return saved;
 }
 

@@ -176,6 +176,7 @@ TTelBase::~TTelBase() = default;
 int TTelBase::RowCount() const { return static_cast<int>(rows_.size()); }
 
 void TTelBase::SetRowCount(int count) {
+  changed_ = true;
   const std::size_t wanted = static_cast<std::size_t>(std::max(count, 0));
   for (std::size_t i = wanted; i < rows_.size(); ++i) Forget(rows_[i]);
   rows_.resize(wanted, RowSlot{static_cast<std::uint32_t>(fields_.size()), 0});
@@ -183,6 +184,7 @@ void TTelBase::SetRowCount(int count) {
 }
 
 int TTelBase::AddRow() {
+  changed_ = true;
   rows_.push_back({static_cast<std::uint32_t>(fields_.size()), 0});
   return RowCount() - 1;
 }
@@ -195,12 +197,14 @@ void TTelBase::AddField(int row, unsigned char code, std::string_view value) {
   MoveToEnd(r);
   CheckLimit(fields_.size() + 1);
   fields_.push_back(slot);
+  changed_ = true;
   ++r.count;
   ++liveFields_;
   CompactIfWasteful();
 }
 
 void TTelBase::SetFieldValue(int row, int field, std::string_view value) {
+  changed_ = true;
   FieldSlot& target = fields_[At(row).first + static_cast<std::size_t>(field)];
   const FieldSlot slot = StoreInMemory(target.code, value);
   liveBytes_ -= SlotBytes(target);
@@ -209,6 +213,7 @@ void TTelBase::SetFieldValue(int row, int field, std::string_view value) {
 }
 
 void TTelBase::ClearRow(int row) {
+  changed_ = true;
   Forget(At(row));
   At(row).count = 0;
   CompactIfWasteful();
@@ -216,12 +221,14 @@ void TTelBase::ClearRow(int row) {
 
 void TTelBase::DeleteRow(int row) {
   if (row < 0 || row >= RowCount()) return;
+  changed_ = true;
   Forget(At(row));
   rows_.erase(rows_.begin() + row);
   CompactIfWasteful();
 }
 
 void TTelBase::TakeRows(TTelBase& other) {
+  changed_ = true;
   arena_ = std::exchange(other.arena_, {});
   fields_ = std::exchange(other.fields_, {});
   rows_ = std::exchange(other.rows_, {});
@@ -331,6 +338,7 @@ std::string TTelBase::SaveToStream() const {
 // takes exactly the memory it keeps), then filled in at its place.
 void TTelBase::LoadFromStream(std::string& stream) {
   loaded_ = false;
+  changed_ = false;
   if (stream.empty()) {
     loaded_ = true;
     return;

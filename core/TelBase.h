@@ -120,6 +120,10 @@ class TTelBase {
   bool MergeLetters() const { return mergeLetters_; }
   void SetMergeLetters(bool merge) { mergeLetters_ = merge; }
   const ListVar& Types() const { return *types_; }
+  // Whether the rows changed since they were loaded or MarkSaved: every
+  // change of the rows sets it, whoever makes it.
+  bool Changed() const { return changed_; }
+  void MarkSaved() { changed_ = false; }
 
   int RowCount() const;
   void SetRowCount(int count);
@@ -173,6 +177,7 @@ class TTelBase {
   std::size_t liveBytes_ = 0;   // arena bytes some live slot refers to
   bool loaded_ = false;
   bool mergeLetters_ = false;
+  bool changed_ = false;
 };
 
 // Complements every byte in place; returns how many are 0x00 afterwards.

@@ -12,6 +12,7 @@
 #include "ScriptStopOffer.h"
 #include "Startup.h"
 #include "TelBase.h"
+#include "core/FileSizeLimit.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -49,7 +50,108 @@ class SafeWindowTest : public WindowTest {
     store.LoadFromStream(rows);
     return store.RowCount();
   }
+  // Opens a database of kRows and adds a row to it, not saved.
+  std::string OpenAndChange(const std::string& name) {
+    const std::string path = MakeDatabase(name, kRows);
+    OpenThroughMenu(path);
+    CurrentBase->AddField(CurrentBase->AddRow(), '"', "Z");
+    return path;
+  }
+  bool AskedToSave() const {
+    return dialogs_.messages.size() == 1 && dialogs_.messages[0] == U("Сохранить изменения в базе данных?");
+  }
 };
+
+TEST_F(SafeWindowTest, LeavingADatabaseWithChangedRowsAsksToSaveThem) {
+  struct Case {
+    MessageAnswer answer;
+    bool stillOpen;
+    int rowsInFile;
+  };
+  for (const Case& c : {Case{MessageAnswer::Cancel, true, 2}, Case{MessageAnswer::No, false, 2},
+                        Case{MessageAnswer::Yes, false, 3}}) {
+    SCOPED_TRACE(static_cast<int>(c.answer));
+    const std::string path = OpenAndChange("close" + std::to_string(static_cast<int>(c.answer)) + ".alz");
+    dialogs_.messages.clear();
+    dialogs_.answers = {c.answer};
+    Trigger("N5");  // Зыкрыть..
+    EXPECT_TRUE(AskedToSave()) << dialogs_.messages.join("; ").toStdString();
+    EXPECT_EQ(CurrentBase != nullptr, c.stillOpen);
+    EXPECT_EQ(RowsInFile(path), c.rowsInFile);
+    EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("; ").toStdString();
+    dialogs_.answers = {MessageAnswer::No};
+    Trigger("N5");
+  }
+}
+
+TEST_F(SafeWindowTest, CancelKeepsTheDatabaseWhenAnotherIsOpenedOrCreated) {
+  const std::string path = OpenAndChange("a.alz");
+  for (const char* command : {"N2", "N37"}) {
+    SCOPED_TRACE(command);
+    dialogs_.messages.clear();
+    dialogs_.answers = {MessageAnswer::Cancel};
+    dialogs_.files = {QString::fromStdString((folder_ / "other.alz").string())};
+    Trigger(command);
+    EXPECT_TRUE(AskedToSave());
+    EXPECT_EQ(LastBase, path);
+    EXPECT_EQ(CurrentBase->RowCount(), 3);
+    EXPECT_EQ(dialogs_.files.size(), 1);  // no file was asked for
+  }
+}
+
+TEST_F(SafeWindowTest, ClosingTheWindowWithChangedRowsAsksToSaveThem) {
+  const std::string path = OpenAndChange("a.alz");
+  dialogs_.answers = {MessageAnswer::Cancel};
+  EXPECT_FALSE(form_->close());
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_TRUE(AskedToSave());
+  dialogs_.messages.clear();
+  dialogs_.answers = {MessageAnswer::No};
+  EXPECT_TRUE(form_->close());
+  EXPECT_TRUE(AskedToSave());
+  EXPECT_EQ(RowsInFile(path), 2);
+
+  form_->show();
+  dialogs_.messages.clear();
+  dialogs_.answers = {MessageAnswer::Yes};
+  EXPECT_TRUE(form_->close());
+  EXPECT_TRUE(AskedToSave());
+  EXPECT_EQ(RowsInFile(path), 3);
+}
+
+TEST_F(SafeWindowTest, AFailedSaveOnClosingKeepsTheWindowAndTheRows) {
+  const std::string path = OpenAndChange("a.alz");
+  dialogs_.answers = {MessageAnswer::Yes};
+  {
+    FileSizeLimit full(200);
+    EXPECT_FALSE(form_->close());
+  }
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(dialogs_.errors.size(), 1);
+  EXPECT_EQ(RowsInFile(path), 2);
+  EXPECT_EQ(CurrentBase->RowCount(), 3);
+  EXPECT_TRUE(CurrentBase->Changed());
+}
+
+TEST_F(SafeWindowTest, NothingIsAskedWhenNoRowChangedOrNothingCanBeSaved) {
+  const std::string path = MakeDatabase("a.alz", kRows);
+  OpenThroughMenu(path);
+  Trigger("N5");
+  OpenAndChange("b.alz");
+  Trigger("nSave");
+  Trigger("N5");
+  OpenThroughMenu(path);
+  EXPECT_TRUE(form_->close());
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join("; ").toStdString();
+
+  const std::string readOnly = MakeReadOnlyDatabase(kRows);
+  if (!ReadOnlyHolds()) GTEST_SKIP() << "the folder could not be made read-only";
+  OpenThroughMenu(readOnly);
+  CurrentBase->AddField(CurrentBase->AddRow(), '"', "Z");
+  Trigger("N5");
+  EXPECT_EQ(CurrentBase, nullptr);
+  EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join("; ").toStdString();
+}
 
 TEST_F(SafeWindowTest, AScriptRunningTwoSecondsOffersAStopButton) {
   OpenThroughMenu(MakeDatabase("a.alz", kRows));

@@ -184,14 +184,18 @@ TEST_F(BaseFileTest, ParametersMissingFromPARAMTakeTheirDefaults) {
 
 TEST_F(BaseFileTest, RowsSurviveSavingAndOpeningAndAreStoredEncrypted) {
   CreateBase(db);
+  EXPECT_FALSE(CurrentBase->Changed());
   AddRows();
+  EXPECT_TRUE(CurrentBase->Changed());
   const std::vector<std::string> rows = Rows();
   SaveRows();
+  EXPECT_FALSE(CurrentBase->Changed());
   SaveRows();
   EXPECT_EQ(Entries("base"), std::vector<std::string>{"Base"});
   CloseBase();
   OpenBase(db);
   EXPECT_EQ(Rows(), rows);
+  EXPECT_FALSE(CurrentBase->Changed());
   EXPECT_THROW(Entry(db, "Base"), EWrongPassword);
   EXPECT_EQ(Entry(db, "Base", kDefaultArchivePassword).size(), 20u);
   EXPECT_EQ(Entry(db, "PARAM"), kDefaultParam);  // the other entries are plain
@@ -362,6 +366,7 @@ TEST_F(BaseFileTest, AFailedSaveKeepsTheFormerRowsAndTellsTheCaller) {
     FileSizeLimit full(before.size() + 100);
     EXPECT_THROW(SaveRows(), EInOutError);
   }
+  EXPECT_TRUE(CurrentBase->Changed());  // still to be saved
   EXPECT_TRUE(ReadFile(db) == before);
   EXPECT_FALSE(BaseArchive().IsOpen());
   SaveBaseParams();  // the password was cleared after the failure: PARAM stays plain

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace dorvanel;
 using namespace dorvanel::test;
 
@@ -201,4 +204,45 @@ TEST_F(TelBaseTest, AValueTakenFromTheStoreItselfCanBeAdded) {
   for (int i = 0; i < 50; ++i) base_->AddField(0, 'B', base_->Row(0)[0].Value);
   EXPECT_EQ(base_->Row(0)[50].Value, std::string(1000, 'q'));
   EXPECT_EQ(base_->Row(0)[50].Folded, std::string(1000, 'Q'));
+}
+
+// Every way of changing the rows marks the store changed; loading the rows
+// and MarkSaved clear the mark.
+TEST_F(TelBaseTest, EveryChangeOfTheRowsMarksTheStoreChanged) {
+  struct Case {
+    const char* what;
+    std::function<void(TTelBase&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"AddRow", [](TTelBase& b) { b.AddRow(); }},
+      {"AddField", [](TTelBase& b) { b.AddField(0, 'A', "2"); }},
+      {"SetFieldValue", [](TTelBase& b) { b.SetFieldValue(0, 0, "3"); }},
+      {"ClearRow", [](TTelBase& b) { b.ClearRow(0); }},
+      {"DeleteRow", [](TTelBase& b) { b.DeleteRow(0); }},
+      {"SetRowCount", [](TTelBase& b) { b.SetRowCount(5); }},
+      {"TakeRows", [](TTelBase& b) {
+         TTelBase other;
+         b.TakeRows(other);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    base_ = std::make_unique<TTelBase>();
+    AddRowOf({{'A', "1"}});
+    base_->MarkSaved();
+    EXPECT_FALSE(base_->Changed());
+    c.change(*base_);
+    EXPECT_TRUE(base_->Changed());
+  }
+}
+
+TEST_F(TelBaseTest, LoadingTheRowsClearsTheChangedMark) {
+  AddRowOf({{'A', "1"}});
+  EXPECT_TRUE(base_->Changed());
+  std::string stream = base_->SaveToStream();
+  EXPECT_TRUE(base_->Changed());  // taking the stored form saves nothing
+  base_->LoadFromStream(stream);
+  EXPECT_FALSE(base_->Changed());
+  base_->DeleteRow(7);  // out of range: nothing changes
+  EXPECT_FALSE(base_->Changed());
 }

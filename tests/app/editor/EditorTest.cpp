@@ -443,6 +443,23 @@ TEST_F(EditorTest, AFailedSaveKeepsTheFileAndTheRowsToSaveAgain) {
   EXPECT_EQ(RowOf(*ReadBack(), 2).back(), (std::pair<unsigned char, std::string>{'*', "Олег"_cp}));
 }
 
+TEST_F(EditorTest, ARowChangedInTheEditorIsOfferedForSavingWhenTheDatabaseCloses) {
+  const std::string path = MakeDatabase("a.alz", kRows);
+  OpenEditorOn(path);
+  ClickRow(2);
+  ChooseType(U("Имя"));
+  TypeLine(U("Олег"));
+  ClickCaption("lAdd");
+  ClickCaption("lUpdate");
+  dialogs_.answers = {MessageAnswer::Yes};
+  Trigger("N5");  // Зыкрыть..
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  EXPECT_EQ(dialogs_.messages[0], U("Сохранить изменения в базе данных?"));
+  EXPECT_EQ(CurrentBase, nullptr);
+  OpenThroughMenu(path);
+  EXPECT_EQ(RowOf(*CurrentBase, 2).back(), (std::pair<unsigned char, std::string>{'*', "Олег"_cp}));
+}
+
 TEST_F(EditorTest, TheResultsFollowTheEditorsRows) {
   OpenEditor();
   form_->RunSearch();  // every row
