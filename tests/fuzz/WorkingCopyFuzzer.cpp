@@ -3,6 +3,7 @@
 // copy, a vector of rows for the store. Type names come from a catalogue
 // with every group, a type whose code cannot be stored, and names that
 // differ only in case.
+#include "Cp1251Literal.h"
 #include "ListVar.h"
 #include "RowRules.h"
 #include "TelBase.h"
@@ -27,9 +28,9 @@ using Fields = std::vector<EditField>;
 
 const TypeEntry kTypes[] = {
     {'A', "Alpha", "a", '1'},     {'B', "Beta", "b", '2'},   {'C', "Gamma", "c", '3'},
-    {'D', "Delta", "d", '9'},     {0x1F, "Unit", "u", '1'},  {0xC0, "\xC0\xC1", "r", '2'},
+    {'D', "Delta", "d", '9'},     {0x1F, "Unit", "u", '1'},  {0xC0, "АБ"_cp, "r", '2'},
 };
-const char* const kNames[] = {"Alpha", "ALPHA", "beta", "Gamma", "Delta", "Unit", "\xC0\xC1", "\xE0\xE1", "",
+const char* const kNames[] = {"Alpha", "ALPHA", "beta", "Gamma", "Delta", "Unit", "АБ"_cp, "аб"_cp, "",
                               "None", " Alpha"};
 
 std::string Value(FuzzedDataProvider& in) {
