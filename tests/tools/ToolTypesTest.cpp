@@ -1,7 +1,9 @@
 #include "RunTool.h"
+#include "Cp1251Literal.h"
 
 #include <gtest/gtest.h>
 
+using namespace dorvanel::literals;
 using namespace dorvanel::test;
 
 namespace {
@@ -59,7 +61,7 @@ TEST_F(ToolTypesTest, MakeRefusesBadLinesAndWritesNothing) {
       {"A\tName\tN\t1\textra", "columns"},
       {"", "columns"},
       {"A\tИмя ✓\tN\t1", "Windows-1251"},
-      {"A\t\xFF\xFE\tN\t1", "Windows-1251"},  // bytes that are no UTF-8
+      {"A\t" + std::string("яю"_cp) + "\tN\t1", "Windows-1251"},  // a table saved in Windows-1251, not UTF-8
   };
   for (const Case& c : cases) {
     std::filesystem::remove(Path("LV"));
