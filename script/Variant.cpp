@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <utility>
@@ -10,17 +12,29 @@
 
 namespace dorvanel {
 
+// A heap text: this header, then `capacity` bytes of which the first `size`
+// hold the text. One block, so a text costs one allocation.
 struct TVariant::StrRep {
-  int refs;
-  std::string text;
+  std::size_t refs;
+  std::size_t size;
+  std::size_t capacity;
+  char* Data() { return reinterpret_cast<char*>(this + 1); }
 };
 
+// An array: this header, then `count` values. One block as well.
 struct TVariant::ArrRep {
-  int refs;
-  std::vector<TVariant> items;
+  std::size_t refs;
+  std::size_t count;
+  TVariant* Items() { return reinterpret_cast<TVariant*>(this + 1); }
 };
 
 namespace {
+
+void* Allocate(std::size_t bytes) {
+  void* block = std::malloc(bytes);
+  if (!block) throw std::bad_alloc();
+  return block;
+}
 
 constexpr const char* kKindNames[] = {
     "Empty", "Null", "ShortInt", "Byte", "SmallInt", "Word", "Integer",
@@ -63,7 +77,7 @@ TVariant AsNumber(const TVariant& v) {
     case TVarKind::Boolean: return TVariant::Integer(static_cast<std::int32_t>(v.IntValue()));
     case TVarKind::String: {
       TVariant n;
-      if (!ParseNumber(v.Text(), n)) Fail("Could not convert text '" + v.Text() + "' to a number");
+      if (!ParseNumber(v.Text(), n)) Fail("Could not convert text '" + std::string(v.Text()) + "' to a number");
       return n;
     }
     case TVarKind::Array: FailArray();
@@ -182,10 +196,7 @@ bool BothTextual(const TVariant& a, const TVariant& b) {
   return textual(a) && textual(b) && (a.Kind() == TVarKind::String || b.Kind() == TVarKind::String);
 }
 
-const std::string& TextOf(const TVariant& v) {
-  static const std::string empty;
-  return v.Kind() == TVarKind::String ? v.Text() : empty;
-}
+std::string_view TextOf(const TVariant& v) { return v.Kind() == TVarKind::String ? v.Text() : std::string_view(); }
 
 // Two values of which one is an Array: element by element under EQ, nested
 // arrays from a work list rather than by recursion (they may nest deeply).
@@ -209,28 +220,27 @@ bool SameArrays(const TVariant& a, const TVariant& b) {
 const char* KindName(TVarKind kind) { return kKindNames[static_cast<int>(kind)]; }
 
 TVariant& TVariant::AssignShared(const TVariant& other) noexcept {
-  // Read first: other may be this value, and Release empties it.
-  const TVarKind kind = other.kind_;
-  const std::int64_t payload = other.i_;
+  // Retain first: other may be this value, or held by an array that the
+  // release frees.
+  const TRep rep = other.rep_;
   if (other.IsHeap()) other.Retain();
   if (IsHeap()) Release();
-  kind_ = kind;
-  i_ = payload;
+  rep_ = rep;
   return *this;
 }
 
 void TVariant::Retain() const {
-  if (kind_ == TVarKind::String) ++s_->refs;
-  else ++a_->refs;
+  if (Kind() == TVarKind::String) ++rep_.w.s->refs;
+  else ++rep_.w.a->refs;
 }
 
 void TVariant::Release() noexcept {
-  if (kind_ == TVarKind::String) {
-    if (--s_->refs == 0) delete s_;
-  } else if (--a_->refs == 0) {
-    DestroyArrays(a_);
+  if (Kind() == TVarKind::String) {
+    if (--rep_.w.s->refs == 0) std::free(rep_.w.s);
+  } else if (--rep_.w.a->refs == 0) {
+    DestroyArrays(rep_.w.a);
   }
-  kind_ = TVarKind::Empty;
+  rep_ = {};
 }
 
 // Arrays may nest as deep as a script loops ("x := [x]"), so they are freed
@@ -240,42 +250,84 @@ void TVariant::DestroyArrays(ArrRep* rep) noexcept {
   while (!pending.empty()) {
     ArrRep* current = pending.back();
     pending.pop_back();
-    for (TVariant& item : current->items) {
-      if (item.kind_ != TVarKind::Array) continue;
-      if (--item.a_->refs == 0) pending.push_back(item.a_);
-      item.kind_ = TVarKind::Empty;
+    TVariant* items = current->Items();
+    for (std::size_t i = 0; i < current->count; ++i) {
+      if (items[i].Kind() != TVarKind::Array) items[i].~TVariant();
+      else if (--items[i].rep_.w.a->refs == 0) pending.push_back(items[i].rep_.w.a);
     }
-    delete current;
+    std::free(current);
   }
 }
 
-TVariant TVariant::Null() { TVariant r; r.kind_ = TVarKind::Null; return r; }
+TVariant TVariant::Null() { TVariant r; r.rep_.w.kind = TVarKind::Null; return r; }
 
 TVariant TVariant::Single(float v) {
   TVariant r;
-  r.kind_ = TVarKind::Single;
-  r.d_ = v;
+  r.rep_.w.kind = TVarKind::Single;
+  r.rep_.w.d = v;
   return r;
 }
 
 TVariant TVariant::Double(double v) {
   TVariant r;
-  r.kind_ = TVarKind::Double;
-  r.d_ = v;
+  r.rep_.w.kind = TVarKind::Double;
+  r.rep_.w.d = v;
   return r;
 }
 
-TVariant TVariant::String(std::string text) {
+TVariant TVariant::String(std::string_view text) { return Joined(text, {}); }
+
+TVariant TVariant::Joined(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() + b.size();
   TVariant r;
-  r.s_ = new StrRep{1, std::move(text)};
-  r.kind_ = TVarKind::String;
+  char* out = r.rep_.t.text;
+  if (n <= kShortText) {
+    r.rep_.t.kind = TVarKind::String;
+    r.rep_.t.length = static_cast<std::uint8_t>(n);
+  } else {
+    auto* rep = static_cast<StrRep*>(Allocate(sizeof(StrRep) + n));
+    *rep = {1, n, n};
+    r.rep_.w.kind = TVarKind::String;
+    r.rep_.w.tag = kOnHeap;
+    r.rep_.w.s = rep;
+    out = rep->Data();
+  }
+  if (!a.empty()) std::memcpy(out, a.data(), a.size());
+  if (!b.empty()) std::memcpy(out + a.size(), b.data(), b.size());
   return r;
+}
+
+void TVariant::AppendText(std::string_view tail) {
+  StrRep* rep = rep_.w.s;
+  if (!IsHeap() || rep->refs != 1) {
+    *this = Joined(Text(), tail);
+    return;
+  }
+  const std::size_t n = rep->size + tail.size();
+  if (n > rep->capacity) {
+    // Doubling keeps a text built piece by piece linear in its length. A new
+    // block rather than realloc: the tail may lie in the old one.
+    const std::size_t capacity = std::max(n, std::min(2 * rep->capacity, kMaxTextLength));
+    auto* grown = static_cast<StrRep*>(Allocate(sizeof(StrRep) + capacity));
+    *grown = {1, rep->size, capacity};
+    std::memcpy(grown->Data(), rep->Data(), rep->size);
+    std::memcpy(grown->Data() + rep->size, tail.data(), tail.size());
+    std::free(rep);
+    rep = rep_.w.s = grown;
+  } else if (!tail.empty()) {
+    std::memcpy(rep->Data() + rep->size, tail.data(), tail.size());
+  }
+  rep->size = n;
 }
 
 TVariant TVariant::Array(std::size_t count) {
+  auto* rep = static_cast<ArrRep*>(Allocate(sizeof(ArrRep) + count * sizeof(TVariant)));
+  *rep = {1, count};
+  for (std::size_t i = 0; i < count; ++i) new (rep->Items() + i) TVariant();
   TVariant r;
-  r.a_ = new ArrRep{1, std::vector<TVariant>(count)};
-  r.kind_ = TVarKind::Array;
+  r.rep_.w.kind = TVarKind::Array;
+  r.rep_.w.tag = kOnHeap;
+  r.rep_.w.a = rep;
   return r;
 }
 
@@ -286,32 +338,35 @@ TVariant TVariant::FromInt64(std::int64_t v) {
   Fail("Integer overflow");
 }
 
-const std::string& TVariant::Text() const { return s_->text; }
+std::string_view TVariant::HeapText() const { return {rep_.w.s->Data(), rep_.w.s->size}; }
 
-std::size_t TVariant::ArraySize() const { return a_->items.size(); }
+std::size_t TVariant::ArraySize() const { return rep_.w.a->count; }
 
-const TVariant& TVariant::Element(std::size_t index) const { return a_->items[index]; }
+const TVariant& TVariant::Element(std::size_t index) const { return rep_.w.a->Items()[index]; }
 
 void TVariant::SetElement(std::size_t index, const TVariant& value) {
-  if (kind_ != TVarKind::Array) Fail("Element assignment to a value that is no Array");
-  if (index >= a_->items.size()) Fail("Array index " + std::to_string(index) + " out of bounds");
-  if (a_->refs > 1) {
-    ArrRep* copy = new ArrRep{1, a_->items};
-    --a_->refs;
-    a_ = copy;
+  if (Kind() != TVarKind::Array) Fail("Element assignment to a value that is no Array");
+  ArrRep* rep = rep_.w.a;
+  if (index >= rep->count) Fail("Array index " + std::to_string(index) + " out of bounds");
+  if (rep->refs > 1) {
+    auto* copy = static_cast<ArrRep*>(Allocate(sizeof(ArrRep) + rep->count * sizeof(TVariant)));
+    *copy = {1, rep->count};
+    for (std::size_t i = 0; i < rep->count; ++i) new (copy->Items() + i) TVariant(rep->Items()[i]);
+    --rep->refs;
+    rep = rep_.w.a = copy;
   }
-  a_->items[index] = value;
+  rep->Items()[index] = value;
 }
 
 std::string TVariant::ToText() const {
-  switch (kind_) {
+  switch (Kind()) {
     case TVarKind::Empty: case TVarKind::Null: return {};
-    case TVarKind::Boolean: return i_ ? "True" : "False";
-    case TVarKind::Single: return RealText(d_, true);
-    case TVarKind::Double: return RealText(d_, false);
-    case TVarKind::String: return s_->text;
+    case TVarKind::Boolean: return rep_.w.i ? "True" : "False";
+    case TVarKind::Single: return RealText(rep_.w.d, true);
+    case TVarKind::Double: return RealText(rep_.w.d, false);
+    case TVarKind::String: return std::string(Text());
     case TVarKind::Array: FailArray();
-    default: return std::to_string(i_);
+    default: return std::to_string(rep_.w.i);
   }
 }
 
@@ -333,7 +388,7 @@ void CheckTextLength(const TVariant& v) {
 TVariant VarAdd(const TVariant& a, const TVariant& b) {
   if (BothTextual(a, b)) {
     if (TextOf(a).size() + TextOf(b).size() > kMaxTextLength) FailTooLong();
-    return TVariant::String(TextOf(a) + TextOf(b));
+    return TVariant::Joined(TextOf(a), TextOf(b));
   }
   return Arith(a, b, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_add_overflow(x, y, r); },
                [](double x, double y) { return x + y; });
@@ -407,6 +462,7 @@ bool VarSame(const TVariant& a, const TVariant& b) { return a.Kind() == b.Kind()
 bool VarEquals(const TVariant& a, const TVariant& b) {
   if (a.Kind() == TVarKind::Null || b.Kind() == TVarKind::Null) return a.Kind() == b.Kind();
   if (a.Kind() == TVarKind::Array || b.Kind() == TVarKind::Array) return SameArrays(a, b);
+  if (a.Kind() == TVarKind::String && b.Kind() == TVarKind::String) return a.SameText(b);
   if (BothTextual(a, b)) return TextOf(a) == TextOf(b);
   TVariant x, y;
   if (a.Kind() == TVarKind::String ? !ParseNumber(a.Text(), x) : (x = AsNumber(a), false)) return false;

@@ -4,11 +4,16 @@
 // and a Byte 1 are different values (EQ tells them apart, the ordering
 // comparisons do not).
 //
-// Representation: one kind byte and eight bytes of payload. Every integer kind
-// keeps its value in a 64-bit integer, both real kinds in a double (a Single
-// holds a value rounded to float), a Boolean 0 or 1. Texts and arrays live on
-// the heap behind a reference count and are copied when a shared one is
+// Representation: sixteen bytes, the first the kind and the second a tag.
+// Every integer kind keeps its value in a 64-bit integer, both real kinds in a
+// double (a Single holds a value rounded to float), a Boolean 0 or 1. A text of
+// at most kShortText bytes lives inside the value itself (the tag is its
+// length, the unused bytes are zero), so short texts are copied, joined and
+// compared without the heap. Longer texts and arrays live on the heap behind a
+// reference count (the tag is kOnHeap) and are copied when a shared one is
 // changed, so they behave as values although a MOVE copies only 16 bytes.
+// Invariant: a text is held inside exactly when it fits, so two texts held
+// apart differ in length.
 //
 // Rules of the operations (the conventional variant rules as this engine
 // applies them):
@@ -91,18 +96,20 @@ struct EVariantError : std::runtime_error {
 
 class TVariant {
  public:
-  TVariant() noexcept : kind_(TVarKind::Empty), i_(0) {}
-  TVariant(const TVariant& other) noexcept : kind_(other.kind_), i_(other.i_) {
+  // The longest text held inside the value.
+  static constexpr std::size_t kShortText = 14;
+
+  TVariant() noexcept : rep_{} {}
+  TVariant(const TVariant& other) noexcept : rep_(other.rep_) {
     if (IsHeap()) Retain();
   }
-  TVariant(TVariant&& other) noexcept : kind_(other.kind_), i_(other.i_) { other.kind_ = TVarKind::Empty; }
+  TVariant(TVariant&& other) noexcept : rep_(other.rep_) { other.rep_ = {}; }
   TVariant& operator=(const TVariant& other) noexcept {
-    // Values without text or array, as the machine's copies mostly are, are
+    // Values without a heap part, as the machine's copies mostly are, are
     // copied inline; the rest out of line, so the common path keeps its
     // registers.
-    if (!IsHeap() && !other.IsHeap()) [[likely]] {
-      kind_ = other.kind_;
-      i_ = other.i_;
+    if (!((rep_.w.tag | other.rep_.w.tag) & kOnHeap)) [[likely]] {
+      rep_ = other.rep_;
       return *this;
     }
     return AssignShared(other);
@@ -110,9 +117,8 @@ class TVariant {
   TVariant& operator=(TVariant&& other) noexcept {
     if (this != &other) {
       if (IsHeap()) Release();
-      kind_ = other.kind_;
-      i_ = other.i_;
-      other.kind_ = TVarKind::Empty;
+      rep_ = other.rep_;
+      other.rep_ = {};
     }
     return *this;
   }
@@ -128,35 +134,50 @@ class TVariant {
   static TVariant Single(float v);
   static TVariant Double(double v);
   static TVariant Boolean(bool v) { return OfInt(TVarKind::Boolean, v ? 1 : 0); }
-  static TVariant String(std::string text);
+  static TVariant String(std::string_view text);
+  // The String of the two texts one after the other; no length check.
+  static TVariant Joined(std::string_view a, std::string_view b);
   // An Array of `count` Empty elements, numbered 0 to count - 1.
   static TVariant Array(std::size_t count);
   // The integer of 64 bits as an Integer, else a LongWord, else "Integer overflow".
   static TVariant FromInt64(std::int64_t v);
 
-  TVarKind Kind() const { return kind_; }
-  bool IsEmpty() const { return kind_ == TVarKind::Empty; }
-  bool IsInteger() const { return kind_ >= TVarKind::ShortInt && kind_ <= TVarKind::LongWord; }
-  bool IsReal() const { return kind_ == TVarKind::Single || kind_ == TVarKind::Double; }
+  TVarKind Kind() const { return rep_.w.kind; }
+  bool IsEmpty() const { return Kind() == TVarKind::Empty; }
+  bool IsInteger() const { return Kind() >= TVarKind::ShortInt && Kind() <= TVarKind::LongWord; }
+  bool IsReal() const { return Kind() == TVarKind::Single || Kind() == TVarKind::Double; }
 
   // Raw payloads; valid only for the matching kinds.
-  std::int64_t IntValue() const { return i_; }  // integer kinds and Boolean
-  double RealValue() const { return d_; }       // Single and Double
-  const std::string& Text() const;              // String
+  std::int64_t IntValue() const { return rep_.w.i; }  // integer kinds and Boolean
+  double RealValue() const { return rep_.w.d; }       // Single and Double
+  std::string_view Text() const {                     // String
+    return IsHeap() ? HeapText() : std::string_view(rep_.t.text, rep_.t.length);
+  }
   std::size_t ArraySize() const;                // Array
   const TVariant& Element(std::size_t index) const;
   // Changes one element; a shared array is copied first. Raises EVariantError
   // for a value that is no Array or an index outside it.
   void SetElement(std::size_t index, const TVariant& value);
+  // The String text of this value followed by `tail`; a text of its own that
+  // no other value shares grows in place. No length check.
+  void AppendText(std::string_view tail);
+  // Of two Strings: whether their texts are equal. A text held inside differs
+  // from every text on the heap in length, and from another held inside in
+  // some byte of the value (the unused bytes are zero).
+  bool SameText(const TVariant& other) const {
+    if (!(rep_.w.tag & other.rep_.w.tag & kOnHeap)) return std::memcmp(&rep_, &other.rep_, sizeof rep_) == 0;
+    return rep_.w.s == other.rep_.w.s || HeapText() == other.HeapText();
+  }
 
   // Quick stores for the machine's inline paths.
-  void AssignBoolean(bool v) noexcept { if (IsHeap()) Release(); kind_ = TVarKind::Boolean; i_ = v ? 1 : 0; }
+  void AssignBoolean(bool v) noexcept { AssignScalar(TVarKind::Boolean, v ? 1 : 0); }
   // Takes a value of a kind without text or array; `bits` is the integer
   // payload or, for a real kind, the double's bit pattern.
   void AssignScalar(TVarKind kind, std::uint64_t bits) noexcept {
     if (IsHeap()) Release();
-    kind_ = kind;
-    std::memcpy(&i_, &bits, sizeof bits);
+    rep_.w.kind = kind;
+    rep_.w.tag = 0;
+    std::memcpy(&rep_.w.i, &bits, sizeof bits);
   }
 
   // Conversions by the rules above; they raise EVariantError.
@@ -168,20 +189,46 @@ class TVariant {
  private:
   struct StrRep;
   struct ArrRep;
-  static TVariant OfInt(TVarKind kind, std::int64_t v) { TVariant r; r.kind_ = kind; r.i_ = v; return r; }
-  bool IsHeap() const { return kind_ >= TVarKind::String; }
+  // The tag of a value whose payload points to a heap text or array; every
+  // other value's tag is 0, or a short text's length.
+  static constexpr std::uint8_t kOnHeap = 0x80;
+  // Two views of the sixteen bytes; both begin with the kind and the tag, so
+  // either view reads those. Copies copy the union, so every byte.
+  struct TWide {
+    TVarKind kind;
+    std::uint8_t tag;
+    union {
+      std::int64_t i;
+      double d;
+      StrRep* s;
+      ArrRep* a;
+    };
+  };
+  struct TShort {
+    TVarKind kind;
+    std::uint8_t length;
+    char text[kShortText];
+  };
+  union TRep {
+    TWide w;
+    TShort t;
+  };
+  static_assert(sizeof(TRep) == 16);
+
+  static TVariant OfInt(TVarKind kind, std::int64_t v) {
+    TVariant r;
+    r.rep_.w.kind = kind;
+    r.rep_.w.i = v;
+    return r;
+  }
+  bool IsHeap() const { return rep_.w.tag & kOnHeap; }
+  std::string_view HeapText() const;
   TVariant& AssignShared(const TVariant& other) noexcept;
   void Retain() const;
   void Release() noexcept;
   static void DestroyArrays(ArrRep* rep) noexcept;
 
-  TVarKind kind_;
-  union {
-    std::int64_t i_;
-    double d_;
-    StrRep* s_;
-    ArrRep* a_;
-  };
+  TRep rep_;
 };
 
 // The longest text a value may hold. A concatenation or a host result that
