@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -222,10 +223,10 @@ const char* KindName(TVarKind kind) { return kKindNames[static_cast<int>(kind)];
 TVariant& TVariant::AssignShared(const TVariant& other) noexcept {
   // Retain first: other may be this value, or held by an array that the
   // release frees.
-  const TRep rep = other.rep_;
+  const std::uint64_t head = other.Head(), payload = other.Payload();
   if (other.IsHeap()) other.Retain();
   if (IsHeap()) Release();
-  rep_ = rep;
+  SetWords(head, payload);
   return *this;
 }
 
@@ -240,67 +241,79 @@ void TVariant::Release() noexcept {
   } else if (--rep_.w.a->refs == 0) {
     DestroyArrays(rep_.w.a);
   }
-  rep_ = {};
+  SetWords(0, 0);
 }
 
 // Arrays may nest as deep as a script loops ("x := [x]"), so they are freed
 // from a work list instead of by recursion, which could exhaust the stack.
 void TVariant::DestroyArrays(ArrRep* rep) noexcept {
-  std::vector<ArrRep*> pending{rep};
-  while (!pending.empty()) {
-    ArrRep* current = pending.back();
-    pending.pop_back();
-    TVariant* items = current->Items();
-    for (std::size_t i = 0; i < current->count; ++i) {
+  std::vector<ArrRep*> pending;  // allocates only when a nested array dies too
+  for (;;) {
+    TVariant* items = rep->Items();
+    for (std::size_t i = 0; i < rep->count; ++i) {
       if (items[i].Kind() != TVarKind::Array) items[i].~TVariant();
       else if (--items[i].rep_.w.a->refs == 0) pending.push_back(items[i].rep_.w.a);
     }
-    std::free(current);
+    std::free(rep);
+    if (pending.empty()) return;
+    rep = pending.back();
+    pending.pop_back();
   }
 }
 
-TVariant TVariant::Null() { TVariant r; r.rep_.w.kind = TVarKind::Null; return r; }
+TVariant TVariant::Null() { return OfInt(TVarKind::Null, 0); }
 
-TVariant TVariant::Single(float v) {
+TVariant TVariant::Single(float v) { return OfInt(TVarKind::Single, std::bit_cast<std::int64_t>(double{v})); }
+
+TVariant TVariant::Double(double v) { return OfInt(TVarKind::Double, std::bit_cast<std::int64_t>(v)); }
+
+TVariant TVariant::OnHeap(TVarKind kind, void* rep) {
   TVariant r;
-  r.rep_.w.kind = TVarKind::Single;
-  r.rep_.w.d = v;
+  r.SetWords(static_cast<std::uint8_t>(kind) | kHeapBit, reinterpret_cast<std::uintptr_t>(rep));
   return r;
 }
 
-TVariant TVariant::Double(double v) {
+TVariant TVariant::String(std::string_view text) { return JoinedViews(text, {}); }
+
+TVariant TVariant::Joined(const TVariant& a, const TVariant& b) {
+  // A heap tag counts as longer than any text held inside.
+  const std::uint64_t lengthA = a.Head() >> 8 & 0xFF, n = lengthA + (b.Head() >> 8 & 0xFF);
+  if (n > kShortText) return JoinedViews(a.Text(), b.Text());
+  // Both held inside: their text bytes as numbers, the first byte lowest; the
+  // zero bytes past each text keep the rest zero.
+  __extension__ typedef unsigned __int128 TBytes;
+  auto bytes = [](const TVariant& v) { return TBytes{v.Payload()} << 48 | v.Head() >> 16; };
+  const TBytes text = bytes(a) | bytes(b) << (8 * lengthA);
   TVariant r;
-  r.rep_.w.kind = TVarKind::Double;
-  r.rep_.w.d = v;
+  r.SetWords(static_cast<std::uint8_t>(TVarKind::String) | n << 8 | static_cast<std::uint64_t>(text << 16),
+             static_cast<std::uint64_t>(text >> 48));
   return r;
 }
 
-TVariant TVariant::String(std::string_view text) { return Joined(text, {}); }
-
-TVariant TVariant::Joined(std::string_view a, std::string_view b) {
+TVariant TVariant::JoinedViews(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() + b.size();
-  TVariant r;
-  char* out = r.rep_.t.text;
-  if (n <= kShortText) {
-    r.rep_.t.kind = TVarKind::String;
-    r.rep_.t.length = static_cast<std::uint8_t>(n);
-  } else {
+  if (n > kShortText) {
     auto* rep = static_cast<StrRep*>(Allocate(sizeof(StrRep) + n));
     *rep = {1, n, n};
-    r.rep_.w.kind = TVarKind::String;
-    r.rep_.w.tag = kOnHeap;
-    r.rep_.w.s = rep;
-    out = rep->Data();
+    std::memcpy(rep->Data(), a.data(), a.size());
+    if (!b.empty()) std::memcpy(rep->Data() + a.size(), b.data(), b.size());
+    return OnHeap(TVarKind::String, rep);
   }
-  if (!a.empty()) std::memcpy(out, a.data(), a.size());
-  if (!b.empty()) std::memcpy(out + a.size(), b.data(), b.size());
+  char text[kShortText] = {};
+  if (!a.empty()) std::memcpy(text, a.data(), a.size());
+  if (!b.empty()) std::memcpy(text + a.size(), b.data(), b.size());
+  std::uint64_t head = static_cast<std::uint8_t>(TVarKind::String) | n << 8, payload = 0;
+  std::memcpy(reinterpret_cast<char*>(&head) + 2, text, 6);
+  std::memcpy(&payload, text + 6, 8);
+  TVariant r;
+  r.SetWords(head, payload);
   return r;
 }
 
 void TVariant::AppendText(std::string_view tail) {
   StrRep* rep = rep_.w.s;
   if (!IsHeap() || rep->refs != 1) {
-    *this = Joined(Text(), tail);
+    *this = JoinedViews(Text(), tail);
     return;
   }
   const std::size_t n = rep->size + tail.size();
@@ -313,7 +326,8 @@ void TVariant::AppendText(std::string_view tail) {
     std::memcpy(grown->Data(), rep->Data(), rep->size);
     std::memcpy(grown->Data() + rep->size, tail.data(), tail.size());
     std::free(rep);
-    rep = rep_.w.s = grown;
+    rep = grown;
+    SetWords(Head(), reinterpret_cast<std::uintptr_t>(rep));
   } else if (!tail.empty()) {
     std::memcpy(rep->Data() + rep->size, tail.data(), tail.size());
   }
@@ -324,11 +338,7 @@ TVariant TVariant::Array(std::size_t count) {
   auto* rep = static_cast<ArrRep*>(Allocate(sizeof(ArrRep) + count * sizeof(TVariant)));
   *rep = {1, count};
   for (std::size_t i = 0; i < count; ++i) new (rep->Items() + i) TVariant();
-  TVariant r;
-  r.rep_.w.kind = TVarKind::Array;
-  r.rep_.w.tag = kOnHeap;
-  r.rep_.w.a = rep;
-  return r;
+  return OnHeap(TVarKind::Array, rep);
 }
 
 TVariant TVariant::FromInt64(std::int64_t v) {
@@ -353,7 +363,8 @@ void TVariant::SetElement(std::size_t index, const TVariant& value) {
     *copy = {1, rep->count};
     for (std::size_t i = 0; i < rep->count; ++i) new (copy->Items() + i) TVariant(rep->Items()[i]);
     --rep->refs;
-    rep = rep_.w.a = copy;
+    rep = copy;
+    SetWords(Head(), reinterpret_cast<std::uintptr_t>(rep));
   }
   rep->Items()[index] = value;
 }
@@ -388,7 +399,7 @@ void CheckTextLength(const TVariant& v) {
 TVariant VarAdd(const TVariant& a, const TVariant& b) {
   if (BothTextual(a, b)) {
     if (TextOf(a).size() + TextOf(b).size() > kMaxTextLength) FailTooLong();
-    return TVariant::Joined(TextOf(a), TextOf(b));
+    return TVariant::Joined(a, b);
   }
   return Arith(a, b, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_add_overflow(x, y, r); },
                [](double x, double y) { return x + y; });

@@ -12,8 +12,9 @@
 // compared without the heap. Longer texts and arrays live on the heap behind a
 // reference count (the tag is kOnHeap) and are copied when a shared one is
 // changed, so they behave as values although a MOVE copies only 16 bytes.
-// Invariant: a text is held inside exactly when it fits, so two texts held
-// apart differ in length.
+// Invariants: a text is held inside exactly when it fits, so two texts held
+// apart differ in length; the bytes between the tag and the payload of every
+// other value are zero, so an Empty is sixteen zero bytes.
 //
 // Rules of the operations (the conventional variant rules as this engine
 // applies them):
@@ -72,6 +73,7 @@
 // on an Array". As an integer: reals rounded as for INTDIV; a text as under
 // Operands.
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
@@ -99,17 +101,21 @@ class TVariant {
   // The longest text held inside the value.
   static constexpr std::size_t kShortText = 14;
 
-  TVariant() noexcept : rep_{} {}
-  TVariant(const TVariant& other) noexcept : rep_(other.rep_) {
+  TVariant() noexcept { SetWords(0, 0); }
+  TVariant(const TVariant& other) noexcept {
+    SetWords(other.Head(), other.Payload());
     if (IsHeap()) Retain();
   }
-  TVariant(TVariant&& other) noexcept : rep_(other.rep_) { other.rep_ = {}; }
+  TVariant(TVariant&& other) noexcept {
+    SetWords(other.Head(), other.Payload());
+    other.SetWords(0, 0);
+  }
   TVariant& operator=(const TVariant& other) noexcept {
     // Values without a heap part, as the machine's copies mostly are, are
     // copied inline; the rest out of line, so the common path keeps its
     // registers.
-    if (!((rep_.w.tag | other.rep_.w.tag) & kOnHeap)) [[likely]] {
-      rep_ = other.rep_;
+    if (!((Head() | other.Head()) & kHeapBit)) [[likely]] {
+      SetWords(other.Head(), other.Payload());
       return *this;
     }
     return AssignShared(other);
@@ -117,8 +123,8 @@ class TVariant {
   TVariant& operator=(TVariant&& other) noexcept {
     if (this != &other) {
       if (IsHeap()) Release();
-      rep_ = other.rep_;
-      other.rep_ = {};
+      SetWords(other.Head(), other.Payload());
+      other.SetWords(0, 0);
     }
     return *this;
   }
@@ -135,8 +141,9 @@ class TVariant {
   static TVariant Double(double v);
   static TVariant Boolean(bool v) { return OfInt(TVarKind::Boolean, v ? 1 : 0); }
   static TVariant String(std::string_view text);
-  // The String of the two texts one after the other; no length check.
-  static TVariant Joined(std::string_view a, std::string_view b);
+  // The String of the texts of two values, each a String or Empty, one after
+  // the other; no length check.
+  static TVariant Joined(const TVariant& a, const TVariant& b);
   // An Array of `count` Empty elements, numbered 0 to count - 1.
   static TVariant Array(std::size_t count);
   // The integer of 64 bits as an Integer, else a LongWord, else "Integer overflow".
@@ -165,7 +172,7 @@ class TVariant {
   // from every text on the heap in length, and from another held inside in
   // some byte of the value (the unused bytes are zero).
   bool SameText(const TVariant& other) const {
-    if (!(rep_.w.tag & other.rep_.w.tag & kOnHeap)) return std::memcmp(&rep_, &other.rep_, sizeof rep_) == 0;
+    if (!(Head() & other.Head() & kHeapBit)) return Head() == other.Head() && Payload() == other.Payload();
     return rep_.w.s == other.rep_.w.s || HeapText() == other.HeapText();
   }
 
@@ -175,9 +182,7 @@ class TVariant {
   // payload or, for a real kind, the double's bit pattern.
   void AssignScalar(TVarKind kind, std::uint64_t bits) noexcept {
     if (IsHeap()) Release();
-    rep_.w.kind = kind;
-    rep_.w.tag = 0;
-    std::memcpy(&rep_.w.i, &bits, sizeof bits);
+    SetWords(static_cast<std::uint8_t>(kind), bits);
   }
 
   // Conversions by the rules above; they raise EVariantError.
@@ -213,16 +218,36 @@ class TVariant {
     TWide w;
     TShort t;
   };
-  static_assert(sizeof(TRep) == 16);
+  static_assert(sizeof(TRep) == 16 && std::endian::native == std::endian::little);
 
   static TVariant OfInt(TVarKind kind, std::int64_t v) {
     TVariant r;
-    r.rep_.w.kind = kind;
-    r.rep_.w.i = v;
+    r.SetWords(static_cast<std::uint8_t>(kind), static_cast<std::uint64_t>(v));
     return r;
   }
-  bool IsHeap() const { return rep_.w.tag & kOnHeap; }
+  bool IsHeap() const { return Head() & kHeapBit; }
+  // The value is read and written as its two words (the head, with the kind
+  // in its low byte and the tag in the next, and the payload), never as one
+  // block of sixteen bytes nor byte by byte: a read that spans two earlier
+  // writes, or a part of one, waits for them to reach the cache.
+  std::uint64_t Head() const {
+    std::uint64_t h;
+    std::memcpy(&h, &rep_, sizeof h);
+    return h;
+  }
+  std::uint64_t Payload() const {
+    std::uint64_t p;
+    std::memcpy(&p, &rep_.w.i, sizeof p);
+    return p;
+  }
+  void SetWords(std::uint64_t head, std::uint64_t payload) {
+    std::memcpy(&rep_, &head, sizeof head);
+    std::memcpy(&rep_.w.i, &payload, sizeof payload);
+  }
+  static constexpr std::uint64_t kHeapBit = std::uint64_t{kOnHeap} << 8;
   std::string_view HeapText() const;
+  static TVariant JoinedViews(std::string_view a, std::string_view b);
+  static TVariant OnHeap(TVarKind kind, void* rep);
   TVariant& AssignShared(const TVariant& other) noexcept;
   void Retain() const;
   void Release() noexcept;
