@@ -138,7 +138,7 @@ bool FitsInteger(std::int64_t v) {
 // The variant rule of a two-operand operation: what the plain machine does.
 template <std::int32_t Op>
 void General(TVariant& a, const TVariant& b) {
-  if constexpr (Op == opADD) a = VarAdd(a, b);
+  if constexpr (Op == opADD) VarAddTo(a, b);
   else if constexpr (Op == opSUB) a = VarSub(a, b);
   else if constexpr (Op == opMUL) a = VarMul(a, b);
   else if constexpr (Op == opINTDIV) a = VarIntDiv(a, b);
@@ -252,6 +252,20 @@ template <std::int32_t Op>
   return true;
 }
 
+// Two Strings: the comparisons (byte-wise, as the rules compare texts).
+template <std::int32_t Op>
+[[gnu::always_inline]] inline bool FastTexts(TScalar& out, const TVariant& x, const TVariant& y) {
+  if constexpr (Op == opEQ || Op == opNE) {
+    out.SetBoolean(x.SameText(y) == (Op == opEQ));
+  } else if constexpr (IsOrdering(Op)) {
+    const int c = x.Text().compare(y.Text());
+    out.SetBoolean(Holds(Op, c < 0 ? TOrder::Less : (c > 0 ? TOrder::Greater : TOrder::Equal)));
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // The pair of kinds of two operands as one number.
 constexpr unsigned KindPair(TVarKind a, TVarKind b) { return static_cast<unsigned>(a) << 8 | static_cast<unsigned>(b); }
 
@@ -272,6 +286,7 @@ template <std::int32_t Op>
     case KindPair(TVarKind::Double, TVarKind::Double):
     case KindPair(TVarKind::Double, TVarKind::Integer):
     case KindPair(TVarKind::Integer, TVarKind::Double): return FastReals<Op>(out, RealOf(x), RealOf(y));
+    case KindPair(TVarKind::String, TVarKind::String): return FastTexts<Op>(out, x, y);
     default: return false;
   }
 }
@@ -426,6 +441,37 @@ template <int Moves>
 // Bits of TExec::Dead past the copies: the tail reads the core's V[A], so the
 // result it has in hand serves (the store copy's source, the tested value).
 inline constexpr std::uint8_t kTailTakesResult = 8;
+// The row is "s := s + t": its tail stores the result into the slot that its
+// first copy into the core's V[A] (the dead one) reads.
+inline constexpr std::uint8_t kAppendsBack = 16;
+
+// The copies of a row other than the one into the core's V[A].
+template <int Moves>
+[[gnu::always_inline]] inline void CopyLive(const TExec& in, const TExec* p) {
+  if constexpr (Moves >= 1) if (!(in.Dead & 1)) Copy(p[0]);
+  if constexpr (Moves >= 2) if (!(in.Dead & 2)) Copy(p[1]);
+  if constexpr (Moves >= 3) if (!(in.Dead & 4)) Copy(p[2]);
+}
+
+// "s := s + t" on texts: instead of joining t onto the copy of s in the
+// core's V[A], that copy drops its share and t is joined onto s itself, so
+// a text that no other value holds grows in place; then V[A] takes the result
+// as the core would have left it, and the tail stores it into s again.
+template <std::int32_t Core, int Moves, int Tail>
+[[gnu::always_inline]] inline bool AppendsBack(const TExec& in, const TExec* p) {
+  if constexpr (Core == opADD && Moves >= 1 && (Tail == tailMove || Tail == tailMoveJump)) {
+    TVariant& left = *p[Moves + 1].SlotA;
+    if (!(in.Dead & kAppendsBack) || left.Kind() != TVarKind::String || !JoinsAsText(left, *in.Y)) return false;
+    CopyLive<Moves>(in, p);
+    TVariant& temp = *p[Moves].SlotA;
+    temp = TVariant();
+    left.AppendText(*in.Y);
+    temp = left;
+    return true;
+  } else {
+    return false;
+  }
+}
 
 template <std::int32_t Core, int Moves, int Tail>
 [[gnu::always_inline]] inline const TExec* RunFolded(const TExec& in, int& budget) {
@@ -436,11 +482,9 @@ template <std::int32_t Core, int Moves, int Tail>
     const TExec& core = p[Moves];
     fast = FastCore<Core>(*in.X, *in.Y, out);
     if (fast) {
-      if constexpr (Moves >= 1) if (!(in.Dead & 1)) Copy(p[0]);
-      if constexpr (Moves >= 2) if (!(in.Dead & 2)) Copy(p[1]);
-      if constexpr (Moves >= 3) if (!(in.Dead & 4)) Copy(p[2]);
+      CopyLive<Moves>(in, p);
       out.To(*core.SlotA);
-    } else {
+    } else if (!AppendsBack<Core, Moves, Tail>(in, p)) {
       CopyAll<Moves>(p);
       GeneralCore<Core>(core);
     }
@@ -623,6 +667,9 @@ void TBinProg::Fold() {
       const TExec& reader = code_[pc];
       const TVariant* read = tail == tailJumpFalse ? reader.SlotA : reader.Source;
       if (read == code_[pc - 1].SlotA) first.Dead |= kTailTakesResult;
+      if (core == kCore_ADD && tail != tailJumpFalse && (first.Dead & kTailTakesResult) &&
+          reader.SlotA == first.X && first.X != code_[pc - 1].SlotA)
+        first.Dead |= kAppendsBack;
     }
     const int length = moves + (core != kCore_NONE) + (tail == tailMoveJump ? 2 : tail != tailNone);
     if (length >= 2) first.Exec = FoldedCode(core, moves, tail);

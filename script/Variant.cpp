@@ -13,18 +13,8 @@
 
 namespace dorvanel {
 
-// A heap text: this header, then `capacity` bytes of which the first `size`
-// hold the text. One block, so a text costs one allocation.
-struct TVariant::StrRep {
-  std::size_t refs;
-  std::size_t size;
-  std::size_t capacity;
-  char* Data() { return reinterpret_cast<char*>(this + 1); }
-};
-
 // An array: this header, then `count` values. One block as well.
-struct TVariant::ArrRep {
-  std::size_t refs;
+struct TVariant::ArrRep : THeapHead {
   std::size_t count;
   TVariant* Items() { return reinterpret_cast<TVariant*>(this + 1); }
 };
@@ -230,18 +220,9 @@ TVariant& TVariant::AssignShared(const TVariant& other) noexcept {
   return *this;
 }
 
-void TVariant::Retain() const {
-  if (Kind() == TVarKind::String) ++rep_.w.s->refs;
-  else ++rep_.w.a->refs;
-}
-
-void TVariant::Release() noexcept {
-  if (Kind() == TVarKind::String) {
-    if (--rep_.w.s->refs == 0) std::free(rep_.w.s);
-  } else if (--rep_.w.a->refs == 0) {
-    DestroyArrays(rep_.w.a);
-  }
-  SetWords(0, 0);
+void TVariant::Free() noexcept {
+  if (Kind() == TVarKind::String) std::free(rep_.w.s);
+  else DestroyArrays(rep_.w.a);
 }
 
 // Arrays may nest as deep as a script loops ("x := [x]"), so they are freed
@@ -310,28 +291,38 @@ TVariant TVariant::JoinedViews(std::string_view a, std::string_view b) {
   return r;
 }
 
-void TVariant::AppendText(std::string_view tail) {
-  StrRep* rep = rep_.w.s;
-  if (!IsHeap() || rep->refs != 1) {
-    *this = JoinedViews(Text(), tail);
+void TVariant::AppendText(const TVariant& tail) {
+  const std::string_view text = Text(), more = tail.Text();
+  if (more.empty()) {
+    if (Kind() != TVarKind::String) *this = tail;
     return;
   }
-  const std::size_t n = rep->size + tail.size();
-  if (n > rep->capacity) {
-    // Doubling keeps a text built piece by piece linear in its length. A new
-    // block rather than realloc: the tail may lie in the old one.
-    const std::size_t capacity = std::max(n, std::min(2 * rep->capacity, kMaxTextLength));
-    auto* grown = static_cast<StrRep*>(Allocate(sizeof(StrRep) + capacity));
-    *grown = {1, rep->size, capacity};
-    std::memcpy(grown->Data(), rep->Data(), rep->size);
-    std::memcpy(grown->Data() + rep->size, tail.data(), tail.size());
-    std::free(rep);
-    rep = grown;
-    SetWords(Head(), reinterpret_cast<std::uintptr_t>(rep));
-  } else if (!tail.empty()) {
-    std::memcpy(rep->Data() + rep->size, tail.data(), tail.size());
+  if (text.empty()) {
+    *this = tail;
+    return;
   }
-  rep->size = n;
+  if (!IsHeap()) {
+    *this = Joined(*this, tail);
+    return;
+  }
+  StrRep* rep = rep_.w.s;
+  const std::size_t n = text.size() + more.size();
+  if (rep->refs == 1 && n <= rep->capacity) {
+    // Copies before the end of the text, so also a text joined onto itself.
+    std::memcpy(rep->Data() + text.size(), more.data(), more.size());
+    rep->size = n;
+    return;
+  }
+  // A new block with room: a text joined onto once is mostly joined onto
+  // again, and growing by half keeps building a text piece by piece linear
+  // in its length. Copied before the old block goes: the tail may lie in it.
+  const std::size_t capacity = std::max(n, std::min(n + n / 2, kMaxTextLength));
+  auto* grown = static_cast<StrRep*>(Allocate(sizeof(StrRep) + capacity));
+  *grown = {1, n, capacity};
+  std::memcpy(grown->Data(), text.data(), text.size());
+  std::memcpy(grown->Data() + text.size(), more.data(), more.size());
+  Release();
+  SetWords(static_cast<std::uint8_t>(TVarKind::String) | kHeapBit, reinterpret_cast<std::uintptr_t>(grown));
 }
 
 TVariant TVariant::Array(std::size_t count) {
@@ -347,8 +338,6 @@ TVariant TVariant::FromInt64(std::int64_t v) {
   if (v > 0 && v <= std::numeric_limits<std::uint32_t>::max()) return LongWord(static_cast<std::uint32_t>(v));
   Fail("Integer overflow");
 }
-
-std::string_view TVariant::HeapText() const { return {rep_.w.s->Data(), rep_.w.s->size}; }
 
 std::size_t TVariant::ArraySize() const { return rep_.w.a->count; }
 
@@ -403,6 +392,15 @@ TVariant VarAdd(const TVariant& a, const TVariant& b) {
   }
   return Arith(a, b, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_add_overflow(x, y, r); },
                [](double x, double y) { return x + y; });
+}
+
+bool JoinsAsText(const TVariant& a, const TVariant& b) {
+  return BothTextual(a, b) && TextOf(a).size() + TextOf(b).size() <= kMaxTextLength;
+}
+
+void VarAddTo(TVariant& a, const TVariant& b) {
+  if (JoinsAsText(a, b)) a.AppendText(b);
+  else a = VarAdd(a, b);
 }
 
 TVariant VarSub(const TVariant& a, const TVariant& b) {

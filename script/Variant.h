@@ -165,9 +165,10 @@ class TVariant {
   // Changes one element; a shared array is copied first. Raises EVariantError
   // for a value that is no Array or an index outside it.
   void SetElement(std::size_t index, const TVariant& value);
-  // The String text of this value followed by `tail`; a text of its own that
-  // no other value shares grows in place. No length check.
-  void AppendText(std::string_view tail);
+  // This value, a String or Empty, becomes the String of its text followed
+  // by the text of `tail` (a String or Empty, possibly this value); a heap
+  // text that no other value shares grows in place. No length check.
+  void AppendText(const TVariant& tail);
   // Of two Strings: whether their texts are equal. A text held inside differs
   // from every text on the heap in length, and from another held inside in
   // some byte of the value (the unused bytes are zero).
@@ -192,7 +193,17 @@ class TVariant {
   std::int32_t ToInteger() const;
 
  private:
-  struct StrRep;
+  // Every heap block begins with its reference count.
+  struct THeapHead {
+    std::size_t refs;
+  };
+  // A heap text: this header, then `capacity` bytes of which the first `size`
+  // hold the text. One block, so a text costs one allocation.
+  struct StrRep : THeapHead {
+    std::size_t size;
+    std::size_t capacity;
+    char* Data() { return reinterpret_cast<char*>(this + 1); }
+  };
   struct ArrRep;
   // The tag of a value whose payload points to a heap text or array; every
   // other value's tag is 0, or a short text's length.
@@ -245,12 +256,18 @@ class TVariant {
     std::memcpy(&rep_.w.i, &payload, sizeof payload);
   }
   static constexpr std::uint64_t kHeapBit = std::uint64_t{kOnHeap} << 8;
-  std::string_view HeapText() const;
+  std::string_view HeapText() const { return {rep_.w.s->Data(), rep_.w.s->size}; }
   static TVariant JoinedViews(std::string_view a, std::string_view b);
   static TVariant OnHeap(TVarKind kind, void* rep);
   TVariant& AssignShared(const TVariant& other) noexcept;
-  void Retain() const;
-  void Release() noexcept;
+  THeapHead* Block() const { return reinterpret_cast<THeapHead*>(Payload()); }
+  void Retain() const { ++Block()->refs; }
+  // Drops this value's share of its block and leaves it Empty.
+  void Release() noexcept {
+    if (--Block()->refs == 0) Free();
+    SetWords(0, 0);
+  }
+  void Free() noexcept;  // the block of a text or array that nothing holds any more
   static void DestroyArrays(ArrRep* rep) noexcept;
 
   TRep rep_;
@@ -268,6 +285,11 @@ void CheckTextLength(const TVariant& v);
 // The operations of the machine, by the rules above. Each raises EVariantError
 // for an operation that cannot be done.
 TVariant VarAdd(const TVariant& a, const TVariant& b);
+// a := a + b. The same as VarAdd, but a text of a's own that no other value
+// shares grows in place.
+void VarAddTo(TVariant& a, const TVariant& b);
+// Whether ADD of the two joins them as texts without passing the limit.
+bool JoinsAsText(const TVariant& a, const TVariant& b);
 TVariant VarSub(const TVariant& a, const TVariant& b);
 TVariant VarMul(const TVariant& a, const TVariant& b);
 TVariant VarIntDiv(const TVariant& a, const TVariant& b);
