@@ -258,8 +258,13 @@ TVariant TVariant::String(std::string_view text) { return JoinedViews(text, {});
 
 TVariant TVariant::Joined(const TVariant& a, const TVariant& b) {
   // A heap tag counts as longer than any text held inside.
-  const std::uint64_t lengthA = a.Head() >> 8 & 0xFF, n = lengthA + (b.Head() >> 8 & 0xFF);
-  if (n > kShortText) return JoinedViews(a.Text(), b.Text());
+  const std::uint64_t lengthA = (a.Head() & kTagMask) >> 8, n = lengthA + ((b.Head() & kTagMask) >> 8);
+  if (n > kShortText) {
+    // One is on the heap; joined with an empty text, it is shared, not copied.
+    if (!(b.Head() & kTagMask)) return a;
+    if (!(a.Head() & kTagMask)) return b;
+    return JoinedViews(a.Text(), b.Text());
+  }
   // Both held inside: their text bytes as numbers, the first byte lowest; the
   // zero bytes past each text keep the rest zero.
   __extension__ typedef unsigned __int128 TBytes;

@@ -256,6 +256,7 @@ class TVariant {
     std::memcpy(&rep_.w.i, &payload, sizeof payload);
   }
   static constexpr std::uint64_t kHeapBit = std::uint64_t{kOnHeap} << 8;
+  static constexpr std::uint64_t kTagMask = 0xFF00;
   std::string_view HeapText() const { return {rep_.w.s->Data(), rep_.w.s->size}; }
   static TVariant JoinedViews(std::string_view a, std::string_view b);
   static TVariant OnHeap(TVarKind kind, void* rep);

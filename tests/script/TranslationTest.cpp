@@ -59,7 +59,8 @@ std::vector<V> Samples() {
           V::Integer(31), V::Integer(40), V::Double(0.5), V::Double(-2.25), V::Double(0.0), V::Double(-0.0),
           V::Double(1e308), V::Double(std::numeric_limits<double>::quiet_NaN()),
           V::Double(std::numeric_limits<double>::infinity()), V::Double(3.0), V::Boolean(true), V::Boolean(false),
-          V::String(""), V::String("12"), V::String("abc"), V::String(" 2.5 "), V::Byte(255), V::ShortInt(-3),
+          V::String(""), V::String("12"), V::String("abc"), V::String(" 2.5 "), V::String("a text held on the heap"),
+          V::Byte(255), V::ShortInt(-3),
           V::LongWord(4000000000u), V::Single(1.5f), V::Null(), V(), V::Array(2)};
 }
 
@@ -184,6 +185,8 @@ TEST_F(TranslationTest, CompiledProgramsRunTheSameTranslatedAndPlain) {
       "var i, k: Integer; begin k := 2147483600; for i := 1 to 100 do k := k + 1; end.",
       "var i: Integer; x: Double; begin x := 1; repeat x := x * 10; i := i + 1 until x > 1000000.0; end.",
       "var i: Integer; s: String; begin s := 'abc'; i := s + 1; end.",
+      "var s, t: String; i: Integer; begin s := 'abcdefghijklm'; for i := 1 to 30 do begin t := s; s := s + s; "
+      "if i mod 3 = 0 then s := 'n' + t; if s < t then i := i + 1; end; end.",
   };
   for (const char* script : scripts) {
     const std::string stream = TKepCompiler(script).Compile();
