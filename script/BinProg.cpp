@@ -252,16 +252,15 @@ template <std::int32_t Op>
   return true;
 }
 
-// Two Strings: the comparisons (byte-wise, as the rules compare texts).
+// Two Strings: the comparisons (byte-wise, as the rules compare texts). Out
+// of line, so that the numeric paths around every call stay inline.
 template <std::int32_t Op>
-[[gnu::always_inline]] inline bool FastTexts(TScalar& out, const TVariant& x, const TVariant& y) {
+[[gnu::noinline]] bool FastTexts(TScalar& out, const TVariant& x, const TVariant& y) {
   if constexpr (Op == opEQ || Op == opNE) {
     out.SetBoolean(x.SameText(y) == (Op == opEQ));
-  } else if constexpr (IsOrdering(Op)) {
+  } else {
     const int c = x.Text().compare(y.Text());
     out.SetBoolean(Holds(Op, c < 0 ? TOrder::Less : (c > 0 ? TOrder::Greater : TOrder::Equal)));
-  } else {
-    return false;
   }
   return true;
 }
@@ -286,7 +285,9 @@ template <std::int32_t Op>
     case KindPair(TVarKind::Double, TVarKind::Double):
     case KindPair(TVarKind::Double, TVarKind::Integer):
     case KindPair(TVarKind::Integer, TVarKind::Double): return FastReals<Op>(out, RealOf(x), RealOf(y));
-    case KindPair(TVarKind::String, TVarKind::String): return FastTexts<Op>(out, x, y);
+    case KindPair(TVarKind::String, TVarKind::String):
+      if constexpr (Op == opEQ || Op == opNE || IsOrdering(Op)) return FastTexts<Op>(out, x, y);
+      return false;
     default: return false;
   }
 }
@@ -453,6 +454,13 @@ template <int Moves>
   if constexpr (Moves >= 3) if (!(in.Dead & 4)) Copy(p[2]);
 }
 
+// s := s + t where temp, the core's V[A], holds a copy of s that the result replaces.
+[[gnu::noinline]] void JoinBack(TVariant& left, TVariant& temp, const TVariant& tail) {
+  temp = TVariant();
+  left.AppendText(tail);
+  temp = left;
+}
+
 // "s := s + t" on texts: instead of joining t onto the copy of s in the
 // core's V[A], that copy drops its share and t is joined onto s itself, so
 // a text that no other value holds grows in place; then V[A] takes the result
@@ -463,10 +471,7 @@ template <std::int32_t Core, int Moves, int Tail>
     TVariant& left = *p[Moves + 1].SlotA;
     if (!(in.Dead & kAppendsBack) || left.Kind() != TVarKind::String || !JoinsAsText(left, *in.Y)) return false;
     CopyLive<Moves>(in, p);
-    TVariant& temp = *p[Moves].SlotA;
-    temp = TVariant();
-    left.AppendText(*in.Y);
-    temp = left;
+    JoinBack(left, *p[Moves].SlotA, *in.Y);
     return true;
   } else {
     return false;

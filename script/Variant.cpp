@@ -220,6 +220,11 @@ TVariant& TVariant::AssignShared(const TVariant& other) noexcept {
   return *this;
 }
 
+void TVariant::Release() noexcept {
+  if (--Block()->refs == 0) Free();
+  SetWords(0, 0);
+}
+
 void TVariant::Free() noexcept {
   if (Kind() == TVarKind::String) std::free(rep_.w.s);
   else DestroyArrays(rep_.w.a);

@@ -110,7 +110,9 @@ class TVariant {
     SetWords(other.Head(), other.Payload());
     other.SetWords(0, 0);
   }
-  TVariant& operator=(const TVariant& other) noexcept {
+  // Always inline: the machine's copies are this, in a loop too large for
+  // the compiler to inline everything it would.
+  [[gnu::always_inline]] TVariant& operator=(const TVariant& other) noexcept {
     // Values without a heap part, as the machine's copies mostly are, are
     // copied inline; the rest out of line, so the common path keeps its
     // registers.
@@ -240,7 +242,8 @@ class TVariant {
   // The value is read and written as its two words (the head, with the kind
   // in its low byte and the tag in the next, and the payload), never as one
   // block of sixteen bytes nor byte by byte: a read that spans two earlier
-  // writes, or a part of one, waits for them to reach the cache.
+  // writes, or a part of one, waits for them to reach the cache. (The script
+  // library is built so that the compiler keeps the two stores apart too.)
   std::uint64_t Head() const {
     std::uint64_t h;
     std::memcpy(&h, &rep_, sizeof h);
@@ -263,11 +266,9 @@ class TVariant {
   TVariant& AssignShared(const TVariant& other) noexcept;
   THeapHead* Block() const { return reinterpret_cast<THeapHead*>(Payload()); }
   void Retain() const { ++Block()->refs; }
-  // Drops this value's share of its block and leaves it Empty.
-  void Release() noexcept {
-    if (--Block()->refs == 0) Free();
-    SetWords(0, 0);
-  }
+  // Drops this value's share of its block and leaves it Empty. Out of line,
+  // so the inline stores that may release stay small.
+  void Release() noexcept;
   void Free() noexcept;  // the block of a text or array that nothing holds any more
   static void DestroyArrays(ArrRep* rep) noexcept;
 
