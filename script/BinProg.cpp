@@ -252,19 +252,6 @@ template <std::int32_t Op>
   return true;
 }
 
-// Two Strings: the comparisons (byte-wise, as the rules compare texts). Out
-// of line, so that the numeric paths around every call stay inline.
-template <std::int32_t Op>
-[[gnu::noinline]] bool FastTexts(TScalar& out, const TVariant& x, const TVariant& y) {
-  if constexpr (Op == opEQ || Op == opNE) {
-    out.SetBoolean(x.SameText(y) == (Op == opEQ));
-  } else {
-    const int c = x.Text().compare(y.Text());
-    out.SetBoolean(Holds(Op, c < 0 ? TOrder::Less : (c > 0 ? TOrder::Greater : TOrder::Equal)));
-  }
-  return true;
-}
-
 // The pair of kinds of two operands as one number.
 constexpr unsigned KindPair(TVarKind a, TVarKind b) { return static_cast<unsigned>(a) << 8 | static_cast<unsigned>(b); }
 
@@ -285,9 +272,6 @@ template <std::int32_t Op>
     case KindPair(TVarKind::Double, TVarKind::Double):
     case KindPair(TVarKind::Double, TVarKind::Integer):
     case KindPair(TVarKind::Integer, TVarKind::Double): return FastReals<Op>(out, RealOf(x), RealOf(y));
-    case KindPair(TVarKind::String, TVarKind::String):
-      if constexpr (Op == opEQ || Op == opNE || IsOrdering(Op)) return FastTexts<Op>(out, x, y);
-      return false;
     default: return false;
   }
 }

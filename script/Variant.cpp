@@ -476,7 +476,10 @@ TVariant VarNot(const TVariant& a) {
 
 TVariant VarNeg(const TVariant& a) { return VarSub(TVariant::Integer(0), a); }
 
-bool VarSame(const TVariant& a, const TVariant& b) { return a.Kind() == b.Kind() && VarEquals(a, b); }
+bool VarSame(const TVariant& a, const TVariant& b) {
+  if (a.Kind() == TVarKind::String && b.Kind() == TVarKind::String) return a.SameText(b);
+  return a.Kind() == b.Kind() && VarEquals(a, b);
+}
 
 bool VarEquals(const TVariant& a, const TVariant& b) {
   if (a.Kind() == TVarKind::Null || b.Kind() == TVarKind::Null) return a.Kind() == b.Kind();
@@ -490,6 +493,7 @@ bool VarEquals(const TVariant& a, const TVariant& b) {
 }
 
 TOrder VarCompare(const TVariant& a, const TVariant& b) {
+  if (a.Kind() == TVarKind::String && b.Kind() == TVarKind::String) return OrderOf(a.Text().compare(b.Text()));
   RefuseArrays(a, b);
   if (AnyNull(a, b)) return TOrder::Unordered;
   if (BothTextual(a, b)) return OrderOf(TextOf(a).compare(TextOf(b)));
