@@ -4,7 +4,12 @@
 #include "Errors.h"
 #include "TextFold.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -55,56 +60,12 @@ void ForEachField(const char* begin, const char* term, Fn fn) {
 }
 
 // A run of whole rows of the plain form, [begin, end), and where its rows,
-// slots and arena bytes go in the store.
+// slots and arena bytes go.
 struct LoadPart {
   const char* begin = nullptr;
   const char* end = nullptr;
   std::size_t rows = 0, fields = 0, bytes = 0;  // its counts, then where they start
 };
-
-// Streams smaller than this per thread are read by fewer threads.
-constexpr std::size_t kBytesPerThread = std::size_t{4} << 20;
-constexpr std::size_t kMaxThreads = 16;
-
-// Runs fn(part) for every part, each on a thread of its own but the first;
-// a failure of any (no memory) is raised here once all have ended.
-template <class Fn>
-void ForEachPart(std::vector<LoadPart>& parts, Fn fn) {
-  std::vector<std::exception_ptr> failures(parts.size());
-  auto run = [&](std::size_t k) {
-    try {
-      fn(parts[k]);
-    } catch (...) {
-      failures[k] = std::current_exception();
-    }
-  };
-  {
-    std::vector<std::jthread> workers;
-    for (std::size_t k = 1; k < parts.size(); ++k) workers.emplace_back(run, k);
-    run(0);
-  }
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
-}
-
-// Splits [p, end) after terminators into about equal parts.
-std::vector<LoadPart> SplitRows(const char* p, const char* end) {
-  const std::size_t size = static_cast<std::size_t>(end - p);
-  const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
-  const std::size_t count = std::clamp<std::size_t>(size / kBytesPerThread, 1, cores);
-  std::vector<LoadPart> parts;
-  const char* begin = p;
-  for (std::size_t k = 1; k <= count; ++k) {
-    const char* cut = end;
-    if (k < count) {
-      const char* term = Find(std::max(begin, p + size * k / count), end, kTerminator);
-      cut = term ? term + 1 : end;
-    }
-    if (cut > begin || k == count) parts.push_back({begin, cut});
-    begin = cut;
-  }
-  return parts;
-}
 
 // The rows of a part, and the slots and bytes they need: a folded form equal
 // to its value is not stored twice.
@@ -147,6 +108,218 @@ void FillPart(const LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields
     row->count = static_cast<std::uint32_t>(slot - fields) - row->first;
     ++row;
   }
+}
+
+// Anonymous pages that go back to the system as soon as they are freed: the
+// chunks of a load, freed one by one while they are copied into the store,
+// make room for the store as it grows (heap blocks could stay with the
+// process and double the peak).
+class PageBuffer {
+ public:
+  PageBuffer() = default;
+  explicit PageBuffer(std::size_t size) : size_(size) {
+    if (size == 0) return;
+    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(pages);
+  }
+  PageBuffer(PageBuffer&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  PageBuffer& operator=(PageBuffer&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  ~PageBuffer() {
+    if (data_) ::munmap(data_, size_);
+  }
+  char* data() const { return data_; }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
+// The rows of one chunk, placed as if they began the store: slots, row
+// ranges and arena bytes side by side in one buffer of exactly their size.
+struct ParsedChunk {
+  std::size_t rows = 0, fields = 0, bytes = 0;
+  PageBuffer pages;
+  FieldSlot* Fields() const { return reinterpret_cast<FieldSlot*>(pages.data()); }
+  RowSlot* Rows() const { return reinterpret_cast<RowSlot*>(pages.data() + fields * sizeof(FieldSlot)); }
+  char* Arena() const { return pages.data() + fields * sizeof(FieldSlot) + rows * sizeof(RowSlot); }
+};
+
+// Complements a chunk of whole stored rows in place and reads its rows.
+ParsedChunk ParseChunk(char* begin, char* end, bool merge) {
+  InvertBuffer(begin, static_cast<std::size_t>(end - begin));
+  LoadPart part{begin, end};
+  CountPart(part, merge);
+  ParsedChunk chunk{part.rows, part.fields, part.bytes,
+                    PageBuffer(part.fields * sizeof(FieldSlot) + part.rows * sizeof(RowSlot) + part.bytes)};
+  part.rows = part.fields = part.bytes = 0;
+  FillPart(part, merge, chunk.Rows(), chunk.Fields(), chunk.Arena());
+  return chunk;
+}
+
+constexpr std::size_t kMaxWorkers = 8;
+constexpr char kStoredTerminator = static_cast<char>(~kTerminator);
+
+// Reads the stored stream as it arrives. The producer's pieces are gathered
+// into chunks that end just after a row terminator; worker threads parse
+// each chunk while the next ones arrive. A fixed number of chunk buffers
+// bounds the bytes in flight: the producer waits for a free one.
+class RowPipeline {
+ public:
+  RowPipeline(bool merge, std::size_t chunkBytes)
+      : merge_(merge),
+        chunkBytes_(std::max<std::size_t>(chunkBytes, 1)),
+        maxWorkers_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers)) {}
+  ~RowPipeline() {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.clear();
+    }
+    Stop();
+  }
+  RowPipeline(const RowPipeline&) = delete;
+  RowPipeline& operator=(const RowPipeline&) = delete;
+
+  void Take(std::string_view piece) {
+    while (!piece.empty()) {
+      // A row longer than a chunk is gathered in ever larger steps.
+      const std::size_t room = fill_.size() < chunkBytes_ ? chunkBytes_ - fill_.size() : fill_.size();
+      const std::size_t n = std::min(room, piece.size());
+      const std::size_t from = fill_.size();
+      fill_.append(piece.data(), n);
+      piece.remove_prefix(n);
+      if (const void* term = ::memrchr(fill_.data() + from, kStoredTerminator, n))
+        rowsEnd_ = static_cast<std::size_t>(static_cast<const char*>(term) - fill_.data()) + 1;
+      if (fill_.size() >= chunkBytes_ && rowsEnd_ > 0) Dispatch();
+    }
+  }
+
+  // Every chunk's rows, in stream order. Bytes after the last terminator are
+  // no row and are dropped.
+  std::deque<ParsedChunk>& Finish() {
+    fill_.resize(rowsEnd_);
+    if (!fill_.empty()) Dispatch();
+    Stop();
+    if (failure_) std::rethrow_exception(failure_);
+    return chunks_;
+  }
+
+ private:
+  // Hands the rows of fill_ to a worker; the bytes after them start the next chunk.
+  void Dispatch() {
+    std::string next = FreeBuffer();
+    next.assign(fill_, rowsEnd_);
+    fill_.resize(rowsEnd_);
+    {
+      std::lock_guard lock(mutex_);
+      queue_.emplace_back(&chunks_.emplace_back(), std::move(fill_));
+    }
+    work_.notify_one();
+    fill_ = std::move(next);
+    rowsEnd_ = 0;
+    if (workers_.size() < maxWorkers_) workers_.emplace_back([this] { Work(); });
+  }
+
+  std::string FreeBuffer() {
+    std::unique_lock lock(mutex_);
+    if (spare_.empty() && buffers_ < maxWorkers_ + 2) {
+      ++buffers_;
+      return {};
+    }
+    free_.wait(lock, [&] { return !spare_.empty() || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+    std::string buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
+  }
+
+  void Work() {
+    while (true) {
+      std::pair<ParsedChunk*, std::string> job;
+      {
+        std::unique_lock lock(mutex_);
+        work_.wait(lock, [&] { return stopped_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      std::exception_ptr failure;
+      try {
+        *job.first = ParseChunk(job.second.data(), job.second.data() + job.second.size(), merge_);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      job.second.clear();
+      {
+        std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(job.second));
+        if (failure && !failure_) failure_ = failure;
+      }
+      free_.notify_one();
+    }
+  }
+
+  // The workers finish what is queued and end.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    work_.notify_all();
+    workers_.clear();
+  }
+
+  const bool merge_;
+  const std::size_t chunkBytes_, maxWorkers_;
+  std::string fill_;         // the chunk being gathered
+  std::size_t rowsEnd_ = 0;  // fill_'s bytes up to its last terminator
+  std::deque<ParsedChunk> chunks_;  // in stream order; a worker fills each in place
+  std::mutex mutex_;
+  std::condition_variable work_, free_;
+  std::deque<std::pair<ParsedChunk*, std::string>> queue_;
+  std::vector<std::string> spare_;
+  std::size_t buffers_ = 0;
+  std::exception_ptr failure_;
+  bool stopped_ = false;
+  std::vector<std::jthread> workers_;
+};
+
+// The chunks' rows, in order, as the store's arrays; each chunk is freed as
+// soon as it is copied.
+void Assemble(std::deque<ParsedChunk>& chunks, std::vector<char>& storeArena, std::vector<FieldSlot>& storeFields,
+              std::vector<RowSlot>& storeRows) {
+  LoadPart total;
+  for (const ParsedChunk& chunk : chunks) {
+    total.rows += chunk.rows;
+    total.fields += chunk.fields;
+    total.bytes += chunk.bytes;
+  }
+  CheckLimit(total.bytes);
+  CheckLimit(total.fields);
+  std::vector<char> arena;
+  std::vector<FieldSlot> fields;
+  std::vector<RowSlot> rows;
+  arena.reserve(total.bytes);
+  fields.reserve(total.fields);
+  rows.reserve(total.rows);
+  for (ParsedChunk& chunk : chunks) {
+    const auto fieldBase = static_cast<std::uint32_t>(fields.size());
+    const auto byteBase = static_cast<std::uint32_t>(arena.size());
+    for (const RowSlot* row = chunk.Rows(); row != chunk.Rows() + chunk.rows; ++row)
+      rows.push_back({row->first + fieldBase, row->count});
+    for (const FieldSlot* slot = chunk.Fields(); slot != chunk.Fields() + chunk.fields; ++slot)
+      fields.push_back({slot->offset + byteBase, slot->length, slot->code, slot->foldedIsValue});
+    arena.insert(arena.end(), chunk.Arena(), chunk.Arena() + chunk.bytes);
+    chunk.pages = {};
+  }
+  storeArena = std::move(arena);
+  storeFields = std::move(fields);
+  storeRows = std::move(rows);
 }
 
 }  // namespace
@@ -332,39 +505,28 @@ std::string TTelBase::SaveToStream() const {
   return stream;
 }
 
-// Every row is exactly the bytes before one of the counted terminators, so
-// nothing outside the buffer is read, whatever the stream holds. The rows are
-// read in parts by several threads: each part is first counted (so the store
-// takes exactly the memory it keeps), then filled in at its place.
 void TTelBase::LoadFromStream(std::string& stream) {
-  loaded_ = false;
-  changed_ = false;
-  if (stream.empty()) {
-    loaded_ = true;
-    return;
-  }
-  InvertBuffer(stream.data(), stream.size());
-  std::vector<LoadPart> parts = SplitRows(stream.data(), stream.data() + stream.size());
-  const bool merge = mergeLetters_;
-  ForEachPart(parts, [merge](LoadPart& part) { CountPart(part, merge); });
-  LoadPart total;
-  for (LoadPart& part : parts) {  // each part's counts become where it starts
-    total.rows += std::exchange(part.rows, total.rows);
-    total.fields += std::exchange(part.fields, total.fields);
-    total.bytes += std::exchange(part.bytes, total.bytes);
-  }
-  CheckLimit(total.bytes);
-  CheckLimit(total.fields);
+  LoadFromPieces([&](const PieceSink& take) { take(stream); });
+}
 
-  std::vector<char> arena(total.bytes);
-  std::vector<FieldSlot> fields(total.fields);
-  std::vector<RowSlot> rows(total.rows);
-  ForEachPart(parts, [&](LoadPart& part) { FillPart(part, merge, rows.data(), fields.data(), arena.data()); });
-  arena_ = std::move(arena);
-  fields_ = std::move(fields);
-  rows_ = std::move(rows);
-  liveFields_ = fields_.size();
-  liveBytes_ = arena_.size();
+// Every row is exactly the bytes before one of the terminators, so nothing
+// outside a chunk is read, whatever the stream holds. Each chunk is counted
+// before it is parsed, and the store takes the chunks' sum, so it holds
+// exactly the memory it keeps; each chunk is freed as soon as it is copied.
+void TTelBase::LoadFromPieces(const std::function<void(const PieceSink&)>& produce, std::size_t chunkBytes) {
+  loaded_ = false;
+  RowPipeline pipeline(mergeLetters_, chunkBytes);
+  std::size_t size = 0;
+  produce([&](std::string_view piece) {
+    size += piece.size();
+    pipeline.Take(piece);
+  });
+  if (size > 0) {
+    Assemble(pipeline.Finish(), arena_, fields_, rows_);
+    liveFields_ = fields_.size();
+    liveBytes_ = arena_.size();
+  }
+  changed_ = false;
   loaded_ = true;
 }
 

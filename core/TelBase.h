@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -150,9 +151,22 @@ class TTelBase {
   // catalogue, the letter merging and Loaded() stay this store's.
   void TakeRows(TTelBase& other);
 
-  // The stored form of the rows; LoadFromStream complements `stream` in place.
+  // The stored form of the rows. LoadFromStream reads the whole stream (and
+  // may change its bytes).
   std::string SaveToStream() const;
   void LoadFromStream(std::string& stream);
+
+  // The stored form as it arrives: `produce` hands every piece of the stream,
+  // in order, to the sink it is given; a piece may end anywhere, inside a row,
+  // a field or a multi-byte letter. Whole rows are read on worker threads,
+  // about `chunkBytes` at a time, while later pieces still arrive, so the
+  // stream is never held whole. The rows come out as LoadFromStream of the
+  // whole stream would give them. When `produce` throws, the rows stay as
+  // they were, Loaded() stays false, and the exception goes on to the caller.
+  using PieceSink = std::function<void(std::string_view)>;
+  static constexpr std::size_t kLoadChunkBytes = std::size_t{1} << 20;
+  void LoadFromPieces(const std::function<void(const PieceSink&)>& produce,
+                      std::size_t chunkBytes = kLoadChunkBytes);
 
  private:
   // A row is a range of slots in fields_ (RowSlot). Ranges of non-empty rows never
