@@ -95,19 +95,18 @@ class Splash {
   bool shown_ = false;
 };
 
-std::string ExtractRows() {
-  std::string rows;
+// The stored rows, piece by piece as they are decrypted and inflated, to `take`.
+void ReadRowsEntry(const TTelBase::PieceSink& take) {
   try {
     WithArchive(Access::Read, [&](TArchive& zip) {
       zip.SetPassword(ArchivePassword());
-      zip.Extract(kBaseEntry, rows);
+      zip.Read(kBaseEntry, take);
     });
   } catch (const EWrongPassword&) {
     throw EWrongPassword(BaseArchive().FileName() +
                          ": the rows cannot be decrypted: the file was written under another "
                          "archive password (setting ArchivePassword of KVELT.ini)");
   }
-  return rows;
 }
 
 }  // namespace
@@ -136,9 +135,9 @@ TArchive& BaseArchive() {
 void ReadRows(TTelBase& store) {
   store.SetMergeLetters(BaseParams.Noc);
   gRowsStamp.reset();
-  std::string rows = ExtractRows();
+  // The rows are parsed while the entry is still being inflated.
+  store.LoadFromPieces(ReadRowsEntry);
   gRowsStamp = BaseArchive().Stamp();
-  store.LoadFromStream(rows);
 }
 
 void OpenBase(const std::string& path) {
