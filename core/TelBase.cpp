@@ -289,33 +289,47 @@ class RowPipeline {
   std::vector<std::jthread> workers_;
 };
 
-// The chunks' rows, in order, as the store's arrays; each chunk is freed as
-// soon as it is copied.
-void Assemble(std::deque<ParsedChunk>& chunks, std::vector<char>& storeArena, std::vector<FieldSlot>& storeFields,
-              std::vector<RowSlot>& storeRows) {
+// Copies one chunk's rows to its place in the store's arrays and frees it.
+void Place(ParsedChunk& chunk, const LoadPart& at, RowSlot* rows, FieldSlot* fields, char* arena) {
+  const auto fieldBase = static_cast<std::uint32_t>(at.fields);
+  const auto byteBase = static_cast<std::uint32_t>(at.bytes);
+  for (std::size_t r = 0; r < chunk.rows; ++r) {
+    const RowSlot& row = chunk.Rows()[r];
+    rows[at.rows + r] = {row.first + fieldBase, row.count};
+  }
+  for (std::size_t f = 0; f < chunk.fields; ++f) {
+    const FieldSlot& slot = chunk.Fields()[f];
+    fields[at.fields + f] = {slot.offset + byteBase, slot.length, slot.code, slot.foldedIsValue};
+  }
+  if (chunk.bytes > 0) std::memcpy(arena + at.bytes, chunk.Arena(), chunk.bytes);
+  chunk.pages = {};
+}
+
+// The chunks' rows, in order, as the store's arrays, copied by several
+// threads, each chunk freed as soon as it is copied.
+void Assemble(std::deque<ParsedChunk>& chunks, StoreArray<char>& storeArena, StoreArray<FieldSlot>& storeFields,
+              StoreArray<RowSlot>& storeRows) {
+  std::vector<LoadPart> at(chunks.size());  // where each chunk's rows, slots and bytes go
   LoadPart total;
-  for (const ParsedChunk& chunk : chunks) {
-    total.rows += chunk.rows;
-    total.fields += chunk.fields;
-    total.bytes += chunk.bytes;
+  for (std::size_t k = 0; k < chunks.size(); ++k) {
+    at[k] = total;
+    total.rows += chunks[k].rows;
+    total.fields += chunks[k].fields;
+    total.bytes += chunks[k].bytes;
   }
   CheckLimit(total.bytes);
   CheckLimit(total.fields);
-  std::vector<char> arena;
-  std::vector<FieldSlot> fields;
-  std::vector<RowSlot> rows;
-  arena.reserve(total.bytes);
-  fields.reserve(total.fields);
-  rows.reserve(total.rows);
-  for (ParsedChunk& chunk : chunks) {
-    const auto fieldBase = static_cast<std::uint32_t>(fields.size());
-    const auto byteBase = static_cast<std::uint32_t>(arena.size());
-    for (const RowSlot* row = chunk.Rows(); row != chunk.Rows() + chunk.rows; ++row)
-      rows.push_back({row->first + fieldBase, row->count});
-    for (const FieldSlot* slot = chunk.Fields(); slot != chunk.Fields() + chunk.fields; ++slot)
-      fields.push_back({slot->offset + byteBase, slot->length, slot->code, slot->foldedIsValue});
-    arena.insert(arena.end(), chunk.Arena(), chunk.Arena() + chunk.bytes);
-    chunk.pages = {};
+  StoreArray<char> arena(total.bytes);
+  StoreArray<FieldSlot> fields(total.fields);
+  StoreArray<RowSlot> rows(total.rows);
+  const std::size_t threads = std::min(chunks.size(), kMaxWorkers);
+  {
+    std::vector<std::jthread> copiers;
+    for (std::size_t t = 0; t < threads; ++t)
+      copiers.emplace_back([&, t] {
+        for (std::size_t k = t; k < chunks.size(); k += threads)
+          Place(chunks[k], at[k], rows.data(), fields.data(), arena.data());
+      });
   }
   storeArena = std::move(arena);
   storeFields = std::move(fields);
@@ -569,8 +583,8 @@ void TTelBase::CompactIfWasteful() {
 }
 
 void TTelBase::Compact() {
-  std::vector<char> arena;
-  std::vector<FieldSlot> fields;
+  StoreArray<char> arena;
+  StoreArray<FieldSlot> fields;
   arena.reserve(liveBytes_);
   fields.reserve(liveFields_);
   for (RowSlot& row : rows_) {

@@ -112,6 +112,29 @@ inline FieldFault CheckField(unsigned char code, std::string_view value) {
   return FieldFault::None;
 }
 
+// Gives new elements no value: a loaded store's arrays are sized first and
+// then filled on several threads, and zero-filling them would first touch
+// every page on one. Used only for arrays of implicit-lifetime types whose
+// elements are all written before any is read.
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <class U>
+  UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+template <class T>
+using StoreArray = std::vector<T, UnfilledAllocator<T>>;
+
 class TTelBase {
  public:
   TTelBase();  // loads the catalogue; throws as ListVar does
@@ -184,9 +207,9 @@ class TTelBase {
   std::unique_ptr<ListVar> types_;
   // Kept compact, because a store holds every field of the database: one
   // byte arena, small slots, rows as ranges of slots.
-  std::vector<char> arena_;
-  std::vector<FieldSlot> fields_;
-  std::vector<RowSlot> rows_;
+  StoreArray<char> arena_;
+  StoreArray<FieldSlot> fields_;
+  StoreArray<RowSlot> rows_;
   std::size_t liveFields_ = 0;  // slots some row refers to
   std::size_t liveBytes_ = 0;   // arena bytes some live slot refers to
   bool loaded_ = false;
