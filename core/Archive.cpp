@@ -232,10 +232,25 @@ class AesReader {
   [[noreturn]] void NoMemory() const { throw EInOutError(path_ + ": not enough memory to read " + entry_); }
 
   void Decrypt(unsigned char* data, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
+    while (n > 0) {
       if (streamAt_ == streamEnd_) MoreKeyStream();
-      data[i] ^= stream_[streamAt_++];
+      const std::size_t k = std::min(n, streamEnd_ - streamAt_);
+      XorBytes(data, stream_ + streamAt_, k);
+      data += k;
+      n -= k;
+      streamAt_ += k;
     }
+  }
+  static void XorBytes(unsigned char* data, const unsigned char* key, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {  // a word at a time: the loop runs over the whole entry
+      std::uint64_t word, pad;
+      std::memcpy(&word, data + i, 8);
+      std::memcpy(&pad, key + i, 8);
+      word ^= pad;
+      std::memcpy(data + i, &word, 8);
+    }
+    for (; i < n; ++i) data[i] ^= key[i];
   }
 
   // The next blocks of key stream: the counter blocks, encrypted.
