@@ -359,6 +359,7 @@ void TArchive::Discard() {
   zip_ = nullptr;
   changed_ = false;
   save_.reset();
+  added_.clear();
   lock_.Unlock();
 }
 
@@ -552,15 +553,11 @@ bool TArchive::Read(std::string_view name, const Take& take) const {
   return true;
 }
 
-void TArchive::Add(std::string_view name, std::string_view content) {
-  // libzip reads the source at Close, so it gets its own copy to free.
-  void* copy = content.empty() ? nullptr : std::malloc(content.size());
-  if (copy) std::memcpy(copy, content.data(), content.size());
-  zip_source_t* source = zip_source_buffer(zip_, copy, content.size(), copy != nullptr);
-  if (!source) {
-    std::free(copy);
-    Fail("cannot add the entry " + std::string(name));
-  }
+void TArchive::Add(std::string_view name, std::string content) {
+  // libzip reads the source at Close; the content stays here until then.
+  const std::string& kept = *added_.emplace_back(std::make_unique<std::string>(std::move(content)));
+  zip_source_t* source = zip_source_buffer(zip_, kept.empty() ? nullptr : kept.data(), kept.size(), 0);
+  if (!source) Fail("cannot add the entry " + std::string(name));
   // A replaced entry is deleted and added anew at the end: libzip keeps a
   // replaced entry's former compression level, and new entries get level 9.
   Delete(name);

@@ -116,7 +116,9 @@ class TArchive {
   bool Read(std::string_view name, const std::function<void(std::string_view)>& take) const;
   // Adds an entry at the end, replacing every one of the same name (in any
   // letter case). Throws EInOutError when the archive refuses (read-only file).
-  void Add(std::string_view name, std::string_view content);
+  // The archive keeps `content` until Close, which compresses it: a caller
+  // that moves it in spares a copy of the whole entry.
+  void Add(std::string_view name, std::string content);
   // Removes every entry of the name (in any letter case); nothing when there
   // is none.
   void Delete(std::string_view name);
@@ -147,6 +149,7 @@ class TArchive {
   bool changed_ = false;  // entries added or deleted since Open
   TFileLock lock_;
   std::unique_ptr<TSaveTemp> save_;  // the copy being changed, while open for writing
+  std::vector<std::unique_ptr<std::string>> added_;  // contents libzip reads at Close
   TFileStamp stamp_;
 };
 

@@ -195,13 +195,13 @@ void CloseBase() {
 
 bool SaveRows() {
   if (!CurrentBase || !CurrentBase->Loaded()) return false;
-  const std::string rows = CurrentBase->SaveToStream();
+  std::string rows = CurrentBase->SaveToStream();
   bool saved = false;
   WithArchive(Access::Write, [&](TArchive& zip) {
     if (gRowsStamp && *gRowsStamp != zip.Stamp() && !ConfirmOverwrite()) return;
     zip.BeginUpdate();
     zip.SetPassword(ArchivePassword());
-    zip.Add(kBaseEntry, rows);
+    zip.Add(kBaseEntry, std::move(rows));
     saved = true;
   });
   if (saved) {
@@ -239,7 +239,7 @@ bool ReadEntry(std::string_view name, std::string& content) {
 }
 
 void WriteEntry(std::string_view name, std::string_view content) {
-  WithArchive(Access::Write, [&](TArchive& zip) { zip.Add(name, content); });
+  WithArchive(Access::Write, [&](TArchive& zip) { zip.Add(name, std::string(content)); });
 }
 
 void UpdateEntry(std::string_view name, const std::function<std::string(const std::string&)>& change) {

@@ -502,19 +502,24 @@ std::string TTelBase::TypeNamesInUse() const {
 }
 
 // Stored form: per field 0xE0, ~code, ~value bytes up to a zero byte; per row 0xFF.
+void AppendStoredField(std::string& stream, unsigned char code, std::string_view value) {
+  value = value.substr(0, value.find(kTerminator));
+  stream += static_cast<char>(~kSeparator);
+  stream += static_cast<char>(~code);
+  for (char b : value) stream += static_cast<char>(~b);
+}
+
+void AppendStoredRowEnd(std::string& stream) { stream += static_cast<char>(~kTerminator); }
+
 std::string TTelBase::SaveToStream() const {
   std::size_t size = rows_.size();
   for (int row = 0; row < RowCount(); ++row)
     for (FieldRef f : Row(row)) size += 2 + f.Value.substr(0, f.Value.find(kTerminator)).size();
-  std::string stream(size, '\0');
-  std::size_t at = 0;
+  std::string stream;
+  stream.reserve(size);
   for (int row = 0; row < RowCount(); ++row) {
-    for (FieldRef f : Row(row)) {
-      stream[at++] = static_cast<char>(~kSeparator);
-      stream[at++] = static_cast<char>(~f.TypeCode);
-      for (char b : f.Value.substr(0, f.Value.find(kTerminator))) stream[at++] = static_cast<char>(~b);
-    }
-    stream[at++] = static_cast<char>(~kTerminator);
+    for (FieldRef f : Row(row)) AppendStoredField(stream, f.TypeCode, f.Value);
+    AppendStoredRowEnd(stream);
   }
   return stream;
 }

@@ -217,6 +217,11 @@ class TTelBase {
   bool changed_ = false;
 };
 
+// Append one row in the stored form: a field (its value up to its first
+// zero byte), and the end of the row.
+void AppendStoredField(std::string& stream, unsigned char code, std::string_view value);
+void AppendStoredRowEnd(std::string& stream);
+
 // Complements every byte in place; returns how many are 0x00 afterwards.
 std::size_t InvertBuffer(char* buffer, std::size_t size);
 

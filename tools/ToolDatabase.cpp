@@ -122,31 +122,40 @@ Row ParseLine(std::string_view utf8, std::size_t number) {
   }
 }
 
-void AddParsedRow(TTelBase& store, std::string_view line, std::size_t number) {
+// One dump line in the stored form of a row.
+void StoreLine(std::string& stored, std::string_view line, std::size_t number) {
   if (number > static_cast<std::size_t>(INT_MAX))
     throw ToolError("more than " + std::to_string(INT_MAX) + " rows, which no database holds");
-  const int r = store.AddRow();
-  for (const auto& [code, value] : ParseLine(line, number)) store.AddField(r, code, value);
+  stored.clear();
+  for (const auto& [code, value] : ParseLine(line, number)) AppendStoredField(stored, code, value);
+  AppendStoredRowEnd(stored);
 }
 
-// The dump on the standard input, line by line, as rows of `store`: only one
-// line is held besides the rows, however long the dump.
+// The dump on the standard input, line by line, as rows of `store`: each
+// line goes to the store's loader in the stored form as soon as it is read,
+// so neither the dump nor the whole stored form is ever held.
 void ReadDump(TTelBase& store) {
-  std::string line;
-  std::size_t number = 0;
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-    std::string_view chunk(buffer, n);
-    for (std::size_t lf; (lf = chunk.find('\n')) != std::string_view::npos; chunk.remove_prefix(lf + 1)) {
-      line += chunk.substr(0, lf);
-      AddParsedRow(store, line, ++number);
+  store.LoadFromPieces([](const TTelBase::PieceSink& take) {
+    std::string line, stored;
+    std::size_t number = 0;
+    const auto row = [&] {
+      StoreLine(stored, line, ++number);
+      take(stored);
       line.clear();
+    };
+    char buffer[1 << 16];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+      std::string_view chunk(buffer, n);
+      for (std::size_t lf; (lf = chunk.find('\n')) != std::string_view::npos; chunk.remove_prefix(lf + 1)) {
+        line += chunk.substr(0, lf);
+        row();
+      }
+      line += chunk;
     }
-    line += chunk;
-  }
-  if (std::ferror(stdin)) throw ToolError("cannot read the standard input");
-  if (!line.empty()) AddParsedRow(store, line, ++number);
+    if (std::ferror(stdin)) throw ToolError("cannot read the standard input");
+    if (!line.empty()) row();
+  });
 }
 
 std::string DumpRows(const TTelBase& store) {
