@@ -183,25 +183,18 @@ class AesReader {
       : raw_(raw), path_(path), entry_(entry) {
     const int keyBytes = AesKeyBytes(method);
     const std::size_t saltBytes = static_cast<std::size_t>(keyBytes) / 2;
-    unsigned char header[16 + 2], keys[2 * 32 + 2];
+    unsigned char header[16 + 2];
     if (storedSize < saltBytes + 2 + kCodeBytes || zip_fread(raw, header, saltBytes + 2) != zip_int64_t(saltBytes + 2))
       Fail(zip_error_strerror(zip_file_get_error(raw)));
     dataLeft_ = storedSize - saltBytes - 2 - kCodeBytes;
+    unsigned char keys[2 * 32 + 2];
     const char* text = password.c_str();  // as libzip takes it: up to a zero byte
     if (PKCS5_PBKDF2_HMAC_SHA1(text, static_cast<int>(std::strlen(text)), header, static_cast<int>(saltBytes),
                                1000, 2 * keyBytes + 2, keys) != 1)
       NoMemory();
-    const EVP_CIPHER* cipher = keyBytes == 16 ? EVP_aes_128_ecb() : keyBytes == 24 ? EVP_aes_192_ecb() : EVP_aes_256_ecb();
-    mac_.reset(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
-    macCtx_.reset(mac_ ? EVP_MAC_CTX_new(mac_.get()) : nullptr);
-    char digest[] = "SHA1";
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                                 OSSL_PARAM_construct_end()};
-    if (!cipher_ || !macCtx_ || EVP_EncryptInit_ex(cipher_.get(), cipher, nullptr, keys, nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(cipher_.get(), 0) != 1 ||
-        EVP_MAC_init(macCtx_.get(), keys + keyBytes, static_cast<std::size_t>(keyBytes), params) != 1)
-      NoMemory();
+    const bool keyed = StartCipher(keys, keyBytes) && StartMac(keys + keyBytes, keyBytes);
     OPENSSL_cleanse(keys, sizeof keys);
+    if (!keyed) NoMemory();
   }
 
   // Up to n decrypted bytes; 0 once the data has ended and its code matched.
@@ -230,6 +223,21 @@ class AesReader {
     throw EDamagedFile(path_, entry_ + " cannot be read: " + why);
   }
   [[noreturn]] void NoMemory() const { throw EInOutError(path_ + ": not enough memory to read " + entry_); }
+
+  bool StartCipher(const unsigned char* key, int keyBytes) {
+    const EVP_CIPHER* ecb = keyBytes == 16 ? EVP_aes_128_ecb() : keyBytes == 24 ? EVP_aes_192_ecb() : EVP_aes_256_ecb();
+    return cipher_ && EVP_EncryptInit_ex(cipher_.get(), ecb, nullptr, key, nullptr) == 1 &&
+           EVP_CIPHER_CTX_set_padding(cipher_.get(), 0) == 1;
+  }
+
+  bool StartMac(const unsigned char* key, int keyBytes) {
+    mac_.reset(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
+    macCtx_.reset(mac_ ? EVP_MAC_CTX_new(mac_.get()) : nullptr);
+    char digest[] = "SHA1";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                 OSSL_PARAM_construct_end()};
+    return macCtx_ && EVP_MAC_init(macCtx_.get(), key, static_cast<std::size_t>(keyBytes), params) == 1;
+  }
 
   void Decrypt(unsigned char* data, std::size_t n) {
     while (n > 0) {
@@ -492,10 +500,7 @@ bool TArchive::Exists(std::string_view name) const { return IndexOf(name) >= 0; 
 bool TArchive::Extract(std::string_view name, std::string& content) const {
   content.clear();
   try {
-    return Read(name, [&](std::string_view piece) {
-      if (content.empty()) content.reserve(std::min<std::size_t>(piece.size() * 16, std::size_t{1} << 24));
-      content.append(piece);
-    });
+    return Read(name, [&](std::string_view piece) { content.append(piece); });
   } catch (...) {
     content.clear();
     throw;

@@ -217,7 +217,7 @@ class TTelBase {
   bool changed_ = false;
 };
 
-// Append one row in the stored form: a field (its value up to its first
+// Appends one row in the stored form: a field (its value up to its first
 // zero byte), and the end of the row.
 void AppendStoredField(std::string& stream, unsigned char code, std::string_view value);
 void AppendStoredRowEnd(std::string& stream);
