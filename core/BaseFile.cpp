@@ -195,19 +195,22 @@ void CloseBase() {
 
 bool SaveRows() {
   if (!CurrentBase || !CurrentBase->Loaded()) return false;
-  std::string rows = CurrentBase->SaveToStream();
+  const bool saved = SaveStoredRows(CurrentBase->SaveToStream());
+  if (saved) CurrentBase->MarkSaved();
+  return saved;
+}
+
+bool SaveStoredRows(std::string stored) {
+  if (!CurrentBase || !CurrentBase->Loaded()) return false;
   bool saved = false;
   WithArchive(Access::Write, [&](TArchive& zip) {
     if (gRowsStamp && *gRowsStamp != zip.Stamp() && !ConfirmOverwrite()) return;
     zip.BeginUpdate();
     zip.SetPassword(ArchivePassword());
-    zip.Add(kBaseEntry, std::move(rows));
+    zip.Add(kBaseEntry, std::move(stored));
     saved = true;
   });
-  if (saved) {
-    gRowsStamp = BaseArchive().Stamp();
-    CurrentBase->MarkSaved();
-  }
+  if (saved) gRowsStamp = BaseArchive().Stamp();
   return saved;
 }
 

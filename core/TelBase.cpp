@@ -414,15 +414,6 @@ void TTelBase::DeleteRow(int row) {
   CompactIfWasteful();
 }
 
-void TTelBase::TakeRows(TTelBase& other) {
-  changed_ = true;
-  arena_ = std::exchange(other.arena_, {});
-  fields_ = std::exchange(other.fields_, {});
-  rows_ = std::exchange(other.rows_, {});
-  liveFields_ = std::exchange(other.liveFields_, 0);
-  liveBytes_ = std::exchange(other.liveBytes_, 0);
-}
-
 int TTelBase::FieldCount(int row) const { return static_cast<int>(At(row).count); }
 
 RowRef TTelBase::Row(int row) const {

@@ -170,10 +170,6 @@ class TTelBase {
   DataArray FieldsOfTypes(int row, std::string_view codes) const;
   std::string TypeNamesInUse() const;
 
-  // Replaces the rows by those of `other`, which is left without rows; the
-  // catalogue, the letter merging and Loaded() stay this store's.
-  void TakeRows(TTelBase& other);
-
   // The stored form of the rows. LoadFromStream reads the whole stream (and
   // may change its bytes).
   std::string SaveToStream() const;
