@@ -515,7 +515,7 @@ std::string TTelBase::SaveToStream() const {
   return stream;
 }
 
-void TTelBase::LoadFromStream(std::string& stream) {
+void TTelBase::LoadFromStream(std::string_view stream) {
   LoadFromPieces([&](const PieceSink& take) { take(stream); });
 }
 

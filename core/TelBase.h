@@ -170,10 +170,10 @@ class TTelBase {
   DataArray FieldsOfTypes(int row, std::string_view codes) const;
   std::string TypeNamesInUse() const;
 
-  // The stored form of the rows. LoadFromStream reads the whole stream (and
-  // may change its bytes).
+  // The stored form of the rows; LoadFromStream replaces the rows by those of
+  // a whole stream, through LoadFromPieces.
   std::string SaveToStream() const;
-  void LoadFromStream(std::string& stream);
+  void LoadFromStream(std::string_view stream);
 
   // The stored form as it arrives: `produce` hands every piece of the stream,
   // in order, to the sink it is given; a piece may end anywhere, inside a row,
