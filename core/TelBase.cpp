@@ -110,44 +110,41 @@ void FillPart(const LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields
   }
 }
 
-// Anonymous pages that go back to the system as soon as they are freed: the
-// chunks of a load, freed one by one while they are copied into the store,
-// make room for the store as it grows (heap blocks could stay with the
-// process and double the peak).
-class PageBuffer {
- public:
-  PageBuffer() = default;
-  explicit PageBuffer(std::size_t size) : size_(size) {
-    if (size == 0) return;
-    void* pages = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// Allocates anonymous pages, which go back to the system as soon as they
+// are freed: the chunks of a load, freed one by one while they are copied
+// into the store, make room for the store as it grows, and nothing of them
+// stays with the process (heap blocks could, and double the peak). New
+// elements get no value, as with UnfilledAllocator.
+template <class T>
+struct PageAllocator {
+  using value_type = T;
+  PageAllocator() = default;
+  template <class U>
+  PageAllocator(const PageAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    void* pages = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (pages == MAP_FAILED) throw std::bad_alloc();
-    data_ = static_cast<char*>(pages);
+    return static_cast<T*>(pages);
   }
-  PageBuffer(PageBuffer&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
-  PageBuffer& operator=(PageBuffer&& other) noexcept {
-    std::swap(data_, other.data_);
-    std::swap(size_, other.size_);
-    return *this;
+  void deallocate(T* pages, std::size_t n) noexcept { ::munmap(pages, n * sizeof(T)); }
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
   }
-  ~PageBuffer() {
-    if (data_) ::munmap(data_, size_);
-  }
-  char* data() const { return data_; }
-
- private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
+  friend bool operator==(const PageAllocator&, const PageAllocator&) noexcept { return true; }
 };
+using PageBytes = std::vector<char, PageAllocator<char>>;
 
 // The rows of one chunk, placed as if they began the store: slots, row
 // ranges and arena bytes side by side in one buffer of exactly their size.
 struct ParsedChunk {
   std::size_t rows = 0, fields = 0, bytes = 0;
-  PageBuffer pages;
-  FieldSlot* Fields() const { return reinterpret_cast<FieldSlot*>(pages.data()); }
-  RowSlot* Rows() const { return reinterpret_cast<RowSlot*>(pages.data() + fields * sizeof(FieldSlot)); }
-  char* Arena() const { return pages.data() + fields * sizeof(FieldSlot) + rows * sizeof(RowSlot); }
+  PageBytes pages;
+  FieldSlot* Fields() { return reinterpret_cast<FieldSlot*>(pages.data()); }
+  RowSlot* Rows() { return reinterpret_cast<RowSlot*>(pages.data() + fields * sizeof(FieldSlot)); }
+  char* Arena() { return pages.data() + fields * sizeof(FieldSlot) + rows * sizeof(RowSlot); }
 };
 
 // Complements a chunk of whole stored rows in place and reads its rows.
@@ -156,7 +153,7 @@ ParsedChunk ParseChunk(char* begin, char* end, bool merge) {
   LoadPart part{begin, end};
   CountPart(part, merge);
   ParsedChunk chunk{part.rows, part.fields, part.bytes,
-                    PageBuffer(part.fields * sizeof(FieldSlot) + part.rows * sizeof(RowSlot) + part.bytes)};
+                    PageBytes(part.fields * sizeof(FieldSlot) + part.rows * sizeof(RowSlot) + part.bytes)};
   part.rows = part.fields = part.bytes = 0;
   FillPart(part, merge, chunk.Rows(), chunk.Fields(), chunk.Arena());
   return chunk;
@@ -191,7 +188,7 @@ class RowPipeline {
       const std::size_t room = fill_.size() < chunkBytes_ ? chunkBytes_ - fill_.size() : fill_.size();
       const std::size_t n = std::min(room, piece.size());
       const std::size_t from = fill_.size();
-      fill_.append(piece.data(), n);
+      fill_.insert(fill_.end(), piece.data(), piece.data() + n);
       piece.remove_prefix(n);
       if (const void* term = ::memrchr(fill_.data() + from, kStoredTerminator, n))
         rowsEnd_ = static_cast<std::size_t>(static_cast<const char*>(term) - fill_.data()) + 1;
@@ -212,8 +209,8 @@ class RowPipeline {
  private:
   // Hands the rows of fill_ to a worker; the bytes after them start the next chunk.
   void Dispatch() {
-    std::string next = FreeBuffer();
-    next.assign(fill_, rowsEnd_);
+    PageBytes next = FreeBuffer();
+    next.assign(fill_.begin() + static_cast<std::ptrdiff_t>(rowsEnd_), fill_.end());
     fill_.resize(rowsEnd_);
     {
       std::lock_guard lock(mutex_);
@@ -225,22 +222,24 @@ class RowPipeline {
     if (workers_.size() < maxWorkers_) workers_.emplace_back([this] { Work(); });
   }
 
-  std::string FreeBuffer() {
+  PageBytes FreeBuffer() {
     std::unique_lock lock(mutex_);
     if (spare_.empty() && buffers_ < maxWorkers_ + 2) {
       ++buffers_;
-      return {};
+      PageBytes buffer;
+      buffer.reserve(chunkBytes_);
+      return buffer;
     }
     free_.wait(lock, [&] { return !spare_.empty() || failure_; });
     if (failure_) std::rethrow_exception(failure_);
-    std::string buffer = std::move(spare_.back());
+    PageBytes buffer = std::move(spare_.back());
     spare_.pop_back();
     return buffer;
   }
 
   void Work() {
     while (true) {
-      std::pair<ParsedChunk*, std::string> job;
+      std::pair<ParsedChunk*, PageBytes> job;
       {
         std::unique_lock lock(mutex_);
         work_.wait(lock, [&] { return stopped_ || !queue_.empty(); });
@@ -276,13 +275,13 @@ class RowPipeline {
 
   const bool merge_;
   const std::size_t chunkBytes_, maxWorkers_;
-  std::string fill_;         // the chunk being gathered
+  PageBytes fill_;           // the chunk being gathered
   std::size_t rowsEnd_ = 0;  // fill_'s bytes up to its last terminator
   std::deque<ParsedChunk> chunks_;  // in stream order; a worker fills each in place
   std::mutex mutex_;
   std::condition_variable work_, free_;
-  std::deque<std::pair<ParsedChunk*, std::string>> queue_;
-  std::vector<std::string> spare_;
+  std::deque<std::pair<ParsedChunk*, PageBytes>> queue_;
+  std::vector<PageBytes> spare_;
   std::size_t buffers_ = 0;
   std::exception_ptr failure_;
   bool stopped_ = false;
@@ -302,7 +301,7 @@ void Place(ParsedChunk& chunk, const LoadPart& at, RowSlot* rows, FieldSlot* fie
     fields[at.fields + f] = {slot.offset + byteBase, slot.length, slot.code, slot.foldedIsValue};
   }
   if (chunk.bytes > 0) std::memcpy(arena + at.bytes, chunk.Arena(), chunk.bytes);
-  chunk.pages = {};
+  chunk.pages = PageBytes();  // not = {}, which would keep the pages
 }
 
 // The chunks' rows, in order, as the store's arrays, copied by several

@@ -183,7 +183,7 @@ class TTelBase {
   // whole stream would give them. When `produce` throws, the rows stay as
   // they were, Loaded() stays false, and the exception goes on to the caller.
   using PieceSink = std::function<void(std::string_view)>;
-  static constexpr std::size_t kLoadChunkBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kLoadChunkBytes = std::size_t{1} << 18;
   void LoadFromPieces(const std::function<void(const PieceSink&)>& produce,
                       std::size_t chunkBytes = kLoadChunkBytes);
 
