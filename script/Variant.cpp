@@ -324,9 +324,11 @@ void TVariant::AppendText(const TVariant& tail) {
     return;
   }
   // A new block with room: a text joined onto once is mostly joined onto
-  // again, and growing by half keeps building a text piece by piece linear
-  // in its length. Copied before the old block goes: the tail may lie in it.
-  const std::size_t capacity = std::max(n, std::min(n + n / 2, kMaxTextLength));
+  // again. Capacities of powers of two keep building a text piece by piece
+  // linear in its length, and let the allocator reuse the blocks of earlier
+  // texts of the same step instead of mapping fresh pages for each slightly
+  // longer one. Copied before the old block goes: the tail may lie in it.
+  const std::size_t capacity = std::max(n, std::min(std::bit_ceil(n), kMaxTextLength));
   auto* grown = static_cast<StrRep*>(Allocate(sizeof(StrRep) + capacity));
   *grown = {1, n, capacity};
   std::memcpy(grown->Data(), text.data(), text.size());
