@@ -202,6 +202,12 @@ bool MaskRec::RowPasses(const RowRef& row, RowBytes& bytes) const {
   }
 }
 
+// The needle is what the pattern or the mask's literal gives: both lie
+// within one line of one folded value whenever the row passes.
+std::string_view MaskRec::IndexNeedle() const {
+  return needle_.size() >= 3 ? std::string_view(needle_) : std::string_view();
+}
+
 MaskList BuildCriteria(std::span<const InputLine> lines, bool noc) {
   MaskList list;
   for (const InputLine& line : lines) {

@@ -60,6 +60,12 @@ class MaskRec {
   // the first line tested against an invalid mask.
   bool RowPasses(const RowRef& row, RowBytes& bytes) const;
 
+  // Bytes of three or more that a folded value of every passing row holds,
+  // or empty when there are none to tell.
+  std::string_view IndexNeedle() const;
+  // Whether testing a row can raise EMaskError: an invalid mask.
+  bool MayRaise() const { return mask_.has_value() && !mask_->Valid(); }
+
  private:
   // Whether some field of a searched type passes `passes`, given its folded value.
   template <class Test>

@@ -1,0 +1,234 @@
+#include "RowIndex.h"
+
+#include <algorithm>
+#include <bit>
+#include <thread>
+
+namespace dorvanel {
+namespace {
+
+using Postings = TRowIndex::Postings;
+using Block = TRowIndex::Block;
+
+constexpr std::uint32_t kNoTrigram = ~std::uint32_t{0};  // trigrams have 24 bits
+constexpr int kStopPoll = 4096;                          // rows between looks at `stop`
+
+// Calls visit(trigram) for each trigram of `text`, repeats included.
+template <class Visit>
+void EachTrigram(std::string_view text, Visit visit) {
+  if (text.size() < 3) return;
+  std::uint32_t t = static_cast<unsigned char>(text[0]) << 8 | static_cast<unsigned char>(text[1]);
+  for (std::size_t i = 2; i < text.size(); ++i) {
+    t = (t << 8 | static_cast<unsigned char>(text[i])) & 0xFFFFFF;
+    visit(t);
+  }
+}
+
+// One block's trigrams while it is built: open addressing, keyed by trigram.
+// `last` is the last row that counted the trigram, so each row counts once.
+class TTrigramTable {
+ public:
+  struct Entry {
+    std::uint32_t trigram = kNoTrigram;
+    std::uint32_t count = 0;
+    std::uint32_t cursor = 0;  // where the next row goes, while filling
+    int last = -1;
+  };
+
+  TTrigramTable() : entries_(1 << 14) {}
+
+  Entry& operator[](std::uint32_t trigram) {
+    for (std::size_t i = Slot(trigram);; i = (i + 1) & (entries_.size() - 1)) {
+      Entry& e = entries_[i];
+      if (e.trigram == trigram) return e;
+      if (e.trigram != kNoTrigram) continue;
+      if (2 * ++used_ > entries_.size()) {
+        Grow();
+        return (*this)[trigram];
+      }
+      e.trigram = trigram;
+      return e;
+    }
+  }
+  std::vector<Entry>& Entries() { return entries_; }
+
+ private:
+  std::size_t Slot(std::uint32_t trigram) const {
+    return (trigram * 0x9E3779B1u) >> (32 - std::countr_zero(entries_.size()));
+  }
+  void Grow() {
+    std::vector<Entry> old(entries_.size() * 2);
+    old.swap(entries_);
+    used_ = 0;
+    for (const Entry& e : old)
+      if (e.trigram != kNoTrigram) (*this)[e.trigram] = e;
+  }
+
+  std::vector<Entry> entries_;
+  std::size_t used_ = 0;
+};
+
+// Calls visit(trigram, offset) for every trigram of every folded value of
+// rows [begin, end), offset counting from begin. False when stopped.
+template <class Visit>
+bool EachRowTrigram(const TTelBase& base, int begin, int end, const std::atomic<bool>& stop,
+                    Visit visit) {
+  for (int row = begin; row < end; ++row) {
+    if ((row - begin) % kStopPoll == 0 && stop.load(std::memory_order_relaxed)) return false;
+    const int offset = row - begin;
+    for (FieldRef field : base.Row(row))
+      EachTrigram(field.Folded, [&](std::uint32_t t) { visit(t, offset); });
+  }
+  return true;
+}
+
+// Two passes over the rows: the first counts each trigram's rows, so that
+// every list is laid out at its final size, the second fills them in.
+bool BuildBlock(const TTelBase& base, int begin, int end, const std::atomic<bool>& stop, Block& block) {
+  TTrigramTable table;
+  const bool counted = EachRowTrigram(base, begin, end, stop, [&](std::uint32_t t, int row) {
+    TTrigramTable::Entry& e = table[t];
+    if (e.last != row) {
+      e.last = row;
+      ++e.count;
+    }
+  });
+  if (!counted) return false;
+  std::vector<TTrigramTable::Entry*> present;
+  for (TTrigramTable::Entry& e : table.Entries())
+    if (e.trigram != kNoTrigram) present.push_back(&e);
+  std::sort(present.begin(), present.end(), [](auto* a, auto* b) { return a->trigram < b->trigram; });
+  block.lists.reserve(present.size());
+  std::size_t offsets = 0, words = 0;
+  for (TTrigramTable::Entry* e : present) {
+    const bool bitmap = e->count > TRowIndex::kBitmapRows;
+    std::size_t& room = bitmap ? words : offsets;
+    e->cursor = static_cast<std::uint32_t>(room);
+    block.lists.push_back({e->trigram, e->count, e->cursor});
+    room += bitmap ? TRowIndex::kBitmapWords : e->count;
+    e->last = -1;
+  }
+  block.offsets.resize(offsets);
+  block.bits.resize(words);
+  return EachRowTrigram(base, begin, end, stop, [&](std::uint32_t t, int row) {
+    TTrigramTable::Entry& e = table[t];
+    if (e.last == row) return;
+    e.last = row;
+    if (e.count > TRowIndex::kBitmapRows)
+      block.bits[e.cursor + (row >> 6)] |= std::uint64_t{1} << (row & 63);
+    else
+      block.offsets[e.cursor++] = static_cast<std::uint16_t>(row);
+  });
+}
+
+const Postings* Find(const std::vector<Postings>& lists, std::uint32_t trigram) {
+  auto at = std::lower_bound(lists.begin(), lists.end(), trigram,
+                             [](const Postings& p, std::uint32_t t) { return p.trigram < t; });
+  return at != lists.end() && at->trigram == trigram ? &*at : nullptr;
+}
+
+bool IsBitmap(const Postings& p) { return p.count > TRowIndex::kBitmapRows; }
+
+bool Has(const Block& block, const Postings& p, std::uint16_t row) {
+  if (IsBitmap(p)) return (block.bits[p.offset + (row >> 6)] >> (row & 63)) & 1;
+  const auto* first = block.offsets.data() + p.offset;
+  return std::binary_search(first, first + p.count, row);
+}
+
+// The rows of [lo, hi) that are in every bitmap, found word by word.
+void AndBitmaps(const Block& block, std::span<const Postings* const> lists, int lo, int hi, int base,
+                std::vector<int>& rows) {
+  for (int w = lo >> 6; w << 6 < hi; ++w) {
+    std::uint64_t word = ~std::uint64_t{0};
+    for (const Postings* p : lists) word &= block.bits[p->offset + static_cast<std::size_t>(w)];
+    if (w << 6 < lo) word &= ~std::uint64_t{0} << (lo & 63);
+    if ((w + 1) << 6 > hi) word &= ~(~std::uint64_t{0} << (hi & 63));
+    for (; word != 0; word &= word - 1) rows.push_back(base + (w << 6) + std::countr_zero(word));
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> TrigramsOf(std::string_view text) {
+  std::vector<std::uint32_t> trigrams;
+  EachTrigram(text, [&](std::uint32_t t) { trigrams.push_back(t); });
+  return trigrams;
+}
+
+// The blocks are built side by side, each thread taking the next one that
+// nobody has; the totals are summed once every block is done.
+std::unique_ptr<TRowIndex> TRowIndex::Build(const TTelBase& base, const std::atomic<bool>& stop,
+                                             unsigned threads) {
+  auto index = std::make_unique<TRowIndex>();
+  index->generation_ = base.Generation();
+  index->rows_ = base.RowCount();
+  const int blocks = (index->rows_ + kBlockRows - 1) / kBlockRows;
+  index->blocks_.resize(static_cast<std::size_t>(blocks));
+  std::atomic<int> next{0};
+  std::atomic<bool> stopped{false};
+  auto work = [&] {
+    for (int k; (k = next++) < blocks;) {
+      const int begin = k * kBlockRows;
+      if (!BuildBlock(base, begin, std::min(begin + kBlockRows, index->rows_), stop, index->blocks_[k]))
+        stopped = true;
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (unsigned k = 1; k < std::min<unsigned>(threads, blocks); ++k) helpers.emplace_back(work);
+    work();
+  }
+  if (stopped) return nullptr;
+  for (const Block& block : index->blocks_)
+    index->totals_.insert(index->totals_.end(), block.lists.begin(), block.lists.end());
+  std::sort(index->totals_.begin(), index->totals_.end(),
+            [](const Postings& a, const Postings& b) { return a.trigram < b.trigram; });
+  std::vector<Postings> merged;
+  for (const Postings& p : index->totals_) {
+    if (!merged.empty() && merged.back().trigram == p.trigram)
+      merged.back().count += p.count;
+    else
+      merged.push_back({p.trigram, p.count, 0});
+  }
+  index->totals_ = std::move(merged);
+  return index;
+}
+
+std::size_t TRowIndex::MemoryBytes() const {
+  std::size_t bytes = sizeof *this + totals_.capacity() * sizeof(Postings) + blocks_.capacity() * sizeof(Block);
+  for (const Block& b : blocks_)
+    bytes += b.lists.capacity() * sizeof(Postings) + b.offsets.capacity() * 2 + b.bits.capacity() * 8;
+  return bytes;
+}
+
+int TRowIndex::RowsHolding(std::uint32_t trigram) const {
+  const Postings* p = Find(totals_, trigram);
+  return p == nullptr ? 0 : static_cast<int>(p->count);
+}
+
+// The rarest trigram's rows are the first candidates, and each other
+// trigram keeps those it holds too; when even the rarest fills a bitmap,
+// the bitmaps are and-ed a word at a time instead.
+void TRowIndex::Candidates(int begin, int end, std::span<const std::uint32_t> trigrams,
+                           std::vector<int>& rows) const {
+  const int blockStart = begin & ~(kBlockRows - 1);
+  const Block& block = blocks_[static_cast<std::size_t>(begin >> kBlockBits)];
+  std::vector<const Postings*> lists;
+  for (std::uint32_t t : trigrams) {
+    const Postings* p = Find(block.lists, t);
+    if (p == nullptr) return;
+    lists.push_back(p);
+  }
+  std::sort(lists.begin(), lists.end(), [](const Postings* a, const Postings* b) { return a->count < b->count; });
+  const int lo = begin - blockStart, hi = end - blockStart;
+  if (IsBitmap(*lists.front())) return AndBitmaps(block, lists, lo, hi, blockStart, rows);
+  const auto* first = block.offsets.data() + lists.front()->offset;
+  const auto* last = first + lists.front()->count;
+  for (const auto* at = std::lower_bound(first, last, lo); at != last && *at < hi; ++at) {
+    bool all = true;
+    for (std::size_t k = 1; k < lists.size() && all; ++k) all = Has(block, *lists[k], *at);
+    if (all) rows.push_back(blockStart + *at);
+  }
+}
+
+}  // namespace dorvanel

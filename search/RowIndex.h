@@ -1,0 +1,71 @@
+#pragma once
+// An index of the folded values of a row store: for every three consecutive
+// bytes of some folded value (a trigram), the rows that hold it. A row can
+// pass a criterion only if it holds every trigram of the criterion's needle,
+// so the search tests just the rows that hold them all.
+//
+// The rows are grouped in blocks of 65536. In each block a trigram's rows are
+// either a sorted list of 16-bit offsets or, once that would be larger, a
+// bitmap of the block, so a trigram in nearly every row costs one bit a row.
+
+#include "TelBase.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace dorvanel {
+
+// The trigrams of `text` in order, repeats included; none below three bytes.
+// A trigram is its three bytes as one number, the first the highest.
+std::vector<std::uint32_t> TrigramsOf(std::string_view text);
+
+class TRowIndex {
+ public:
+  static constexpr int kBlockBits = 16;
+  static constexpr int kBlockRows = 1 << kBlockBits;
+
+  // The index of the store's present rows, read by `threads` threads (the
+  // caller's among them). Returns null once `stop` is set: the build polls it
+  // every few thousand rows.
+  static std::unique_ptr<TRowIndex> Build(const TTelBase& base, const std::atomic<bool>& stop,
+                                          unsigned threads);
+
+  // The store's Generation when its rows were read.
+  std::uint64_t Generation() const { return generation_; }
+  int RowCount() const { return rows_; }
+  // The bytes the index holds.
+  std::size_t MemoryBytes() const;
+
+  // The number of rows holding the trigram, over the whole store.
+  int RowsHolding(std::uint32_t trigram) const;
+  // Appends to `rows`, ascending, the rows of [begin, end) that hold every
+  // one of `trigrams` (not empty, no repeats). The range lies in one block.
+  void Candidates(int begin, int end, std::span<const std::uint32_t> trigrams,
+                  std::vector<int>& rows) const;
+
+  struct Postings {  // one trigram's rows in one block
+    std::uint32_t trigram;
+    std::uint32_t count;   // rows holding it
+    std::uint32_t offset;  // into Block::offsets, or into Block::bits when a bitmap
+  };
+  struct Block {
+    std::vector<Postings> lists;  // by trigram
+    std::vector<std::uint16_t> offsets;
+    std::vector<std::uint64_t> bits;
+  };
+  // A bitmap of a block takes as much room as a list of this many rows.
+  static constexpr std::uint32_t kBitmapRows = kBlockRows / 16;
+  static constexpr std::uint32_t kBitmapWords = kBlockRows / 64;
+
+ private:
+  std::uint64_t generation_ = 0;
+  int rows_ = 0;
+  std::vector<Block> blocks_;
+  std::vector<Postings> totals_;  // by trigram; count is over all blocks, offset unused
+};
+
+}  // namespace dorvanel
