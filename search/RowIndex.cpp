@@ -31,7 +31,8 @@ class TTrigramTable {
   struct Entry {
     std::uint32_t trigram = kNoTrigram;
     std::uint32_t count = 0;
-    std::uint32_t cursor = 0;  // where the next row goes, while filling
+    std::uint32_t bytes = 0;   // of the gaps
+    std::uint32_t cursor = 0;  // where the next gap or the bitmap goes, while filling
     int last = -1;
   };
 
@@ -82,13 +83,51 @@ bool EachRowTrigram(const TTelBase& base, int begin, int end, const std::atomic<
   return true;
 }
 
-// Two passes over the rows: the first counts each trigram's rows, so that
-// every list is laid out at its final size, the second fills them in.
+// The bytes of the number; seven bits a byte.
+std::uint32_t VarintBytes(std::uint32_t n) { return n < 0x80 ? 1 : n < 0x4000 ? 2 : 3; }
+
+void PutVarint(std::uint8_t*& p, std::uint32_t n) {
+  for (; n >= 0x80; n >>= 7) *p++ = static_cast<std::uint8_t>(n | 0x80);
+  *p++ = static_cast<std::uint8_t>(n);
+}
+
+// A list's rows one by one, ascending; the gap before the first row counts
+// from -1, so that every gap is at least 1.
+class TListReader {
+ public:
+  // A bitmap's reader reads nothing.
+  TListReader(const Block& block, const Postings& p)
+      : at_(p.bytes == 0 ? nullptr : block.gaps.data() + p.offset), end_(at_ + p.bytes) {}
+  // The list's first row at or after `row`, or kBlockRows past the end.
+  int SkipTo(int row) {
+    while (row_ < row) {
+      if (at_ == end_) return row_ = TRowIndex::kBlockRows;
+      std::uint32_t gap = 0;
+      for (int shift = 0;; shift += 7) {
+        const std::uint8_t b = *at_++;
+        gap |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+        if (b < 0x80) break;
+      }
+      row_ += static_cast<int>(gap);
+    }
+    return row_;
+  }
+
+ private:
+  const std::uint8_t* at_;
+  const std::uint8_t* end_;
+  int row_ = -1;
+};
+
+// Two passes over the rows: the first counts each trigram's rows and the
+// bytes of their gaps, so that every list is laid out at its final size
+// (a bitmap where that is smaller), the second fills them in.
 bool BuildBlock(const TTelBase& base, int begin, int end, const std::atomic<bool>& stop, Block& block) {
   TTrigramTable table;
   const bool counted = EachRowTrigram(base, begin, end, stop, [&](std::uint32_t t, int row) {
     TTrigramTable::Entry& e = table[t];
     if (e.last != row) {
+      e.bytes += VarintBytes(static_cast<std::uint32_t>(row - e.last));
       e.last = row;
       ++e.count;
     }
@@ -99,25 +138,28 @@ bool BuildBlock(const TTelBase& base, int begin, int end, const std::atomic<bool
     if (e.trigram != kNoTrigram) present.push_back(&e);
   std::sort(present.begin(), present.end(), [](auto* a, auto* b) { return a->trigram < b->trigram; });
   block.lists.reserve(present.size());
-  std::size_t offsets = 0, words = 0;
+  std::size_t gaps = 0, words = 0;
   for (TTrigramTable::Entry* e : present) {
-    const bool bitmap = e->count > TRowIndex::kBitmapRows;
-    std::size_t& room = bitmap ? words : offsets;
+    if (e->bytes > 8 * TRowIndex::kBitmapWords) e->bytes = 0;  // a bitmap
+    std::size_t& room = e->bytes == 0 ? words : gaps;
     e->cursor = static_cast<std::uint32_t>(room);
-    block.lists.push_back({e->trigram, e->count, e->cursor});
-    room += bitmap ? TRowIndex::kBitmapWords : e->count;
+    block.lists.push_back({e->trigram, e->count, e->cursor, e->bytes});
+    room += e->bytes == 0 ? TRowIndex::kBitmapWords : e->bytes;
     e->last = -1;
   }
-  block.offsets.resize(offsets);
+  block.gaps.resize(gaps);
   block.bits.resize(words);
   return EachRowTrigram(base, begin, end, stop, [&](std::uint32_t t, int row) {
     TTrigramTable::Entry& e = table[t];
     if (e.last == row) return;
-    e.last = row;
-    if (e.count > TRowIndex::kBitmapRows)
+    if (e.bytes == 0) {
       block.bits[e.cursor + (row >> 6)] |= std::uint64_t{1} << (row & 63);
-    else
-      block.offsets[e.cursor++] = static_cast<std::uint16_t>(row);
+    } else {
+      std::uint8_t* p = block.gaps.data() + e.cursor;
+      PutVarint(p, static_cast<std::uint32_t>(row - e.last));
+      e.cursor = static_cast<std::uint32_t>(p - block.gaps.data());
+    }
+    e.last = row;
   });
 }
 
@@ -127,12 +169,10 @@ const Postings* Find(const std::vector<Postings>& lists, std::uint32_t trigram) 
   return at != lists.end() && at->trigram == trigram ? &*at : nullptr;
 }
 
-bool IsBitmap(const Postings& p) { return p.count > TRowIndex::kBitmapRows; }
+bool IsBitmap(const Postings& p) { return p.bytes == 0; }
 
-bool Has(const Block& block, const Postings& p, std::uint16_t row) {
-  if (IsBitmap(p)) return (block.bits[p.offset + (row >> 6)] >> (row & 63)) & 1;
-  const auto* first = block.offsets.data() + p.offset;
-  return std::binary_search(first, first + p.count, row);
+bool BitSet(const Block& block, const Postings& p, int row) {
+  return (block.bits[p.offset + static_cast<std::size_t>(row >> 6)] >> (row & 63)) & 1;
 }
 
 // The rows of [lo, hi) that are in every bitmap, found word by word.
@@ -188,7 +228,7 @@ std::unique_ptr<TRowIndex> TRowIndex::Build(const TTelBase& base, const std::ato
     if (!merged.empty() && merged.back().trigram == p.trigram)
       merged.back().count += p.count;
     else
-      merged.push_back({p.trigram, p.count, 0});
+      merged.push_back({p.trigram, p.count, 0, 0});
   }
   index->totals_ = std::move(merged);
   return index;
@@ -197,7 +237,7 @@ std::unique_ptr<TRowIndex> TRowIndex::Build(const TTelBase& base, const std::ato
 std::size_t TRowIndex::MemoryBytes() const {
   std::size_t bytes = sizeof *this + totals_.capacity() * sizeof(Postings) + blocks_.capacity() * sizeof(Block);
   for (const Block& b : blocks_)
-    bytes += b.lists.capacity() * sizeof(Postings) + b.offsets.capacity() * 2 + b.bits.capacity() * 8;
+    bytes += b.lists.capacity() * sizeof(Postings) + b.gaps.capacity() + b.bits.capacity() * 8;
   return bytes;
 }
 
@@ -206,9 +246,9 @@ int TRowIndex::RowsHolding(std::uint32_t trigram) const {
   return p == nullptr ? 0 : static_cast<int>(p->count);
 }
 
-// The rarest trigram's rows are the first candidates, and each other
-// trigram keeps those it holds too; when even the rarest fills a bitmap,
-// the bitmaps are and-ed a word at a time instead.
+// The rarest listed trigram's rows are the first candidates, and each other
+// trigram keeps those it holds too; when every one fills a bitmap, the
+// bitmaps are and-ed a word at a time instead.
 void TRowIndex::Candidates(int begin, int end, std::span<const std::uint32_t> trigrams,
                            std::vector<int>& rows) const {
   const int blockStart = begin & ~(kBlockRows - 1);
@@ -219,15 +259,19 @@ void TRowIndex::Candidates(int begin, int end, std::span<const std::uint32_t> tr
     if (p == nullptr) return;
     lists.push_back(p);
   }
-  std::sort(lists.begin(), lists.end(), [](const Postings* a, const Postings* b) { return a->count < b->count; });
+  // Lists before bitmaps, so that a bitmap comes first only when all are.
+  std::sort(lists.begin(), lists.end(), [](const Postings* a, const Postings* b) {
+    return std::pair(IsBitmap(*a), a->count) < std::pair(IsBitmap(*b), b->count);
+  });
   const int lo = begin - blockStart, hi = end - blockStart;
   if (IsBitmap(*lists.front())) return AndBitmaps(block, lists, lo, hi, blockStart, rows);
-  const auto* first = block.offsets.data() + lists.front()->offset;
-  const auto* last = first + lists.front()->count;
-  for (const auto* at = std::lower_bound(first, last, lo); at != last && *at < hi; ++at) {
+  std::vector<TListReader> readers;  // readers[k] reads lists[k]
+  for (const Postings* p : lists) readers.emplace_back(block, *p);
+  for (int row = readers[0].SkipTo(lo); row < hi; row = readers[0].SkipTo(row + 1)) {
     bool all = true;
-    for (std::size_t k = 1; k < lists.size() && all; ++k) all = Has(block, *lists[k], *at);
-    if (all) rows.push_back(blockStart + *at);
+    for (std::size_t k = 1; k < lists.size() && all; ++k)
+      all = IsBitmap(*lists[k]) ? BitSet(block, *lists[k], row) : readers[k].SkipTo(row) == row;
+    if (all) rows.push_back(blockStart + row);
   }
 }
 

@@ -5,7 +5,8 @@
 // so the search tests just the rows that hold them all.
 //
 // The rows are grouped in blocks of 65536. In each block a trigram's rows are
-// either a sorted list of 16-bit offsets or, once that would be larger, a
+// either the gaps between them as variable-length numbers (seven bits a
+// byte, the last byte without the high bit) or, once that would be larger, a
 // bitmap of the block, so a trigram in nearly every row costs one bit a row.
 
 #include "TelBase.h"
@@ -50,15 +51,14 @@ class TRowIndex {
   struct Postings {  // one trigram's rows in one block
     std::uint32_t trigram;
     std::uint32_t count;   // rows holding it
-    std::uint32_t offset;  // into Block::offsets, or into Block::bits when a bitmap
+    std::uint32_t offset;  // into Block::gaps, or into Block::bits for a bitmap
+    std::uint32_t bytes;   // of its gaps; 0 for a bitmap
   };
   struct Block {
     std::vector<Postings> lists;  // by trigram
-    std::vector<std::uint16_t> offsets;
+    std::vector<std::uint8_t> gaps;
     std::vector<std::uint64_t> bits;
   };
-  // A bitmap of a block takes as much room as a list of this many rows.
-  static constexpr std::uint32_t kBitmapRows = kBlockRows / 16;
   static constexpr std::uint32_t kBitmapWords = kBlockRows / 64;
 
  private:
