@@ -246,7 +246,7 @@ void BM_ReadAllFields(benchmark::State& state) {
   }
   state.counters["fields"] = static_cast<double>(fields);
 }
-BENCHMARK(BM_ReadAllFields)->Name("Search/RowStore/ReadAllFields")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAllFields)->Name("Search/RowStore/ReadAllFields")->Unit(benchmark::kMicrosecond);
 
 // The index's build from the rows, as the background build after opening
 // runs it, with its size beside the store's.
@@ -262,20 +262,20 @@ void BM_BuildIndex(benchmark::State& state) {
   state.counters["store_MB"] = static_cast<double>(store) / 1e6;
   state.counters["index_share"] = static_cast<double>(bytes) / static_cast<double>(store);
 }
-BENCHMARK(BM_BuildIndex)->Name("Search/RowStore/BuildIndex")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildIndex)->Name("Search/RowStore/BuildIndex")->Unit(benchmark::kMicrosecond)->Iterations(3);
 
 // Registered at start-up so that each scenario appears once per engine.
 const bool kRegistered = [] {
   static const std::vector<Scenario> scenarios = Scenarios();
   for (const Scenario& s : scenarios) {
     benchmark::RegisterBenchmark((std::string("Search/RowStore/") + s.name).c_str(), BM_RowStore, s, false)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("Search/RowStoreIndexed/") + s.name).c_str(), BM_RowStore, s, true)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("Search/SqliteScan/") + s.name).c_str(), BM_Sqlite, s, s.sql)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("Search/SqliteBest/") + s.name).c_str(), BM_Sqlite, s, s.best)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMicrosecond);
   }
   return true;
 }();

@@ -176,7 +176,7 @@ MaskRec::MaskRec(std::string pattern, std::string searchTypes, std::uint8_t sear
   if (searchMode_ == kStartsWith || searchMode_ == kContains) {
     if (findable_) needle_ = NeedleOf(pattern_);
   } else if (searchMode_ == kByMask) {
-    needle_ = NeedleOf(mask_->Literal());
+    needle_ = NeedleOf(mask_->FoldedLiteral());  // tested against folded lines only
   }
 }
 

@@ -133,16 +133,21 @@ TEST(Mask, EmptyMaskMatchesOnlyTheEmptyLine) {
 // accept exactly one byte. A Latin letter accepts both cases, a set or '?' many.
 TEST(Mask, LiteralIsTheLongestRunOfOneBytePositions) {
   const struct {
-    std::string mask, literal;
+    std::string mask, literal, folded;
   } cases[] = {
-      {W("[а-г]*ова"), W("ова")},  // Cyrillic stays as written
-      {W("ИВ*"), W("ИВ")},
-      {"*@*.ru", "@"},
-      {"12[34]5678", "5678"},
-      {"?*?*[!a]", ""},
-      {"ab", ""},
-      {W("[б]ар*"), W("бар")},
-      {W("[аб"), ""},  // invalid
+      {W("[а-г]*ова"), W("ова"), W("ова")},  // Cyrillic stays as written
+      {W("ИВ*"), W("ИВ"), W("ИВ")},
+      {"*@*.ru", "@", ".RU"},
+      {"12[34]5678", "5678", "5678"},
+      {"?*?*[!a]", "", ""},
+      {"ab", "", "AB"},
+      {"[aB]c*", "", "C"},  // a set of two capitals is no literal
+      {"[a-c]xyz", "", "XYZ"},
+      {W("[б]ар*"), W("бар"), W("бар")},
+      {W("[аб"), "", ""},  // invalid
   };
-  for (const auto& c : cases) EXPECT_EQ(TMask(c.mask).Literal(), c.literal) << Cp1251ToUtf8(c.mask);
+  for (const auto& c : cases) {
+    EXPECT_EQ(TMask(c.mask).Literal(), c.literal) << Cp1251ToUtf8(c.mask);
+    EXPECT_EQ(TMask(c.mask).FoldedLiteral(), c.folded) << Cp1251ToUtf8(c.mask);
+  }
 }
