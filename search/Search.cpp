@@ -15,9 +15,6 @@ constexpr const char* kMaskFault = "Ошибка в маске"_cp;
 // thread is free; a power of two, so that no part straddles an index block.
 constexpr int kPartRows = 16384;
 static_assert(TRowIndex::kBlockRows % kPartRows == 0);
-// With fewer candidates than this, the caller's thread tests them alone:
-// waking the pool would cost more than it saves.
-constexpr int kAloneCandidates = 32768;
 
 // The rows of one part that match, in order; at an invalid mask it stops
 // and keeps what it found before that row.
@@ -73,11 +70,10 @@ std::vector<std::uint32_t> IndexTrigrams(const MaskList& criteria) {
   return trigrams;
 }
 
-// The fewest rows that may match: those holding the rarest trigram.
-int MostCandidates(const TRowIndex& index, const std::vector<std::uint32_t>& trigrams) {
-  int fewest = index.RowCount();
-  for (std::uint32_t t : trigrams) fewest = std::min(fewest, index.RowsHolding(t));
-  return fewest;
+// When no row holds one of the trigrams, no row reaches beyond the criteria
+// they come from: nothing is found, and no thread need look.
+bool SomeTrigramNowhere(const TRowIndex& index, const std::vector<std::uint32_t>& trigrams) {
+  return std::any_of(trigrams.begin(), trigrams.end(), [&](std::uint32_t t) { return index.RowsHolding(t) == 0; });
 }
 
 // The parts joined in order. A part that met an invalid mask ends the
@@ -107,12 +103,11 @@ std::optional<SearchResult> SearchRows(const TTelBase* base, const MaskList& cri
   if (base == nullptr || !base->Loaded()) return std::nullopt;
   if (index != nullptr && index->Generation() != base->Generation()) index = nullptr;
   const std::vector<std::uint32_t> trigrams = index != nullptr ? IndexTrigrams(criteria) : std::vector<std::uint32_t>();
-  const int rows = base->RowCount();
-  const int most = trigrams.empty() ? rows : MostCandidates(*index, trigrams);
-  if (most == 0) {
+  if (!trigrams.empty() && SomeTrigramNowhere(*index, trigrams)) {
     std::vector<TPart> none;
     return Join(none);
   }
+  const int rows = base->RowCount();
   std::vector<TPart> parts(static_cast<std::size_t>((rows + kPartRows - 1) / kPartRows));
   auto search = [&](int k) {
     const int begin = k * kPartRows, end = std::min(rows, begin + kPartRows);
@@ -121,12 +116,9 @@ std::optional<SearchResult> SearchRows(const TTelBase* base, const MaskList& cri
     else
       IndexedPart(*base, criteria, *index, trigrams, begin, end, parts[k]);
   };
-  const int count = static_cast<int>(parts.size());
-  if (most < kAloneCandidates) {
-    for (int k = 0; k < count; ++k) search(k);
-  } else {
-    TWorkerPool::Shared().Run(count, search);
-  }
+  // Even a few candidates are worth the pool: they lie all over the store,
+  // and one thread would wait on each one's memory in turn.
+  TWorkerPool::Shared().Run(static_cast<int>(parts.size()), search);
   return Join(parts);
 }
 
