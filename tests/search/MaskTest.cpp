@@ -130,7 +130,8 @@ TEST(Mask, EmptyMaskMatchesOnlyTheEmptyLine) {
 }
 
 // The bytes every matching line must hold: the longest run of positions that
-// accept exactly one byte. A Latin letter accepts both cases, a set or '?' many.
+// accept exactly one byte. A Latin letter accepts both cases, a set or '?' many;
+// over folded lines, which hold no Latin small letter, a Latin letter is one.
 TEST(Mask, LiteralIsTheLongestRunOfOneBytePositions) {
   const struct {
     std::string mask, literal, folded;
