@@ -1,6 +1,7 @@
 #include "IndexKeeper.h"
 
 #include <algorithm>
+#include <new>
 
 namespace dorvanel {
 
@@ -27,11 +28,15 @@ void TIndexKeeper::Refresh(TTelBase& base) {
     if (*self != nullptr) (*self)->Stop();
   });
   building_ = base.Generation();
+  // Without an index, for want of memory too, the search scans as it would.
   build_ = std::jthread([this, &base] {
-    std::shared_ptr<const TRowIndex> index = TRowIndex::Build(base, stop_, threads_);
-    if (index == nullptr) return;
-    std::lock_guard lock(mutex_);
-    ready_ = std::move(index);
+    try {
+      std::shared_ptr<const TRowIndex> index = TRowIndex::Build(base, stop_, threads_);
+      if (index == nullptr) return;
+      std::lock_guard lock(mutex_);
+      ready_ = std::move(index);
+    } catch (const std::bad_alloc&) {
+    }
   });
 }
 

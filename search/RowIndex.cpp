@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <new>
 #include <thread>
 
 namespace dorvanel {
@@ -205,12 +206,16 @@ std::unique_ptr<TRowIndex> TRowIndex::Build(const TTelBase& base, const std::ato
   const int blocks = (index->rows_ + kBlockRows - 1) / kBlockRows;
   index->blocks_.resize(static_cast<std::size_t>(blocks));
   std::atomic<int> next{0};
-  std::atomic<bool> stopped{false};
+  std::atomic<bool> failed{false};  // stopped, or out of memory
   auto work = [&] {
-    for (int k; (k = next++) < blocks;) {
-      const int begin = k * kBlockRows;
-      if (!BuildBlock(base, begin, std::min(begin + kBlockRows, index->rows_), stop, index->blocks_[k]))
-        stopped = true;
+    try {
+      for (int k; !failed && (k = next++) < blocks;) {
+        const int begin = k * kBlockRows;
+        if (!BuildBlock(base, begin, std::min(begin + kBlockRows, index->rows_), stop, index->blocks_[k]))
+          failed = true;
+      }
+    } catch (const std::bad_alloc&) {
+      failed = true;
     }
   };
   {
@@ -218,7 +223,7 @@ std::unique_ptr<TRowIndex> TRowIndex::Build(const TTelBase& base, const std::ato
     for (unsigned k = 1; k < std::min<unsigned>(threads, blocks); ++k) helpers.emplace_back(work);
     work();
   }
-  if (stopped) return nullptr;
+  if (failed) return nullptr;
   for (const Block& block : index->blocks_)
     index->totals_.insert(index->totals_.end(), block.lists.begin(), block.lists.end());
   std::sort(index->totals_.begin(), index->totals_.end(),

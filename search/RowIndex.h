@@ -30,8 +30,8 @@ class TRowIndex {
   static constexpr int kBlockRows = 1 << kBlockBits;
 
   // The index of the store's present rows, read by `threads` threads (the
-  // caller's among them). Returns null once `stop` is set: the build polls it
-  // every few thousand rows.
+  // caller's among them). Returns null once `stop` is set (the build polls it
+  // every few thousand rows) and when memory runs out.
   static std::unique_ptr<TRowIndex> Build(const TTelBase& base, const std::atomic<bool>& stop,
                                           unsigned threads);
 
