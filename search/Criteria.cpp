@@ -208,6 +208,11 @@ std::string_view MaskRec::IndexNeedle() const {
   return needle_.size() >= 3 ? std::string_view(needle_) : std::string_view();
 }
 
+std::string_view MaskRec::LineHead() const {
+  if (searchMode_ != kStartsWith || !findable_) return {};
+  return std::string_view(pattern_).substr(0, 2);
+}
+
 MaskList BuildCriteria(std::span<const InputLine> lines, bool noc) {
   MaskList list;
   for (const InputLine& line : lines) {

@@ -63,6 +63,9 @@ class MaskRec {
   // Bytes of three or more that a folded value of every passing row holds,
   // or empty when there are none to tell.
   std::string_view IndexNeedle() const;
+  // The first one or two bytes of the word that some line of every passing
+  // row starts with; empty but for a word to start with.
+  std::string_view LineHead() const;
   // Whether testing a row can raise EMaskError: an invalid mask.
   bool MayRaise() const { return mask_.has_value() && !mask_->Valid(); }
 

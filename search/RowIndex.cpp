@@ -11,7 +11,7 @@ namespace {
 using Postings = TRowIndex::Postings;
 using Block = TRowIndex::Block;
 
-constexpr std::uint32_t kNoTrigram = ~std::uint32_t{0};  // trigrams have 24 bits
+constexpr std::uint32_t kNoKey = ~std::uint32_t{0};  // keys have 26 bits
 constexpr int kStopPoll = 4096;                          // rows between looks at `stop`
 
 // Calls visit(trigram) for each trigram of `text`, repeats included.
@@ -25,61 +25,76 @@ void EachTrigram(std::string_view text, Visit visit) {
   }
 }
 
-// One block's trigrams while it is built: open addressing, keyed by trigram.
-// `last` is the last row that counted the trigram, so each row counts once.
-class TTrigramTable {
+// One block's keys while it is built: open addressing.
+// `last` is the last row that counted the key, so each row counts once.
+class TKeyTable {
  public:
   struct Entry {
-    std::uint32_t trigram = kNoTrigram;
+    std::uint32_t key = kNoKey;
     std::uint32_t count = 0;
     std::uint32_t bytes = 0;   // of the gaps
     std::uint32_t cursor = 0;  // where the next gap or the bitmap goes, while filling
     int last = -1;
   };
 
-  TTrigramTable() : entries_(1 << 14) {}
+  TKeyTable() : entries_(1 << 14) {}
 
-  Entry& operator[](std::uint32_t trigram) {
-    for (std::size_t i = Slot(trigram);; i = (i + 1) & (entries_.size() - 1)) {
+  Entry& operator[](std::uint32_t key) {
+    for (std::size_t i = Slot(key);; i = (i + 1) & (entries_.size() - 1)) {
       Entry& e = entries_[i];
-      if (e.trigram == trigram) return e;
-      if (e.trigram != kNoTrigram) continue;
+      if (e.key == key) return e;
+      if (e.key != kNoKey) continue;
       if (2 * ++used_ > entries_.size()) {
         Grow();
-        return (*this)[trigram];
+        return (*this)[key];
       }
-      e.trigram = trigram;
+      e.key = key;
       return e;
     }
   }
   std::vector<Entry>& Entries() { return entries_; }
 
  private:
-  std::size_t Slot(std::uint32_t trigram) const {
-    return (trigram * 0x9E3779B1u) >> (32 - std::countr_zero(entries_.size()));
+  std::size_t Slot(std::uint32_t key) const {
+    return (key * 0x9E3779B1u) >> (32 - std::countr_zero(entries_.size()));
   }
   void Grow() {
     std::vector<Entry> old(entries_.size() * 2);
     old.swap(entries_);
     used_ = 0;
     for (const Entry& e : old)
-      if (e.trigram != kNoTrigram) (*this)[e.trigram] = e;
+      if (e.key != kNoKey) (*this)[e.key] = e;
   }
 
   std::vector<Entry> entries_;
   std::size_t used_ = 0;
 };
 
-// Calls visit(trigram, offset) for every trigram of every folded value of
-// rows [begin, end), offset counting from begin. False when stopped.
+bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Calls visit(key) for the first byte and the first two bytes of each line
+// of `text`. The place between the CR and the LF of a CR LF counts as a
+// line too, harmlessly: no word begins with LF.
 template <class Visit>
-bool EachRowTrigram(const TTelBase& base, int begin, int end, const std::atomic<bool>& stop,
-                    Visit visit) {
+void EachLineStart(std::string_view text, Visit visit) {
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    if ((pos > 0 && !IsBreak(text[pos - 1])) || IsBreak(text[pos])) continue;
+    visit(LineStartKey(text.substr(pos, 1)));
+    if (pos + 1 < text.size()) visit(LineStartKey(text.substr(pos, 2)));
+  }
+}
+
+// Calls visit(key, offset) for every key of every folded value of rows
+// [begin, end), offset counting from begin. False when stopped.
+template <class Visit>
+bool EachRowKey(const TTelBase& base, int begin, int end, const std::atomic<bool>& stop, Visit visit) {
   for (int row = begin; row < end; ++row) {
     if ((row - begin) % kStopPoll == 0 && stop.load(std::memory_order_relaxed)) return false;
     const int offset = row - begin;
-    for (FieldRef field : base.Row(row))
+    for (FieldRef field : base.Row(row)) {
       EachTrigram(field.Folded, [&](std::uint32_t t) { visit(t, offset); });
+      EachLineStart(field.Folded, [&](std::uint32_t k) { visit(k, offset); });
+    }
   }
   return true;
 }
@@ -120,13 +135,13 @@ class TListReader {
   int row_ = -1;
 };
 
-// Two passes over the rows: the first counts each trigram's rows and the
+// Two passes over the rows: the first counts each key's rows and the
 // bytes of their gaps, so that every list is laid out at its final size
 // (a bitmap where that is smaller), the second fills them in.
 bool BuildBlock(const TTelBase& base, int begin, int end, const std::atomic<bool>& stop, Block& block) {
-  TTrigramTable table;
-  const bool counted = EachRowTrigram(base, begin, end, stop, [&](std::uint32_t t, int row) {
-    TTrigramTable::Entry& e = table[t];
+  TKeyTable table;
+  const bool counted = EachRowKey(base, begin, end, stop, [&](std::uint32_t t, int row) {
+    TKeyTable::Entry& e = table[t];
     if (e.last != row) {
       e.bytes += VarintBytes(static_cast<std::uint32_t>(row - e.last));
       e.last = row;
@@ -134,24 +149,24 @@ bool BuildBlock(const TTelBase& base, int begin, int end, const std::atomic<bool
     }
   });
   if (!counted) return false;
-  std::vector<TTrigramTable::Entry*> present;
-  for (TTrigramTable::Entry& e : table.Entries())
-    if (e.trigram != kNoTrigram) present.push_back(&e);
-  std::sort(present.begin(), present.end(), [](auto* a, auto* b) { return a->trigram < b->trigram; });
+  std::vector<TKeyTable::Entry*> present;
+  for (TKeyTable::Entry& e : table.Entries())
+    if (e.key != kNoKey) present.push_back(&e);
+  std::sort(present.begin(), present.end(), [](auto* a, auto* b) { return a->key < b->key; });
   block.lists.reserve(present.size());
   std::size_t gaps = 0, words = 0;
-  for (TTrigramTable::Entry* e : present) {
+  for (TKeyTable::Entry* e : present) {
     if (e->bytes > 8 * TRowIndex::kBitmapWords) e->bytes = 0;  // a bitmap
     std::size_t& room = e->bytes == 0 ? words : gaps;
     e->cursor = static_cast<std::uint32_t>(room);
-    block.lists.push_back({e->trigram, e->count, e->cursor, e->bytes});
+    block.lists.push_back({e->key, e->count, e->cursor, e->bytes});
     room += e->bytes == 0 ? TRowIndex::kBitmapWords : e->bytes;
     e->last = -1;
   }
   block.gaps.resize(gaps);
   block.bits.resize(words);
-  return EachRowTrigram(base, begin, end, stop, [&](std::uint32_t t, int row) {
-    TTrigramTable::Entry& e = table[t];
+  return EachRowKey(base, begin, end, stop, [&](std::uint32_t t, int row) {
+    TKeyTable::Entry& e = table[t];
     if (e.last == row) return;
     if (e.bytes == 0) {
       block.bits[e.cursor + (row >> 6)] |= std::uint64_t{1} << (row & 63);
@@ -164,10 +179,10 @@ bool BuildBlock(const TTelBase& base, int begin, int end, const std::atomic<bool
   });
 }
 
-const Postings* Find(const std::vector<Postings>& lists, std::uint32_t trigram) {
-  auto at = std::lower_bound(lists.begin(), lists.end(), trigram,
-                             [](const Postings& p, std::uint32_t t) { return p.trigram < t; });
-  return at != lists.end() && at->trigram == trigram ? &*at : nullptr;
+const Postings* Find(const std::vector<Postings>& lists, std::uint32_t key) {
+  auto at = std::lower_bound(lists.begin(), lists.end(), key,
+                             [](const Postings& p, std::uint32_t k) { return p.key < k; });
+  return at != lists.end() && at->key == key ? &*at : nullptr;
 }
 
 bool IsBitmap(const Postings& p) { return p.bytes == 0; }
@@ -194,6 +209,12 @@ std::vector<std::uint32_t> TrigramsOf(std::string_view text) {
   std::vector<std::uint32_t> trigrams;
   EachTrigram(text, [&](std::uint32_t t) { trigrams.push_back(t); });
   return trigrams;
+}
+
+// Above every trigram: 1 << 24 with one byte, 2 << 24 with two.
+std::uint32_t LineStartKey(std::string_view head) {
+  const auto byte = [&](std::size_t i) { return std::uint32_t{static_cast<unsigned char>(head[i])}; };
+  return head.size() == 1 ? 1u << 24 | byte(0) : 2u << 24 | byte(0) << 8 | byte(1);
 }
 
 // The blocks are built side by side, each thread taking the next one that
@@ -227,13 +248,13 @@ std::unique_ptr<TRowIndex> TRowIndex::Build(const TTelBase& base, const std::ato
   for (const Block& block : index->blocks_)
     index->totals_.insert(index->totals_.end(), block.lists.begin(), block.lists.end());
   std::sort(index->totals_.begin(), index->totals_.end(),
-            [](const Postings& a, const Postings& b) { return a.trigram < b.trigram; });
+            [](const Postings& a, const Postings& b) { return a.key < b.key; });
   std::vector<Postings> merged;
   for (const Postings& p : index->totals_) {
-    if (!merged.empty() && merged.back().trigram == p.trigram)
+    if (!merged.empty() && merged.back().key == p.key)
       merged.back().count += p.count;
     else
-      merged.push_back({p.trigram, p.count, 0, 0});
+      merged.push_back({p.key, p.count, 0, 0});
   }
   index->totals_ = std::move(merged);
   return index;
@@ -246,21 +267,21 @@ std::size_t TRowIndex::MemoryBytes() const {
   return bytes;
 }
 
-int TRowIndex::RowsHolding(std::uint32_t trigram) const {
-  const Postings* p = Find(totals_, trigram);
+int TRowIndex::RowsHolding(std::uint32_t key) const {
+  const Postings* p = Find(totals_, key);
   return p == nullptr ? 0 : static_cast<int>(p->count);
 }
 
-// The rarest listed trigram's rows are the first candidates, and each other
-// trigram keeps those it holds too; when every one fills a bitmap, the
+// The rarest listed key's rows are the first candidates, and each other key
+// keeps those it holds too; when every one fills a bitmap, the
 // bitmaps are and-ed a word at a time instead.
-void TRowIndex::Candidates(int begin, int end, std::span<const std::uint32_t> trigrams,
+void TRowIndex::Candidates(int begin, int end, std::span<const std::uint32_t> keys,
                            std::vector<int>& rows) const {
   const int blockStart = begin & ~(kBlockRows - 1);
   const Block& block = blocks_[static_cast<std::size_t>(begin >> kBlockBits)];
   std::vector<const Postings*> lists;
-  for (std::uint32_t t : trigrams) {
-    const Postings* p = Find(block.lists, t);
+  for (std::uint32_t key : keys) {
+    const Postings* p = Find(block.lists, key);
     if (p == nullptr) return;
     lists.push_back(p);
   }

@@ -1,13 +1,14 @@
 #pragma once
 // An index of the folded values of a row store: for every three consecutive
-// bytes of some folded value (a trigram), the rows that hold it. A row can
-// pass a criterion only if it holds every trigram of the criterion's needle,
-// so the search tests just the rows that hold them all.
+// bytes of some folded value (a trigram), and for the first byte and the
+// first two bytes of every line of one (its line starts), the rows that hold
+// it. A row can pass a criterion only if it holds every key the criterion's
+// word or needle gives, so the search tests just the rows that hold them all.
 //
-// The rows are grouped in blocks of 65536. In each block a trigram's rows are
+// The rows are grouped in blocks of 65536. In each block a key's rows are
 // either the gaps between them as variable-length numbers (seven bits a
 // byte, the last byte without the high bit) or, once that would be larger, a
-// bitmap of the block, so a trigram in nearly every row costs one bit a row.
+// bitmap of the block, so a key in nearly every row costs one bit a row.
 
 #include "TelBase.h"
 
@@ -20,9 +21,12 @@
 
 namespace dorvanel {
 
-// The trigrams of `text` in order, repeats included; none below three bytes.
-// A trigram is its three bytes as one number, the first the highest.
+// The keys of the trigrams of `text` in order, repeats included; none below
+// three bytes. A trigram's key is its three bytes as one number, the first
+// the highest.
 std::vector<std::uint32_t> TrigramsOf(std::string_view text);
+// The key of a line that starts with `head`, one or two bytes.
+std::uint32_t LineStartKey(std::string_view head);
 
 class TRowIndex {
  public:
@@ -41,21 +45,21 @@ class TRowIndex {
   // The bytes the index holds.
   std::size_t MemoryBytes() const;
 
-  // The number of rows holding the trigram, over the whole store.
-  int RowsHolding(std::uint32_t trigram) const;
+  // The number of rows holding the key, over the whole store.
+  int RowsHolding(std::uint32_t key) const;
   // Appends to `rows`, ascending, the rows of [begin, end) that hold every
-  // one of `trigrams` (not empty, no repeats). The range lies in one block.
-  void Candidates(int begin, int end, std::span<const std::uint32_t> trigrams,
+  // one of `keys` (not empty, no repeats). The range lies in one block.
+  void Candidates(int begin, int end, std::span<const std::uint32_t> keys,
                   std::vector<int>& rows) const;
 
-  struct Postings {  // one trigram's rows in one block
-    std::uint32_t trigram;
+  struct Postings {  // one key's rows in one block
+    std::uint32_t key;
     std::uint32_t count;   // rows holding it
     std::uint32_t offset;  // into Block::gaps, or into Block::bits for a bitmap
     std::uint32_t bytes;   // of its gaps; 0 for a bitmap
   };
   struct Block {
-    std::vector<Postings> lists;  // by trigram
+    std::vector<Postings> lists;  // by key
     std::vector<std::uint8_t> gaps;
     std::vector<std::uint64_t> bits;
   };
@@ -65,7 +69,7 @@ class TRowIndex {
   std::uint64_t generation_ = 0;
   int rows_ = 0;
   std::vector<Block> blocks_;
-  std::vector<Postings> totals_;  // by trigram; count is over all blocks, offset unused
+  std::vector<Postings> totals_;  // by key; count is over all blocks, offset unused
 };
 
 }  // namespace dorvanel

@@ -43,10 +43,10 @@ void ScanPart(const TTelBase& base, const MaskList& criteria, int begin, int end
 }
 
 void IndexedPart(const TTelBase& base, const MaskList& criteria, const TRowIndex& index,
-                 const std::vector<std::uint32_t>& trigrams, int begin, int end, TPart& part) {
+                 const std::vector<std::uint32_t>& keys, int begin, int end, TPart& part) {
   std::vector<int> candidates;
   try {
-    index.Candidates(begin, end, trigrams, candidates);
+    index.Candidates(begin, end, keys, candidates);
   } catch (...) {
     part.Failure = std::current_exception();
     return;
@@ -56,24 +56,26 @@ void IndexedPart(const TTelBase& base, const MaskList& criteria, const TRowIndex
   }, part);
 }
 
-// The distinct trigrams of the needles of the criteria before the first that
-// can raise an error: every row that the error would stop at holds them, so
-// the error comes at the same row as when every row is tested.
-std::vector<std::uint32_t> IndexTrigrams(const MaskList& criteria) {
-  std::vector<std::uint32_t> trigrams;
+// The distinct index keys of the criteria before the first that can raise an
+// error (the trigrams of the needles, the line starts of words to start
+// with): every row that the error would stop at holds them, so the error
+// comes at the same row as when every row is tested.
+std::vector<std::uint32_t> IndexKeys(const MaskList& criteria) {
+  std::vector<std::uint32_t> keys;
   for (const MaskRec& criterion : criteria) {
     if (criterion.MayRaise()) break;
-    for (std::uint32_t t : TrigramsOf(criterion.IndexNeedle())) trigrams.push_back(t);
+    for (std::uint32_t t : TrigramsOf(criterion.IndexNeedle())) keys.push_back(t);
+    if (!criterion.LineHead().empty()) keys.push_back(LineStartKey(criterion.LineHead()));
   }
-  std::sort(trigrams.begin(), trigrams.end());
-  trigrams.erase(std::unique(trigrams.begin(), trigrams.end()), trigrams.end());
-  return trigrams;
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
 }
 
-// When no row holds one of the trigrams, no row reaches beyond the criteria
-// they come from: nothing is found, and no thread need look.
-bool SomeTrigramNowhere(const TRowIndex& index, const std::vector<std::uint32_t>& trigrams) {
-  return std::any_of(trigrams.begin(), trigrams.end(), [&](std::uint32_t t) { return index.RowsHolding(t) == 0; });
+// When no row holds one of the keys, no row reaches beyond the criteria they
+// come from: nothing is found, and no thread need look.
+bool SomeKeyNowhere(const TRowIndex& index, const std::vector<std::uint32_t>& keys) {
+  return std::any_of(keys.begin(), keys.end(), [&](std::uint32_t k) { return index.RowsHolding(k) == 0; });
 }
 
 // The parts joined in order. A part that met an invalid mask ends the
@@ -97,13 +99,13 @@ SearchResult Join(std::vector<TPart>& parts) {
 }  // namespace
 
 // An index of the present rows narrows each part to the rows that hold the
-// needles' trigrams; without one, or without a needle it can serve, every
+// criteria's keys; without one, or without a criterion it can serve, every
 // row is tested. Either way the rows come in ascending order.
 std::optional<SearchResult> SearchRows(const TTelBase* base, const MaskList& criteria, const TRowIndex* index) {
   if (base == nullptr || !base->Loaded()) return std::nullopt;
   if (index != nullptr && index->Generation() != base->Generation()) index = nullptr;
-  const std::vector<std::uint32_t> trigrams = index != nullptr ? IndexTrigrams(criteria) : std::vector<std::uint32_t>();
-  if (!trigrams.empty() && SomeTrigramNowhere(*index, trigrams)) {
+  const std::vector<std::uint32_t> keys = index != nullptr ? IndexKeys(criteria) : std::vector<std::uint32_t>();
+  if (!keys.empty() && SomeKeyNowhere(*index, keys)) {
     std::vector<TPart> none;
     return Join(none);
   }
@@ -111,10 +113,10 @@ std::optional<SearchResult> SearchRows(const TTelBase* base, const MaskList& cri
   std::vector<TPart> parts(static_cast<std::size_t>((rows + kPartRows - 1) / kPartRows));
   auto search = [&](int k) {
     const int begin = k * kPartRows, end = std::min(rows, begin + kPartRows);
-    if (trigrams.empty())
+    if (keys.empty())
       ScanPart(*base, criteria, begin, end, parts[k]);
     else
-      IndexedPart(*base, criteria, *index, trigrams, begin, end, parts[k]);
+      IndexedPart(*base, criteria, *index, keys, begin, end, parts[k]);
   };
   // Even a few candidates are worth the pool: they lie all over the store,
   // and one thread would wait on each one's memory in turn.

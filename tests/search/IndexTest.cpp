@@ -94,6 +94,11 @@ TEST_F(IndexTest, QueriesFindWhatTheScanFinds) {
   const std::vector<Case> cases = {
       {{{W("иван"), "A", kStartsWith}}, {0, 2}},
       {{{W("иван"), "ABC", kStartsWith}}, {0, 1, 2, 6}},  // a second line starts with it
+      {{{W("и"), "A", kStartsWith}}, {0, 2}},
+      {{{W("и"), "C", kStartsWith}}, {1}},
+      {{{"(9", "B", kStartsWith}}, {4}},
+      {{{"8", "AB", kStartsWith}}, {}},
+      {{{"9", "B", kStartsWith}}, {}},  // within a value, not at its start
       {{{W("ванов"), "ABC", kContains}}, {0, 1, 6}},
       {{{W("иван москв"), "AB", kStartsWith}}, {0}},     // two words, two fields
       {{{W("ива"), "A", kStartsWith}, {W("мос"), "B", kStartsWith}}, {0}},
