@@ -209,6 +209,7 @@ std::string_view MaskRec::IndexNeedle() const {
 }
 
 std::string_view MaskRec::LineHead() const {
+  if (searchMode_ == kByMask) return mask_->FoldedHead();
   if (searchMode_ != kStartsWith || !findable_) return {};
   return std::string_view(pattern_).substr(0, 2);
 }

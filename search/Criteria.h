@@ -63,8 +63,8 @@ class MaskRec {
   // Bytes of three or more that a folded value of every passing row holds,
   // or empty when there are none to tell.
   std::string_view IndexNeedle() const;
-  // The first one or two bytes of the word that some line of every passing
-  // row starts with; empty but for a word to start with.
+  // One or two bytes that some line of every passing row starts with (of a
+  // word to start with, or of a mask), or empty.
   std::string_view LineHead() const;
   // Whether testing a row can raise EMaskError: an invalid mask.
   bool MayRaise() const { return mask_.has_value() && !mask_->Valid(); }

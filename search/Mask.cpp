@@ -25,6 +25,12 @@ TMask::TMask(std::string_view mask) {
   }
   literal_ = LongestRun(false);
   foldedLiteral_ = LongestRun(true);
+  const Segment& head = segments_.front();  // anchored at the line's start
+  for (std::size_t k = head.begin; k < head.end && foldedHead_.size() < 2; ++k) {
+    const int only = OnlyByte(k, true);
+    if (only < 0) break;
+    foldedHead_ += static_cast<char>(only);
+  }
 }
 
 // The one byte that position accepts, or -1 when it accepts several; with

@@ -35,6 +35,9 @@ class TMask {
   // The same over folded lines, which hold no Latin small letter: a position
   // that accepts a Latin letter in both cases accepts one byte of them.
   const std::string& FoldedLiteral() const { return foldedLiteral_; }
+  // The first bytes, two at most, of every folded line that matches: the
+  // one-byte positions that open the mask.
+  const std::string& FoldedHead() const { return foldedHead_; }
   // Throws EMaskError when the mask is invalid.
   bool Matches(std::string_view line) const;
 
@@ -78,6 +81,7 @@ class TMask {
   std::vector<Segment> segments_;
   std::string literal_;
   std::string foldedLiteral_;
+  std::string foldedHead_;
 };
 
 }  // namespace dorvanel

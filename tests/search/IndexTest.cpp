@@ -115,6 +115,9 @@ TEST_F(IndexTest, QueriesFindWhatTheScanFinds) {
       {{{W("*еев*"), "A", kByMask}}, {2}},
       {{{"*ROKA", "C", kByMask}}, {}},
       {{{"ab*", "A", kByMask}}, {3}},  // Latin of the mask folded as the values are
+      {{{W("ив*"), "A", kByMask}}, {0, 2}},
+      {{{W("и*"), "C", kByMask}}, {1}},  // the second line
+      {{{W("с*ич"), "A", kByMask}}, {2}},
       {{{W("щщщ"), "ABC", kContains}}, {}},
       {{{W("щщщ"), "ABC", kStartsWith}, {W("[аб"), "A", kByMask}}, {}},
       {{{W("[аб"), "A", kByMask}}, {}, true},
