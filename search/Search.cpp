@@ -72,10 +72,11 @@ std::vector<std::uint32_t> IndexKeys(const MaskList& criteria) {
   return keys;
 }
 
-// When no row holds one of the keys, no row reaches beyond the criteria they
-// come from: nothing is found, and no thread need look.
-bool SomeKeyNowhere(const TRowIndex& index, const std::vector<std::uint32_t>& keys) {
-  return std::any_of(keys.begin(), keys.end(), [&](std::uint32_t k) { return index.RowsHolding(k) == 0; });
+// The rows holding the rarest of the keys: none of the others can match.
+int FewestHolding(const TRowIndex& index, const std::vector<std::uint32_t>& keys) {
+  int fewest = index.RowCount();
+  for (std::uint32_t k : keys) fewest = std::min(fewest, index.RowsHolding(k));
+  return fewest;
 }
 
 // The parts joined in order. A part that met an invalid mask ends the
@@ -104,12 +105,15 @@ SearchResult Join(std::vector<TPart>& parts) {
 std::optional<SearchResult> SearchRows(const TTelBase* base, const MaskList& criteria, const TRowIndex* index) {
   if (base == nullptr || !base->Loaded()) return std::nullopt;
   if (index != nullptr && index->Generation() != base->Generation()) index = nullptr;
-  const std::vector<std::uint32_t> keys = index != nullptr ? IndexKeys(criteria) : std::vector<std::uint32_t>();
-  if (!keys.empty() && SomeKeyNowhere(*index, keys)) {
+  std::vector<std::uint32_t> keys = index != nullptr ? IndexKeys(criteria) : std::vector<std::uint32_t>();
+  const int rows = base->RowCount();
+  const int fewest = keys.empty() ? rows : FewestHolding(*index, keys);
+  if (fewest == 0) {  // no row gets past the criteria the keys come from
     std::vector<TPart> none;
     return Join(none);
   }
-  const int rows = base->RowCount();
+  // Candidates in most rows are tested no faster than every row in turn.
+  if (fewest > rows / 2) keys.clear();
   std::vector<TPart> parts(static_cast<std::size_t>((rows + kPartRows - 1) / kPartRows));
   auto search = [&](int k) {
     const int begin = k * kPartRows, end = std::min(rows, begin + kPartRows);

@@ -247,7 +247,8 @@ TEST_F(IndexTest, EveryChangeOfTheRowsMakesTheIndexStale) {
        }},
   };
   for (const Edit& edit : edits) {
-    Load({{{'A', "new one"}}, {{'A', "old two"}}, {{'A', "new three"}}});
+    // One row in five holds each word: few enough for the index to be used.
+    Load({{{'A', "alpha"}}, {{'A', "old two"}}, {{'A', "gamma"}}, {{'A', "delta"}}, {{'A', "new one"}}});
     TIndexKeeper keeper(2);
     keeper.Refresh(*base_);
     keeper.Wait();
