@@ -76,28 +76,36 @@ void BM_OpenBase(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenBase)->Unit(benchmark::kMillisecond);
 
-// The two halves of opening: the rows' entry read from the archive
-// (decryption and inflation), and the stored rows read into a store.
-std::string ExtractRowsEntry() {
-  TArchive zip;
+// The stages of opening. The archive read alone (decryption, checking and
+// inflation, the content dropped as it comes), the rows read from a stream
+// in memory, and both as opening runs them: the rows parsed while the entry
+// is inflated.
+TArchive& RowsArchive() {
+  static TArchive zip;
   zip.SetFileName(Database());
   zip.SetPassword(ArchivePassword());
-  std::string rows;
-  zip.Open();
-  zip.Extract("Base", rows);
-  zip.Close();
-  return rows;
+  return zip;
 }
 
-void BM_ExtractRowsEntry(benchmark::State& state) {
+void BM_ReadRowsEntry(benchmark::State& state) {
+  TArchive& zip = RowsArchive();
   std::size_t size = 0;
-  for (auto _ : state) size = ExtractRowsEntry().size();
+  for (auto _ : state) {
+    size = 0;
+    zip.OpenForReading();
+    zip.Read("Base", [&](std::string_view piece) { size += piece.size(); });
+    zip.Close();
+  }
   state.counters["stream_MB"] = static_cast<double>(size) / 1e6;
 }
-BENCHMARK(BM_ExtractRowsEntry)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRowsEntry)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFromStream(benchmark::State& state) {
-  const std::string stored = ExtractRowsEntry();
+  TArchive& zip = RowsArchive();
+  std::string stored;
+  zip.OpenForReading();
+  zip.Extract("Base", stored);
+  zip.Close();
   for (auto _ : state) {
     state.PauseTiming();
     std::string stream = stored;
@@ -107,6 +115,17 @@ void BM_LoadFromStream(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRows(benchmark::State& state) {
+  BaseArchive().SetFileName(Database());
+  for (auto _ : state) {
+    state.PauseTiming();
+    TTelBase store;
+    state.ResumeTiming();
+    ReadRows(store);
+  }
+}
+BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond);
 
 void BM_SaveRows(benchmark::State& state) {
   OpenBase(Database());

@@ -4,6 +4,9 @@
 #include "Cp1251.h"
 #include "SafeSave.h"
 
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <zip.h>
 #include <zlib.h>
 
@@ -63,6 +66,244 @@ bool MethodsSupported(zip_t* zip, zip_uint64_t index) {
   return !(st.valid & ZIP_STAT_ENCRYPTION_METHOD) || st.encryption_method == ZIP_EM_NONE ||
          zip_encryption_method_supported(st.encryption_method, 0);
 }
+
+using Take = std::function<void(std::string_view)>;
+
+// The size of every read of an entry's bytes. The inflater gets them in
+// pieces of exactly this size (the last one shorter) however they are read,
+// so a damaged entry gives the same first fault whichever way it is read.
+constexpr std::size_t kReadBytes = std::size_t{1} << 16;
+
+struct CloseFile {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+using OpenFile = std::unique_ptr<zip_file_t, CloseFile>;
+
+// The AES key length of a WinZip AES method, 0 for any other method.
+int AesKeyBytes(std::uint16_t method) {
+  switch (method) {
+    case ZIP_EM_AES_128: return 16;
+    case ZIP_EM_AES_192: return 24;
+    case ZIP_EM_AES_256: return 32;
+    default: return 0;
+  }
+}
+
+// An entry's stored bytes, decrypted, turned into its content as they come:
+// the content is checked against the stated size as it grows.
+class EntryInflater {
+ public:
+  EntryInflater(const std::string& file, const std::string& entry, std::uint16_t method, std::uint64_t size,
+                bool crc)
+      : file_(file), entry_(entry), size_(size), deflate_(method == ZIP_CM_DEFLATE), crcOn_(crc) {
+    if (method != ZIP_CM_STORE && method != ZIP_CM_DEFLATE) Fail(" is stored in a way this program cannot read");
+    if (deflate_ && inflateInit2(&z_, -MAX_WBITS) != Z_OK)
+      throw EInOutError(file + ": not enough memory to read " + entry);
+    finished_ = !deflate_ && size == 0;
+  }
+  ~EntryInflater() {
+    if (deflate_) inflateEnd(&z_);
+  }
+  EntryInflater(const EntryInflater&) = delete;
+  EntryInflater& operator=(const EntryInflater&) = delete;
+
+  void Feed(char* in, std::size_t n, const Take& take) {
+    if (!deflate_) {
+      Give(in, n, take);
+      finished_ = produced_ == size_;
+      return;
+    }
+    if (finished_) return;  // after the end of the stream: read on, so the rest is checked
+    z_.next_in = reinterpret_cast<Bytef*>(in);
+    z_.avail_in = static_cast<uInt>(n);
+    while (z_.avail_in > 0 && !finished_) {
+      z_.next_out = reinterpret_cast<Bytef*>(out_.get());
+      z_.avail_out = kReadBytes;
+      const int rc = inflate(&z_, Z_NO_FLUSH);
+      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+        Fail(std::string(" cannot be inflated: ") + (z_.msg ? z_.msg : "bad data"));
+      Give(out_.get(), kReadBytes - z_.avail_out, take);
+      finished_ = rc == Z_STREAM_END;
+      if (rc == Z_BUF_ERROR) break;
+    }
+  }
+  void Finish() const {
+    if (!finished_ || produced_ != size_) Fail(" is shorter than its stated size");
+  }
+  std::uint32_t Crc() const { return static_cast<std::uint32_t>(crc_); }
+
+ private:
+  [[noreturn]] void Fail(const std::string& detail) const { throw EDamagedFile(file_, entry_ + detail); }
+  void Give(const char* bytes, std::size_t n, const Take& take) {
+    if (n > size_ - produced_) Fail(" holds more than its stated size");
+    produced_ += n;
+    if (crcOn_) crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(bytes), n);
+    if (n > 0) take({bytes, n});
+  }
+
+  const std::string& file_;
+  const std::string& entry_;
+  const std::uint64_t size_;
+  const bool deflate_, crcOn_;
+  z_stream z_{};
+  std::unique_ptr<char[]> out_ = std::make_unique<char[]>(kReadBytes);
+  std::uint64_t produced_ = 0;
+  uLong crc_ = crc32_z(0, nullptr, 0);
+  bool finished_ = false;
+};
+
+// Reads an entry to its end through `read`, which fills a buffer and gives
+// 0 at the end, into the inflater.
+template <class ReadFn>
+void Pump(ReadFn read, EntryInflater& inflater, const Take& take) {
+  const auto in = std::make_unique<char[]>(kReadBytes);
+  while (const std::size_t n = read(in.get(), kReadBytes)) inflater.Feed(in.get(), n, take);
+  inflater.Finish();
+}
+
+std::size_t ReadLibzip(zip_file_t* file, char* into, std::size_t n, const std::string& path,
+                       const std::string& entry) {
+  const zip_int64_t got = zip_fread(file, into, n);
+  if (got < 0)
+    throw EDamagedFile(path, entry + " cannot be read: " + zip_error_strerror(zip_file_get_error(file)));
+  return static_cast<std::size_t>(got);
+}
+
+// A WinZip AES entry read raw: a salt of half the key length and a two-byte
+// password check, the data in AES counter mode (a 64-bit little-endian block
+// counter from 1), then the first 10 bytes of HMAC-SHA1 over the encrypted
+// data. Key, HMAC key and password check come from PBKDF2-HMAC-SHA1 (1000
+// rounds) of the password and the salt. libzip has checked the password by
+// the time this runs. Faults are reported in libzip's words, at the read
+// libzip reports them: the code is checked on the read after the data.
+class AesReader {
+ public:
+  AesReader(zip_file_t* raw, std::uint16_t method, const std::string& password, std::uint64_t storedSize,
+            const std::string& path, const std::string& entry)
+      : raw_(raw), path_(path), entry_(entry) {
+    const int keyBytes = AesKeyBytes(method);
+    const std::size_t saltBytes = static_cast<std::size_t>(keyBytes) / 2;
+    unsigned char header[16 + 2];
+    if (storedSize < saltBytes + 2 + kCodeBytes || zip_fread(raw, header, saltBytes + 2) != zip_int64_t(saltBytes + 2))
+      Fail(zip_error_strerror(zip_file_get_error(raw)));
+    dataLeft_ = storedSize - saltBytes - 2 - kCodeBytes;
+    unsigned char keys[2 * 32 + 2];
+    const char* text = password.c_str();  // as libzip takes it: up to a zero byte
+    if (PKCS5_PBKDF2_HMAC_SHA1(text, static_cast<int>(std::strlen(text)), header, static_cast<int>(saltBytes),
+                               1000, 2 * keyBytes + 2, keys) != 1)
+      NoMemory();
+    const bool keyed = StartCipher(keys, keyBytes) && StartMac(keys + keyBytes, keyBytes);
+    OPENSSL_cleanse(keys, sizeof keys);
+    if (!keyed) NoMemory();
+  }
+
+  // Up to n decrypted bytes; 0 once the data has ended and its code matched.
+  std::size_t Read(char* into, std::size_t n) {
+    if (dataLeft_ == 0) {
+      CheckCode();
+      return 0;
+    }
+    const zip_int64_t got = zip_fread(raw_, into, std::min<std::uint64_t>(n, dataLeft_));
+    if (got < 0) Fail(zip_error_strerror(zip_file_get_error(raw_)));
+    if (got == 0) Fail(LibzipMessage(ZIP_ER_EOF));
+    const auto bytes = reinterpret_cast<unsigned char*>(into);
+    const auto count = static_cast<std::size_t>(got);
+    if (EVP_MAC_update(macCtx_.get(), bytes, count) != 1) NoMemory();
+    Decrypt(bytes, count);
+    dataLeft_ -= count;
+    return count;
+  }
+
+ private:
+  static constexpr std::size_t kCodeBytes = 10;
+  static constexpr std::size_t kBlock = 16;
+  static constexpr std::size_t kStreamBlocks = 1024;
+
+  [[noreturn]] void Fail(const std::string& why) const {
+    throw EDamagedFile(path_, entry_ + " cannot be read: " + why);
+  }
+  [[noreturn]] void NoMemory() const { throw EInOutError(path_ + ": not enough memory to read " + entry_); }
+
+  bool StartCipher(const unsigned char* key, int keyBytes) {
+    const EVP_CIPHER* ecb = keyBytes == 16 ? EVP_aes_128_ecb() : keyBytes == 24 ? EVP_aes_192_ecb() : EVP_aes_256_ecb();
+    return cipher_ && EVP_EncryptInit_ex(cipher_.get(), ecb, nullptr, key, nullptr) == 1 &&
+           EVP_CIPHER_CTX_set_padding(cipher_.get(), 0) == 1;
+  }
+
+  bool StartMac(const unsigned char* key, int keyBytes) {
+    mac_.reset(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
+    macCtx_.reset(mac_ ? EVP_MAC_CTX_new(mac_.get()) : nullptr);
+    char digest[] = "SHA1";
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                 OSSL_PARAM_construct_end()};
+    return macCtx_ && EVP_MAC_init(macCtx_.get(), key, static_cast<std::size_t>(keyBytes), params) == 1;
+  }
+
+  void Decrypt(unsigned char* data, std::size_t n) {
+    while (n > 0) {
+      if (streamAt_ == streamEnd_) MoreKeyStream();
+      const std::size_t k = std::min(n, streamEnd_ - streamAt_);
+      XorBytes(data, stream_ + streamAt_, k);
+      data += k;
+      n -= k;
+      streamAt_ += k;
+    }
+  }
+  static void XorBytes(unsigned char* data, const unsigned char* key, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {  // a word at a time: the loop runs over the whole entry
+      std::uint64_t word, pad;
+      std::memcpy(&word, data + i, 8);
+      std::memcpy(&pad, key + i, 8);
+      word ^= pad;
+      std::memcpy(data + i, &word, 8);
+    }
+    for (; i < n; ++i) data[i] ^= key[i];
+  }
+
+  // The next blocks of key stream: the counter blocks, encrypted.
+  void MoreKeyStream() {
+    unsigned char counters[kStreamBlocks * kBlock] = {};
+    for (std::size_t b = 0; b < kStreamBlocks; ++b) {
+      ++counter_;
+      for (std::size_t k = 0; k < 8; ++k) counters[b * kBlock + k] = static_cast<unsigned char>(counter_ >> (8 * k));
+    }
+    int made = 0;
+    if (EVP_EncryptUpdate(cipher_.get(), stream_, &made, counters, sizeof counters) != 1) NoMemory();
+    streamAt_ = 0;
+    streamEnd_ = static_cast<std::size_t>(made);
+  }
+
+  // As libzip: a code cut short without a read error goes unchecked.
+  void CheckCode() {
+    unsigned char stored[kCodeBytes], computed[EVP_MAX_MD_SIZE];
+    const zip_int64_t got = zip_fread(raw_, stored, kCodeBytes);
+    if (got < 0) Fail(zip_error_strerror(zip_file_get_error(raw_)));
+    if (got < zip_int64_t(kCodeBytes)) return;
+    std::size_t length = 0;
+    if (EVP_MAC_final(macCtx_.get(), computed, &length, sizeof computed) != 1) NoMemory();
+    if (CRYPTO_memcmp(stored, computed, kCodeBytes) != 0) Fail(LibzipMessage(ZIP_ER_CRC));
+  }
+
+  struct FreeCipher {
+    void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+  };
+  struct FreeMac {
+    void operator()(EVP_MAC* m) const { EVP_MAC_free(m); }
+    void operator()(EVP_MAC_CTX* c) const { EVP_MAC_CTX_free(c); }
+  };
+
+  zip_file_t* raw_;
+  const std::string& path_;
+  const std::string& entry_;
+  std::uint64_t dataLeft_ = 0;
+  std::uint64_t counter_ = 0;
+  std::unique_ptr<EVP_CIPHER_CTX, FreeCipher> cipher_{EVP_CIPHER_CTX_new()};
+  std::unique_ptr<EVP_MAC, FreeMac> mac_;
+  std::unique_ptr<EVP_MAC_CTX, FreeMac> macCtx_;
+  unsigned char stream_[kStreamBlocks * kBlock];
+  std::size_t streamAt_ = 0, streamEnd_ = 0;
+};
 
 }  // namespace
 
@@ -126,6 +367,7 @@ void TArchive::Discard() {
   zip_ = nullptr;
   changed_ = false;
   save_.reset();
+  added_.clear();
   lock_.Unlock();
 }
 
@@ -257,6 +499,32 @@ bool TArchive::Exists(std::string_view name) const { return IndexOf(name) >= 0; 
 
 bool TArchive::Extract(std::string_view name, std::string& content) const {
   content.clear();
+  try {
+    return Read(name, [&](std::string_view piece) { content.append(piece); });
+  } catch (...) {
+    content.clear();
+    throw;
+  }
+}
+
+zip_file_t* TArchive::OpenEntry(std::uint64_t index, const std::string& entry, bool stored, bool encrypted,
+                                std::uint16_t method) const {
+  zip_file_t* file = zip_fopen_index_encrypted(zip_, index, stored ? ZIP_FL_COMPRESSED : 0,
+                                               password_.empty() ? nullptr : password_.c_str());
+  if (file) return file;
+  const int code = zip_error_code_zip(zip_get_error(zip_));
+  if ((code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD) && encrypted && AesKeyBytes(method) > 0)
+    throw EWrongPassword(fileName_ + ": " + entry + " cannot be decrypted with the archive password");
+  if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD)
+    Damaged(entry + " is encrypted in a way this database never uses for it");
+  Damaged("cannot read " + entry + ": " + zip_error_strerror(zip_get_error(zip_)));
+}
+
+// libzip opens the entry first, so a wrong password or a damaged header is
+// found as it finds them. A WinZip AES entry is then read raw and decrypted
+// here: libzip's own counter mode encrypts one block at a time without the
+// processor's AES instructions, which made it most of the time of opening.
+bool TArchive::Read(std::string_view name, const Take& take) const {
   const long long index = IndexOf(name);
   if (index < 0) return false;
   const auto i = static_cast<zip_uint64_t>(index);
@@ -273,93 +541,28 @@ bool TArchive::Extract(std::string_view name, std::string& content) const {
             std::to_string(limit) + " this program reads");
   const bool encrypted = stored && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
                          st.encryption_method != ZIP_EM_NONE;
-  zip_file_t* file = zip_fopen_index_encrypted(zip_, i, stored ? ZIP_FL_COMPRESSED : 0,
-                                               password_.empty() ? nullptr : password_.c_str());
-  if (!file) {
-    const int code = zip_error_code_zip(zip_get_error(zip_));
-    const bool aes = encrypted && st.encryption_method >= ZIP_EM_AES_128 &&
-                     st.encryption_method <= ZIP_EM_AES_256;
-    if ((code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD) && aes)
-      throw EWrongPassword(fileName_ + ": " + entry + " cannot be decrypted with the archive password");
-    if (code == ZIP_ER_NOPASSWD || code == ZIP_ER_WRONGPASSWD)
-      Damaged(entry + " is encrypted in a way this database never uses for it");
-    Damaged("cannot read " + entry + ": " + zip_error_strerror(zip_get_error(zip_)));
+  OpenFile file(OpenEntry(i, entry, stored, encrypted, st.encryption_method));
+  const bool checkCrc = stored && (st.valid & ZIP_STAT_CRC) && (!encrypted || st.crc != 0);
+  EntryInflater inflater(fileName_, entry, stored ? st.comp_method : ZIP_CM_STORE, st.size, checkCrc);
+  if (encrypted && AesKeyBytes(st.encryption_method) > 0) {
+    file.reset(zip_fopen_index(zip_, i, ZIP_FL_ENCRYPTED));
+    if (!file) Damaged("cannot read " + entry + ": " + zip_error_strerror(zip_get_error(zip_)));
+    AesReader reader(file.get(), st.encryption_method, password_, st.comp_size, fileName_, entry);
+    Pump([&](char* into, std::size_t n) { return reader.Read(into, n); }, inflater, take);
+  } else {
+    Pump([&](char* into, std::size_t n) { return ReadLibzip(file.get(), into, n, fileName_, entry); }, inflater,
+         take);
   }
-  try {
-    ReadStored(file, entry, st.size, stored ? st.comp_method : ZIP_CM_STORE, content);
-  } catch (...) {
-    zip_fclose(file);
-    content.clear();
-    throw;
-  }
-  zip_fclose(file);
-  if (stored && (st.valid & ZIP_STAT_CRC) && (!encrypted || st.crc != 0) &&
-      crc32_z(0, reinterpret_cast<const Bytef*>(content.data()), content.size()) != st.crc) {
-    content.clear();
-    Damaged(entry + " does not match its checksum");
-  }
+  file.reset();
+  if (checkCrc && inflater.Crc() != st.crc) Damaged(entry + " does not match its checksum");
   return true;
 }
 
-// Reads the entry's bytes as stored (decrypted, not inflated) and inflates
-// them here, so the output is checked against the stated size as it grows.
-void TArchive::ReadStored(zip_file_t* file, std::string_view entry, std::uint64_t size,
-                          std::uint16_t method, std::string& content) const {
-  const std::string what(entry);
-  if (method != ZIP_CM_STORE && method != ZIP_CM_DEFLATE)
-    Damaged(what + " is stored in a way this program cannot read");
-  z_stream z{};
-  if (method == ZIP_CM_DEFLATE && inflateInit2(&z, -MAX_WBITS) != Z_OK)
-    throw EInOutError(fileName_ + ": not enough memory to read " + what);
-  struct End {
-    z_stream* z;
-    bool on;
-    ~End() {
-      if (on) inflateEnd(z);
-    }
-  } end{&z, method == ZIP_CM_DEFLATE};
-  content.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, 1 << 24)));
-  char in[1 << 16], out[1 << 16];
-  bool finished = method == ZIP_CM_STORE && size == 0;
-  while (true) {
-    const zip_int64_t n = zip_fread(file, in, sizeof in);
-    if (n < 0) Damaged(what + " cannot be read: " + zip_error_strerror(zip_file_get_error(file)));
-    if (n == 0) break;
-    if (method == ZIP_CM_STORE) {
-      if (static_cast<std::uint64_t>(n) > size - content.size())
-        Damaged(what + " holds more than its stated size");
-      content.append(in, static_cast<std::size_t>(n));
-      finished = content.size() == size;
-      continue;
-    }
-    if (finished) continue;  // after the end of the stream: read on, so libzip checks the rest
-    z.next_in = reinterpret_cast<Bytef*>(in);
-    z.avail_in = static_cast<uInt>(n);
-    while (z.avail_in > 0 && !finished) {
-      z.next_out = reinterpret_cast<Bytef*>(out);
-      z.avail_out = sizeof out;
-      const int rc = inflate(&z, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-        Damaged(what + " cannot be inflated: " + (z.msg ? z.msg : "bad data"));
-      const std::size_t produced = sizeof out - z.avail_out;
-      if (produced > size - content.size()) Damaged(what + " holds more than its stated size");
-      content.append(out, produced);
-      finished = rc == Z_STREAM_END;
-      if (rc == Z_BUF_ERROR) break;
-    }
-  }
-  if (!finished || content.size() != size) Damaged(what + " is shorter than its stated size");
-}
-
-void TArchive::Add(std::string_view name, std::string_view content) {
-  // libzip reads the source at Close, so it gets its own copy to free.
-  void* copy = content.empty() ? nullptr : std::malloc(content.size());
-  if (copy) std::memcpy(copy, content.data(), content.size());
-  zip_source_t* source = zip_source_buffer(zip_, copy, content.size(), copy != nullptr);
-  if (!source) {
-    std::free(copy);
-    Fail("cannot add the entry " + std::string(name));
-  }
+void TArchive::Add(std::string_view name, std::string content) {
+  // libzip reads the source at Close; the content stays here until then.
+  const std::string& kept = *added_.emplace_back(std::make_unique<std::string>(std::move(content)));
+  zip_source_t* source = zip_source_buffer(zip_, kept.empty() ? nullptr : kept.data(), kept.size(), 0);
+  if (!source) Fail("cannot add the entry " + std::string(name));
   // A replaced entry is deleted and added anew at the end: libzip keeps a
   // replaced entry's former compression level, and new entries get level 9.
   Delete(name);

@@ -28,6 +28,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -109,9 +110,15 @@ class TArchive {
   // the password does not open it and EDamagedFile when it is damaged or
   // states a size beyond MaxEntrySize.
   bool Extract(std::string_view name, std::string& content) const;
+  // The same content piece by piece, as it is inflated, so that it is never
+  // held whole: `take` gets every piece in order. Checks and throws as
+  // Extract, but some pieces may have been taken before a fault is found.
+  bool Read(std::string_view name, const std::function<void(std::string_view)>& take) const;
   // Adds an entry at the end, replacing every one of the same name (in any
   // letter case). Throws EInOutError when the archive refuses (read-only file).
-  void Add(std::string_view name, std::string_view content);
+  // The archive keeps `content` until Close, which compresses it: a caller
+  // that moves it in spares a copy of the whole entry.
+  void Add(std::string_view name, std::string content);
   // Removes every entry of the name (in any letter case); nothing when there
   // is none.
   void Delete(std::string_view name);
@@ -130,8 +137,8 @@ class TArchive {
   [[noreturn]] void Fail(const std::string& what) const;
   [[noreturn]] void Damaged(const std::string& detail) const;
   void OpenZip(const std::string& path, int flags);
-  void ReadStored(zip_file* file, std::string_view name, std::uint64_t size,
-                  std::uint16_t method, std::string& content) const;
+  zip_file* OpenEntry(std::uint64_t index, const std::string& entry, bool stored, bool encrypted,
+                      std::uint16_t method) const;
   void Commit();
   void Discard();
 
@@ -142,6 +149,7 @@ class TArchive {
   bool changed_ = false;  // entries added or deleted since Open
   TFileLock lock_;
   std::unique_ptr<TSaveTemp> save_;  // the copy being changed, while open for writing
+  std::vector<std::unique_ptr<std::string>> added_;  // contents libzip reads at Close
   TFileStamp stamp_;
 };
 

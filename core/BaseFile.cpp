@@ -95,19 +95,18 @@ class Splash {
   bool shown_ = false;
 };
 
-std::string ExtractRows() {
-  std::string rows;
+// The stored rows, piece by piece as they are decrypted and inflated, to `take`.
+void ReadRowsEntry(const TTelBase::PieceSink& take) {
   try {
     WithArchive(Access::Read, [&](TArchive& zip) {
       zip.SetPassword(ArchivePassword());
-      zip.Extract(kBaseEntry, rows);
+      zip.Read(kBaseEntry, take);
     });
   } catch (const EWrongPassword&) {
     throw EWrongPassword(BaseArchive().FileName() +
                          ": the rows cannot be decrypted: the file was written under another "
                          "archive password (setting ArchivePassword of KVELT.ini)");
   }
-  return rows;
 }
 
 }  // namespace
@@ -136,9 +135,9 @@ TArchive& BaseArchive() {
 void ReadRows(TTelBase& store) {
   store.SetMergeLetters(BaseParams.Noc);
   gRowsStamp.reset();
-  std::string rows = ExtractRows();
+  // The rows are parsed while the entry is still being inflated.
+  store.LoadFromPieces(ReadRowsEntry);
   gRowsStamp = BaseArchive().Stamp();
-  store.LoadFromStream(rows);
 }
 
 void OpenBase(const std::string& path) {
@@ -196,19 +195,22 @@ void CloseBase() {
 
 bool SaveRows() {
   if (!CurrentBase || !CurrentBase->Loaded()) return false;
-  const std::string rows = CurrentBase->SaveToStream();
+  const bool saved = SaveStoredRows(CurrentBase->SaveToStream());
+  if (saved) CurrentBase->MarkSaved();
+  return saved;
+}
+
+bool SaveStoredRows(std::string stored) {
+  if (!CurrentBase || !CurrentBase->Loaded()) return false;
   bool saved = false;
   WithArchive(Access::Write, [&](TArchive& zip) {
     if (gRowsStamp && *gRowsStamp != zip.Stamp() && !ConfirmOverwrite()) return;
     zip.BeginUpdate();
     zip.SetPassword(ArchivePassword());
-    zip.Add(kBaseEntry, rows);
+    zip.Add(kBaseEntry, std::move(stored));
     saved = true;
   });
-  if (saved) {
-    gRowsStamp = BaseArchive().Stamp();
-    CurrentBase->MarkSaved();
-  }
+  if (saved) gRowsStamp = BaseArchive().Stamp();
   return saved;
 }
 
@@ -240,7 +242,7 @@ bool ReadEntry(std::string_view name, std::string& content) {
 }
 
 void WriteEntry(std::string_view name, std::string_view content) {
-  WithArchive(Access::Write, [&](TArchive& zip) { zip.Add(name, content); });
+  WithArchive(Access::Write, [&](TArchive& zip) { zip.Add(name, std::string(content)); });
 }
 
 void UpdateEntry(std::string_view name, const std::function<std::string(const std::string&)>& change) {

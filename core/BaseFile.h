@@ -68,6 +68,9 @@ void CloseBase();
 // file since the rows were read, the user is asked first (ConfirmOverwrite);
 // false when nothing was written.
 bool SaveRows();
+// The same with rows given in their stored form (which SaveToStream makes),
+// written as they are: the rows of CurrentBase stay as they were.
+bool SaveStoredRows(std::string stored);
 
 // Whether to write over a file that another program changed since its rows
 // were read: asked through UserMessages; true when no one can be asked.

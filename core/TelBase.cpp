@@ -4,8 +4,13 @@
 #include "Errors.h"
 #include "TextFold.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -61,56 +66,12 @@ void ForEachField(const char* begin, const char* term, Fn fn) {
 }
 
 // A run of whole rows of the plain form, [begin, end), and where its rows,
-// slots and arena bytes go in the store.
+// slots and arena bytes go.
 struct LoadPart {
   const char* begin = nullptr;
   const char* end = nullptr;
   std::size_t rows = 0, fields = 0, bytes = 0;  // its counts, then where they start
 };
-
-// Streams smaller than this per thread are read by fewer threads.
-constexpr std::size_t kBytesPerThread = std::size_t{4} << 20;
-constexpr std::size_t kMaxThreads = 16;
-
-// Runs fn(part) for every part, each on a thread of its own but the first;
-// a failure of any (no memory) is raised here once all have ended.
-template <class Fn>
-void ForEachPart(std::vector<LoadPart>& parts, Fn fn) {
-  std::vector<std::exception_ptr> failures(parts.size());
-  auto run = [&](std::size_t k) {
-    try {
-      fn(parts[k]);
-    } catch (...) {
-      failures[k] = std::current_exception();
-    }
-  };
-  {
-    std::vector<std::jthread> workers;
-    for (std::size_t k = 1; k < parts.size(); ++k) workers.emplace_back(run, k);
-    run(0);
-  }
-  for (const std::exception_ptr& failure : failures)
-    if (failure) std::rethrow_exception(failure);
-}
-
-// Splits [p, end) after terminators into about equal parts.
-std::vector<LoadPart> SplitRows(const char* p, const char* end) {
-  const std::size_t size = static_cast<std::size_t>(end - p);
-  const std::size_t cores = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxThreads);
-  const std::size_t count = std::clamp<std::size_t>(size / kBytesPerThread, 1, cores);
-  std::vector<LoadPart> parts;
-  const char* begin = p;
-  for (std::size_t k = 1; k <= count; ++k) {
-    const char* cut = end;
-    if (k < count) {
-      const char* term = Find(std::max(begin, p + size * k / count), end, kTerminator);
-      cut = term ? term + 1 : end;
-    }
-    if (cut > begin || k == count) parts.push_back({begin, cut});
-    begin = cut;
-  }
-  return parts;
-}
 
 // The rows of a part, and the slots and bytes they need: a folded form equal
 // to its value is not stored twice.
@@ -153,6 +114,231 @@ void FillPart(const LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields
     row->count = static_cast<std::uint32_t>(slot - fields) - row->first;
     ++row;
   }
+}
+
+// Allocates anonymous pages, which go back to the system as soon as they
+// are freed: the chunks of a load, freed one by one while they are copied
+// into the store, make room for the store as it grows, and nothing of them
+// stays with the process (heap blocks could, and double the peak). New
+// elements get no value, as with UnfilledAllocator.
+template <class T>
+struct PageAllocator {
+  using value_type = T;
+  PageAllocator() = default;
+  template <class U>
+  PageAllocator(const PageAllocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    void* pages = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<T*>(pages);
+  }
+  void deallocate(T* pages, std::size_t n) noexcept { ::munmap(pages, n * sizeof(T)); }
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const PageAllocator&, const PageAllocator&) noexcept { return true; }
+};
+using PageBytes = std::vector<char, PageAllocator<char>>;
+
+// The rows of one chunk, placed as if they began the store: slots, row
+// ranges and arena bytes side by side in one buffer of exactly their size.
+struct ParsedChunk {
+  std::size_t rows = 0, fields = 0, bytes = 0;
+  PageBytes pages;
+  FieldSlot* Fields() { return reinterpret_cast<FieldSlot*>(pages.data()); }
+  RowSlot* Rows() { return reinterpret_cast<RowSlot*>(pages.data() + fields * sizeof(FieldSlot)); }
+  char* Arena() { return pages.data() + fields * sizeof(FieldSlot) + rows * sizeof(RowSlot); }
+};
+
+// Complements a chunk of whole stored rows in place and reads its rows.
+ParsedChunk ParseChunk(char* begin, char* end, bool merge) {
+  InvertBuffer(begin, static_cast<std::size_t>(end - begin));
+  LoadPart part{begin, end};
+  CountPart(part, merge);
+  ParsedChunk chunk{part.rows, part.fields, part.bytes,
+                    PageBytes(part.fields * sizeof(FieldSlot) + part.rows * sizeof(RowSlot) + part.bytes)};
+  part.rows = part.fields = part.bytes = 0;
+  FillPart(part, merge, chunk.Rows(), chunk.Fields(), chunk.Arena());
+  return chunk;
+}
+
+constexpr std::size_t kMaxWorkers = 8;
+constexpr char kStoredTerminator = static_cast<char>(~kTerminator);
+
+// Reads the stored stream as it arrives. The producer's pieces are gathered
+// into chunks that end just after a row terminator; worker threads parse
+// each chunk while the next ones arrive. A fixed number of chunk buffers
+// bounds the bytes in flight: the producer waits for a free one.
+class RowPipeline {
+ public:
+  RowPipeline(bool merge, std::size_t chunkBytes)
+      : merge_(merge),
+        chunkBytes_(std::max<std::size_t>(chunkBytes, 1)),
+        maxWorkers_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers)) {}
+  ~RowPipeline() {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.clear();
+    }
+    Stop();
+  }
+  RowPipeline(const RowPipeline&) = delete;
+  RowPipeline& operator=(const RowPipeline&) = delete;
+
+  void Take(std::string_view piece) {
+    while (!piece.empty()) {
+      // A row longer than a chunk is gathered in ever larger steps.
+      const std::size_t room = fill_.size() < chunkBytes_ ? chunkBytes_ - fill_.size() : fill_.size();
+      const std::size_t n = std::min(room, piece.size());
+      const std::size_t from = fill_.size();
+      fill_.insert(fill_.end(), piece.data(), piece.data() + n);
+      piece.remove_prefix(n);
+      if (const void* term = ::memrchr(fill_.data() + from, kStoredTerminator, n))
+        rowsEnd_ = static_cast<std::size_t>(static_cast<const char*>(term) - fill_.data()) + 1;
+      if (fill_.size() >= chunkBytes_ && rowsEnd_ > 0) Dispatch();
+    }
+  }
+
+  // Every chunk's rows, in stream order. Bytes after the last terminator are
+  // no row and are dropped.
+  std::deque<ParsedChunk>& Finish() {
+    fill_.resize(rowsEnd_);
+    if (!fill_.empty()) Dispatch();
+    Stop();
+    if (failure_) std::rethrow_exception(failure_);
+    return chunks_;
+  }
+
+ private:
+  // Hands the rows of fill_ to a worker; the bytes after them start the next chunk.
+  void Dispatch() {
+    PageBytes next = FreeBuffer();
+    next.assign(fill_.begin() + static_cast<std::ptrdiff_t>(rowsEnd_), fill_.end());
+    fill_.resize(rowsEnd_);
+    {
+      std::lock_guard lock(mutex_);
+      queue_.emplace_back(&chunks_.emplace_back(), std::move(fill_));
+    }
+    work_.notify_one();
+    fill_ = std::move(next);
+    rowsEnd_ = 0;
+    if (workers_.size() < maxWorkers_) workers_.emplace_back([this] { Work(); });
+  }
+
+  PageBytes FreeBuffer() {
+    std::unique_lock lock(mutex_);
+    if (spare_.empty() && buffers_ < maxWorkers_ + 2) {
+      ++buffers_;
+      PageBytes buffer;
+      buffer.reserve(chunkBytes_);
+      return buffer;
+    }
+    free_.wait(lock, [&] { return !spare_.empty() || failure_; });
+    if (failure_) std::rethrow_exception(failure_);
+    PageBytes buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
+  }
+
+  void Work() {
+    while (true) {
+      std::pair<ParsedChunk*, PageBytes> job;
+      {
+        std::unique_lock lock(mutex_);
+        work_.wait(lock, [&] { return stopped_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      std::exception_ptr failure;
+      try {
+        *job.first = ParseChunk(job.second.data(), job.second.data() + job.second.size(), merge_);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      job.second.clear();
+      {
+        std::lock_guard lock(mutex_);
+        spare_.push_back(std::move(job.second));
+        if (failure && !failure_) failure_ = failure;
+      }
+      free_.notify_one();
+    }
+  }
+
+  // The workers finish what is queued and end.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopped_ = true;
+    }
+    work_.notify_all();
+    workers_.clear();
+  }
+
+  const bool merge_;
+  const std::size_t chunkBytes_, maxWorkers_;
+  PageBytes fill_;           // the chunk being gathered
+  std::size_t rowsEnd_ = 0;  // fill_'s bytes up to its last terminator
+  std::deque<ParsedChunk> chunks_;  // in stream order; a worker fills each in place
+  std::mutex mutex_;
+  std::condition_variable work_, free_;
+  std::deque<std::pair<ParsedChunk*, PageBytes>> queue_;
+  std::vector<PageBytes> spare_;
+  std::size_t buffers_ = 0;
+  std::exception_ptr failure_;
+  bool stopped_ = false;
+  std::vector<std::jthread> workers_;
+};
+
+// Copies one chunk's rows to its place in the store's arrays and frees it.
+void Place(ParsedChunk& chunk, const LoadPart& at, RowSlot* rows, FieldSlot* fields, char* arena) {
+  const auto fieldBase = static_cast<std::uint32_t>(at.fields);
+  const auto byteBase = static_cast<std::uint32_t>(at.bytes);
+  for (std::size_t r = 0; r < chunk.rows; ++r) {
+    const RowSlot& row = chunk.Rows()[r];
+    rows[at.rows + r] = {row.first + fieldBase, row.count};
+  }
+  for (std::size_t f = 0; f < chunk.fields; ++f) {
+    const FieldSlot& slot = chunk.Fields()[f];
+    fields[at.fields + f] = {slot.offset + byteBase, slot.length, slot.code, slot.foldedIsValue};
+  }
+  if (chunk.bytes > 0) std::memcpy(arena + at.bytes, chunk.Arena(), chunk.bytes);
+  chunk.pages = PageBytes();  // not = {}, which would keep the pages
+}
+
+// The chunks' rows, in order, as the store's arrays, copied by several
+// threads, each chunk freed as soon as it is copied.
+void Assemble(std::deque<ParsedChunk>& chunks, StoreArray<char>& storeArena, StoreArray<FieldSlot>& storeFields,
+              StoreArray<RowSlot>& storeRows) {
+  std::vector<LoadPart> at(chunks.size());  // where each chunk's rows, slots and bytes go
+  LoadPart total;
+  for (std::size_t k = 0; k < chunks.size(); ++k) {
+    at[k] = total;
+    total.rows += chunks[k].rows;
+    total.fields += chunks[k].fields;
+    total.bytes += chunks[k].bytes;
+  }
+  CheckLimit(total.bytes);
+  CheckLimit(total.fields);
+  StoreArray<char> arena(total.bytes);
+  StoreArray<FieldSlot> fields(total.fields);
+  StoreArray<RowSlot> rows(total.rows);
+  const std::size_t threads = std::min(chunks.size(), kMaxWorkers);
+  {
+    std::vector<std::jthread> copiers;
+    for (std::size_t t = 0; t < threads; ++t)
+      copiers.emplace_back([&, t] {
+        for (std::size_t k = t; k < chunks.size(); k += threads)
+          Place(chunks[k], at[k], rows.data(), fields.data(), arena.data());
+      });
+  }
+  storeArena = std::move(arena);
+  storeFields = std::move(fields);
+  storeRows = std::move(rows);
 }
 
 }  // namespace
@@ -246,17 +432,6 @@ void TTelBase::DeleteRow(int row) {
   CompactIfWasteful();
 }
 
-void TTelBase::TakeRows(TTelBase& other) {
-  WillChange();
-  other.WillChange();
-  changed_ = true;
-  arena_ = std::exchange(other.arena_, {});
-  fields_ = std::exchange(other.fields_, {});
-  rows_ = std::exchange(other.rows_, {});
-  liveFields_ = std::exchange(other.liveFields_, 0);
-  liveBytes_ = std::exchange(other.liveBytes_, 0);
-}
-
 int TTelBase::FieldCount(int row) const { return static_cast<int>(At(row).count); }
 
 RowRef TTelBase::Row(int row) const {
@@ -336,57 +511,51 @@ std::string TTelBase::TypeNamesInUse() const {
 }
 
 // Stored form: per field 0xE0, ~code, ~value bytes up to a zero byte; per row 0xFF.
+void AppendStoredField(std::string& stream, unsigned char code, std::string_view value) {
+  value = value.substr(0, value.find(kTerminator));
+  stream += static_cast<char>(~kSeparator);
+  stream += static_cast<char>(~code);
+  for (char b : value) stream += static_cast<char>(~b);
+}
+
+void AppendStoredRowEnd(std::string& stream) { stream += static_cast<char>(~kTerminator); }
+
 std::string TTelBase::SaveToStream() const {
   std::size_t size = rows_.size();
   for (int row = 0; row < RowCount(); ++row)
     for (FieldRef f : Row(row)) size += 2 + f.Value.substr(0, f.Value.find(kTerminator)).size();
-  std::string stream(size, '\0');
-  std::size_t at = 0;
+  std::string stream;
+  stream.reserve(size);
   for (int row = 0; row < RowCount(); ++row) {
-    for (FieldRef f : Row(row)) {
-      stream[at++] = static_cast<char>(~kSeparator);
-      stream[at++] = static_cast<char>(~f.TypeCode);
-      for (char b : f.Value.substr(0, f.Value.find(kTerminator))) stream[at++] = static_cast<char>(~b);
-    }
-    stream[at++] = static_cast<char>(~kTerminator);
+    for (FieldRef f : Row(row)) AppendStoredField(stream, f.TypeCode, f.Value);
+    AppendStoredRowEnd(stream);
   }
   return stream;
 }
 
-// Every row is exactly the bytes before one of the counted terminators, so
-// nothing outside the buffer is read, whatever the stream holds. The rows are
-// read in parts by several threads: each part is first counted (so the store
-// takes exactly the memory it keeps), then filled in at its place.
-void TTelBase::LoadFromStream(std::string& stream) {
+void TTelBase::LoadFromStream(std::string_view stream) {
+  LoadFromPieces([&](const PieceSink& take) { take(stream); });
+}
+
+// Every row is exactly the bytes before one of the terminators, so nothing
+// outside a chunk is read, whatever the stream holds. Each chunk is counted
+// before it is parsed, and the store takes the chunks' sum, so it holds
+// exactly the memory it keeps; each chunk is freed as soon as it is copied.
+void TTelBase::LoadFromPieces(const std::function<void(const PieceSink&)>& produce, std::size_t chunkBytes) {
   WillChange();
   loaded_ = false;
+  RowPipeline pipeline(mergeLetters_, chunkBytes);
+  std::size_t size = 0;
+  produce([&](std::string_view piece) {
+    size += piece.size();
+    pipeline.Take(piece);
+  });
+  if (size > 0) {
+    Assemble(pipeline.Finish(), arena_, fields_, rows_);
+    liveFields_ = fields_.size();
+    liveBytes_ = arena_.size();
+  }
   changed_ = false;
-  if (stream.empty()) {
-    loaded_ = true;
-    return;
-  }
-  InvertBuffer(stream.data(), stream.size());
-  std::vector<LoadPart> parts = SplitRows(stream.data(), stream.data() + stream.size());
-  const bool merge = mergeLetters_;
-  ForEachPart(parts, [merge](LoadPart& part) { CountPart(part, merge); });
-  LoadPart total;
-  for (LoadPart& part : parts) {  // each part's counts become where it starts
-    total.rows += std::exchange(part.rows, total.rows);
-    total.fields += std::exchange(part.fields, total.fields);
-    total.bytes += std::exchange(part.bytes, total.bytes);
-  }
-  CheckLimit(total.bytes);
-  CheckLimit(total.fields);
-
-  std::vector<char> arena(total.bytes);
-  std::vector<FieldSlot> fields(total.fields);
-  std::vector<RowSlot> rows(total.rows);
-  ForEachPart(parts, [&](LoadPart& part) { FillPart(part, merge, rows.data(), fields.data(), arena.data()); });
-  arena_ = std::move(arena);
-  fields_ = std::move(fields);
-  rows_ = std::move(rows);
-  liveFields_ = fields_.size();
-  liveBytes_ = arena_.size();
   loaded_ = true;
 }
 
@@ -429,8 +598,8 @@ void TTelBase::CompactIfWasteful() {
 }
 
 void TTelBase::Compact() {
-  std::vector<char> arena;
-  std::vector<FieldSlot> fields;
+  StoreArray<char> arena;
+  StoreArray<FieldSlot> fields;
   arena.reserve(liveBytes_);
   fields.reserve(liveFields_);
   for (RowSlot& row : rows_) {

@@ -112,6 +112,29 @@ inline FieldFault CheckField(unsigned char code, std::string_view value) {
   return FieldFault::None;
 }
 
+// Gives new elements no value: a loaded store's arrays are sized first and
+// then filled on several threads, and zero-filling them would first touch
+// every page on one. Used only for arrays of implicit-lifetime types whose
+// elements are all written before any is read.
+template <class T>
+struct UnfilledAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <class U>
+  UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+  template <class U>
+  void construct(U*) noexcept {}
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+template <class T>
+using StoreArray = std::vector<T, UnfilledAllocator<T>>;
+
 class TTelBase {
  public:
   TTelBase();  // loads the catalogue; throws as ListVar does
@@ -155,13 +178,22 @@ class TTelBase {
   DataArray FieldsOfTypes(int row, std::string_view codes) const;
   std::string TypeNamesInUse() const;
 
-  // Replaces the rows by those of `other`, which is left without rows; the
-  // catalogue, the letter merging and Loaded() stay this store's.
-  void TakeRows(TTelBase& other);
-
-  // The stored form of the rows; LoadFromStream complements `stream` in place.
+  // The stored form of the rows; LoadFromStream replaces the rows by those of
+  // a whole stream, through LoadFromPieces.
   std::string SaveToStream() const;
-  void LoadFromStream(std::string& stream);
+  void LoadFromStream(std::string_view stream);
+
+  // The stored form as it arrives: `produce` hands every piece of the stream,
+  // in order, to the sink it is given; a piece may end anywhere, inside a row,
+  // a field or a multi-byte letter. Whole rows are read on worker threads,
+  // about `chunkBytes` at a time, while later pieces still arrive, so the
+  // stream is never held whole. The rows come out as LoadFromStream of the
+  // whole stream would give them. When `produce` throws, the rows stay as
+  // they were, Loaded() stays false, and the exception goes on to the caller.
+  using PieceSink = std::function<void(std::string_view)>;
+  static constexpr std::size_t kLoadChunkBytes = std::size_t{1} << 18;
+  void LoadFromPieces(const std::function<void(const PieceSink&)>& produce,
+                      std::size_t chunkBytes = kLoadChunkBytes);
 
  private:
   // A row is a range of slots in fields_ (RowSlot). Ranges of non-empty rows never
@@ -180,9 +212,9 @@ class TTelBase {
   std::unique_ptr<ListVar> types_;
   // Kept compact, because a store holds every field of the database: one
   // byte arena, small slots, rows as ranges of slots.
-  std::vector<char> arena_;
-  std::vector<FieldSlot> fields_;
-  std::vector<RowSlot> rows_;
+  StoreArray<char> arena_;
+  StoreArray<FieldSlot> fields_;
+  StoreArray<RowSlot> rows_;
   std::size_t liveFields_ = 0;  // slots some row refers to
   std::size_t liveBytes_ = 0;   // arena bytes some live slot refers to
   bool loaded_ = false;
@@ -191,6 +223,11 @@ class TTelBase {
   std::uint64_t generation_;
   std::function<void()> listener_;
 };
+
+// Appends one row in the stored form: a field (its value up to its first
+// zero byte), and the end of the row.
+void AppendStoredField(std::string& stream, unsigned char code, std::string_view value);
+void AppendStoredRowEnd(std::string& stream);
 
 // Complements every byte in place; returns how many are 0x00 afterwards.
 std::size_t InvertBuffer(char* buffer, std::size_t size);

@@ -122,31 +122,39 @@ Row ParseLine(std::string_view utf8, std::size_t number) {
   }
 }
 
-void AddParsedRow(TTelBase& store, std::string_view line, std::size_t number) {
+// One dump line in the stored form of a row.
+void StoreLine(std::string& stored, std::string_view line, std::size_t number) {
   if (number > static_cast<std::size_t>(INT_MAX))
     throw ToolError("more than " + std::to_string(INT_MAX) + " rows, which no database holds");
-  const int r = store.AddRow();
-  for (const auto& [code, value] : ParseLine(line, number)) store.AddField(r, code, value);
+  stored.clear();
+  for (const auto& [code, value] : ParseLine(line, number)) AppendStoredField(stored, code, value);
+  AppendStoredRowEnd(stored);
 }
 
-// The dump on the standard input, line by line, as rows of `store`: only one
-// line is held besides the rows, however long the dump.
-void ReadDump(TTelBase& store) {
-  std::string line;
+// The dump on the standard input, line by line, in the stored form of its
+// rows, which is what the file takes: no row store is built for it, and only
+// one line of the dump is held at a time.
+std::string ReadDump() {
+  std::string stored, line, row;
   std::size_t number = 0;
+  const auto take = [&] {
+    StoreLine(row, line, ++number);
+    stored += row;
+    line.clear();
+  };
   char buffer[1 << 16];
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
     std::string_view chunk(buffer, n);
     for (std::size_t lf; (lf = chunk.find('\n')) != std::string_view::npos; chunk.remove_prefix(lf + 1)) {
       line += chunk.substr(0, lf);
-      AddParsedRow(store, line, ++number);
-      line.clear();
+      take();
     }
     line += chunk;
   }
   if (std::ferror(stdin)) throw ToolError("cannot read the standard input");
-  if (!line.empty()) AddParsedRow(store, line, ++number);
+  if (!line.empty()) take();
+  return stored;
 }
 
 std::string DumpRows(const TTelBase& store) {
@@ -192,8 +200,7 @@ int RunLoad(ToolArgs& args) {
   args.Finish();
   UseProgramSettings();
   // All of the input is checked before the file is touched.
-  TTelBase rows;
-  ReadDump(rows);
+  std::string rows = ReadDump();
   std::error_code error;
   if (std::filesystem::is_directory(path, error)) throw ToolError(path + " is a folder, not a database file");
   const bool created = !std::filesystem::exists(path, error);
@@ -203,8 +210,7 @@ int RunLoad(ToolArgs& args) {
     else
       OpenBase(path);
     if (!CurrentBase || !CurrentBase->Loaded()) throw ToolError("cannot open " + path);
-    CurrentBase->TakeRows(rows);
-    SaveRows();
+    SaveStoredRows(std::move(rows));
   } catch (...) {
     if (created) std::filesystem::remove(path, error);
     throw;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build make pkg-config
-  qt6-base-dev qt6-translations-l10n libzip-dev zlib1g-dev
+  qt6-base-dev qt6-translations-l10n libzip-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev
   fonts-dejavu-core
   "$@"

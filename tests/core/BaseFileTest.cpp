@@ -7,12 +7,15 @@
 #include "ProgramIcon.h"
 #include "Startup.h"
 #include "TelBase.h"
+#include "TextFold.h"
 #include "../ReadOnlyPlace.h"
 #include "../TempFolder.h"
 #include "FileSizeLimit.h"
 #include "TestCatalog.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace dorvanel;
 using namespace dorvanel::test;
@@ -419,4 +422,70 @@ TEST_F(BaseFileTest, AWritableFileIsNotReadOnly) {
   CreateBase(db);
   EXPECT_FALSE(BaseReadOnly());
   EXPECT_NO_THROW(RequireWritableBase());
+}
+
+namespace {
+
+// Rows of random fields: Latin and Cyrillic letters (ё and я among them),
+// line breaks in the multi-line type, empty values and empty rows.
+std::vector<std::vector<std::pair<char, std::string>>> GeneratedRows(int count) {
+  const std::string letters = "abcXYZ ёЁяЯжЖъ-1"_cp;
+  const std::string codes = "ABC,!";
+  std::mt19937 gen(7);
+  std::vector<std::vector<std::pair<char, std::string>>> rows(static_cast<std::size_t>(count));
+  for (auto& row : rows) {
+    for (std::size_t f = gen() % 8; f > 0; --f) {
+      const char code = codes[gen() % codes.size()];
+      std::string value;
+      for (std::size_t n = gen() % 40; n > 0; --n) value += letters[gen() % letters.size()];
+      if (code == 'C' && gen() % 2) value += "\r\nmore";
+      row.emplace_back(code, value);
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+// A base of several megabytes is read in pieces while it is inflated and in
+// chunks on several threads: every field comes back with its value and the
+// folded form of a stream, with and without merged letters; damage near the
+// end of the rows, after most of them were read, still leaves no rows.
+TEST_F(BaseFileTest, AGeneratedBaseOpensAsItWasSaved) {
+  const auto generated = GeneratedRows(60000);
+  CreateBase(db);
+  for (const auto& row : generated) {
+    const int r = CurrentBase->AddRow();
+    for (const auto& [code, value] : row) CurrentBase->AddField(r, static_cast<unsigned char>(code), value);
+  }
+  SaveRows();
+  ASSERT_GT(CurrentBase->SaveToStream().size(), 3u * TTelBase::kLoadChunkBytes);
+  for (const bool noc : {false, true}) {
+    BaseParams.Noc = noc;
+    CurrentBase = std::make_unique<TTelBase>();
+    ReadRows(*CurrentBase);
+    ASSERT_EQ(CurrentBase->RowCount(), static_cast<int>(generated.size()));
+    std::size_t mismatches = 0;
+    for (std::size_t r = 0; r < generated.size(); ++r) {
+      const RowRef row = CurrentBase->Row(static_cast<int>(r));
+      bool same = row.size() == generated[r].size();
+      for (std::size_t f = 0; same && f < row.size(); ++f)
+        same = row[f].TypeCode == static_cast<unsigned char>(generated[r][f].first) &&
+               row[f].Value == generated[r][f].second && row[f].Folded == FoldText(row[f].Value, noc);
+      mismatches += !same;
+    }
+    EXPECT_EQ(mismatches, 0u) << "noc " << noc;
+  }
+  CloseBase();
+
+  // Saved last, Base is the last entry before the central directory.
+  std::string damaged = ReadFile(db);
+  const std::size_t end = damaged.find("PK\1\2");
+  ASSERT_EQ(damaged.compare(damaged.rfind("PK\3\4", end) + 30, 4, "Base"), 0);
+  damaged[end - 200] = static_cast<char>(damaged[end - 200] ^ 1);
+  WriteFile(db, damaged);
+  EXPECT_THROW(OpenBase(db), EDamagedFile);
+  ASSERT_TRUE(CurrentBase);
+  EXPECT_FALSE(CurrentBase->Loaded());
+  EXPECT_EQ(CurrentBase->RowCount(), 0);
 }

@@ -6,8 +6,11 @@
 #include "../TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <zip.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <functional>
 #include <random>
 
@@ -213,4 +216,108 @@ TEST_F(DamagedArchiveTest, NamesDifferingInCaseAreOneEntryForReadsAndWrites) {
   EXPECT_TRUE(zip.Extract("PARAM", content));
   zip.Close();
   EXPECT_EQ(content, "third");
+}
+
+namespace {
+
+// The entry as libzip itself decrypts, inflates and checks it; nothing when
+// libzip finds a fault.
+std::optional<std::string> LibzipContent(const std::string& path, const char* name, const char* password) {
+  int code = 0;
+  zip_t* z = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  if (!z) return std::nullopt;
+  std::optional<std::string> content;
+  if (zip_file_t* f = zip_fopen_encrypted(z, name, 0, password)) {
+    std::string bytes;
+    char buffer[4096];
+    zip_int64_t n;
+    while ((n = zip_fread(f, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) content = bytes;
+    zip_fclose(f);
+  }
+  zip_discard(z);
+  return content;
+}
+
+std::size_t DataOffset(const std::string& b, const std::string& name) {
+  const EntryAt e = Find(b, name);
+  return e.local + 30 + Get16(b, e.local + 26) + Get16(b, e.local + 28);
+}
+
+}  // namespace
+
+// The rows entry is decrypted here, not by libzip: for a flipped bit
+// anywhere in its stored bytes (salt, password check, data) the read fails
+// exactly when libzip's own read fails, with the same kind of error, and
+// gives libzip's content when neither fails. A damaged authentication code
+// is an error as well, which libzip's inflating read does not check once
+// the deflated stream has ended.
+TEST_F(DamagedArchiveTest, EncryptedRowsAreReadAsLibzipReadsThem) {
+  const std::size_t data = DataOffset(good, "Base");
+  const std::size_t stored = FieldOf(good, "Base", kCompressed);
+  for (std::size_t at = 0; at < stored; at += at < 24 || at + 24 > stored ? 1 : 37) {
+    SCOPED_TRACE("byte " + std::to_string(at) + " of " + std::to_string(stored));
+    const auto flip = [&](std::string& b) { b[data + at] = static_cast<char>(b[data + at] ^ 0x10); };
+    const bool code = at + 10 >= stored;
+    std::string bytes = good;
+    flip(bytes);
+    WriteFile(dir.Path("libzip.alz"), bytes);
+    const std::optional<std::string> expected = LibzipContent(dir.Path("libzip.alz"), "Base", "secret");
+    try {
+      Extract(flip, "Base");
+      ASSERT_TRUE(expected && !code) << "read although damaged";
+      std::string content;
+      zip.OpenForReading();
+      zip.Extract("Base", content);
+      zip.Close();
+      EXPECT_EQ(content, *expected);
+    } catch (const EWrongPassword&) {
+      EXPECT_FALSE(expected);
+      EXPECT_LT(at, 18u) << "only the salt and the password check make the password wrong";
+    } catch (const EDamagedFile& e) {
+      if (code)
+        EXPECT_NE(std::string(e.what()).find("cannot be read: CRC error"), std::string::npos) << e.what();
+      else
+        EXPECT_FALSE(expected) << e.what();
+    }
+  }
+}
+
+// WinZip AES comes with three key lengths; libzip writes each, and each is
+// read back, deflated or stored, in pieces that together are the content.
+TEST_F(DamagedArchiveTest, EveryAesKeyLengthIsRead) {
+  const std::string content = Noise(200000);
+  for (const zip_uint16_t method : {ZIP_EM_AES_128, ZIP_EM_AES_192, ZIP_EM_AES_256}) {
+    for (const zip_int32_t compression : {ZIP_CM_DEFLATE, ZIP_CM_STORE}) {
+      SCOPED_TRACE(std::to_string(method) + " " + std::to_string(compression));
+      const std::string path = dir.Path("aes.alz");
+      std::filesystem::remove(path);
+      int code = 0;
+      zip_t* z = zip_open(path.c_str(), ZIP_CREATE, &code);
+      ASSERT_TRUE(z);
+      zip_source_t* source = zip_source_buffer(z, content.data(), content.size(), 0);
+      const zip_int64_t i = zip_file_add(z, "Base", source, 0);
+      ASSERT_GE(i, 0);
+      zip_set_file_compression(z, static_cast<zip_uint64_t>(i), compression, 9);
+      zip_file_set_encryption(z, static_cast<zip_uint64_t>(i), method, "secret");
+      ASSERT_EQ(zip_close(z), 0);
+
+      TArchive aes;
+      aes.SetFileName(path);
+      aes.SetPassword("secret");
+      aes.OpenForReading();
+      std::string pieces;
+      std::size_t count = 0;
+      EXPECT_TRUE(aes.Read("Base", [&](std::string_view piece) {
+        pieces += piece;
+        ++count;
+      }));
+      aes.SetPassword("other");
+      std::string none;
+      EXPECT_THROW(aes.Extract("Base", none), EWrongPassword);
+      aes.Close();
+      EXPECT_TRUE(pieces == content);
+      EXPECT_GT(count, 1u);
+    }
+  }
 }

@@ -159,3 +159,91 @@ TEST_F(StoredRowsTest, AStreamReadInPartsGivesEveryRowAsOnePassWould) {
   EXPECT_EQ(Read(Complement(plain)), expected);
   EXPECT_EQ(Read(Complement(plain), true).size(), expected.size());
 }
+
+namespace {
+
+// A small stored stream with every shape a cut can fall into: empty rows, an
+// empty value, a separator without a code, bytes before a row's first
+// separator, я (stored as 0x00) and ё (merged or not), CR LF in a value, a
+// value longer than most chunks, and an unterminated row at the end.
+std::string CutFixture() {
+  std::string plain;
+  plain += "\x1F" "A"s + "ёлка"_cp + "\x1F" ",x@y\r\nz" "\x00"s;
+  plain += "\x00\x00"s;
+  plain += "\x1F" "B"s + "ящик я"_cp + "\x1F" "C" "\x00"s;
+  plain += "junk\x1F\x00\x1F" "A" + std::string(300, 'w') + "\x00"s;
+  plain += "\x1F" "A1\x00\x1F" "B2\x00"s;
+  plain += "\x1F" "Aunterminated"s;
+  for (char& b : plain) b = static_cast<char>(~b);
+  return plain;
+}
+
+// Every field as code, value and folded form, rows ended by "|".
+std::string Fields(const TTelBase& store) {
+  std::string out;
+  for (int r = 0; r < store.RowCount(); ++r) {
+    for (FieldRef f : store.Row(r))
+      out += std::string(1, char(f.TypeCode)) + "=" + std::string(f.Value) + "/" + std::string(f.Folded) + ";";
+    out += "|";
+  }
+  return out;
+}
+
+}  // namespace
+
+// Chunks end after a terminator and pieces anywhere (inside a row, a field,
+// a value, a terminator run, the trailing unterminated row): every pair of
+// chunk and piece sizes gives the rows of one whole read.
+TEST_F(StoredRowsTest, CutsOfChunksAndPiecesAnywhereGiveTheSameRows) {
+  const std::string stored = CutFixture();
+  for (const bool merge : {false, true}) {
+    TTelBase whole;
+    whole.SetMergeLetters(merge);
+    std::string copy = stored;
+    whole.LoadFromStream(copy);
+    const std::string expected = Fields(whole);
+    ASSERT_EQ(whole.RowCount(), 7);
+    for (const std::size_t chunk : {1, 2, 3, 5, 8, 13, 64, 301, 4096}) {
+      for (const std::size_t piece : {1, 2, 7, 33, 1000}) {
+        TTelBase store;
+        store.SetMergeLetters(merge);
+        store.LoadFromPieces(
+            [&](const TTelBase::PieceSink& take) {
+              for (std::size_t at = 0; at < stored.size(); at += piece) take(std::string_view(stored).substr(at, piece));
+            },
+            chunk);
+        EXPECT_TRUE(store.Loaded());
+        EXPECT_EQ(Fields(store), expected) << "chunk " << chunk << ", piece " << piece << ", merge " << merge;
+      }
+    }
+  }
+}
+
+TEST_F(StoredRowsTest, AFailingSourceLeavesTheRowsAndNoLoadedStore) {
+  TTelBase base;
+  base.AddField(base.AddRow(), 'A', "old");
+  const std::string stored = CutFixture();
+  EXPECT_THROW(base.LoadFromPieces(
+                   [&](const TTelBase::PieceSink& take) {
+                     take(stored);
+                     throw std::runtime_error("damaged");
+                   },
+                   3),
+               std::runtime_error);
+  EXPECT_FALSE(base.Loaded());
+  ASSERT_EQ(base.RowCount(), 1);
+  EXPECT_EQ(base.Row(0)[0].Value, "old");
+  // Pieces of nothing are an empty stream: the rows stay, the store is loaded.
+  base.LoadFromPieces([](const TTelBase::PieceSink& take) { take(""); });
+  EXPECT_TRUE(base.Loaded());
+  EXPECT_EQ(base.RowCount(), 1);
+}
+
+TEST_F(StoredRowsTest, StoredRowsAreAppendedAsSaveWritesThem) {
+  std::string stream;
+  AppendStoredField(stream, 'A', "ab");
+  AppendStoredField(stream, 'B', std::string("c\0d", 3));  // up to the zero byte
+  AppendStoredRowEnd(stream);
+  AppendStoredRowEnd(stream);
+  EXPECT_EQ(stream, "\xE0\xBE\x9E\x9D\xE0\xBD\x9C\xFF\xFF");
+}

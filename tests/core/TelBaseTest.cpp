@@ -220,10 +220,6 @@ TEST_F(TelBaseTest, EveryChangeOfTheRowsMarksTheStoreChanged) {
       {"ClearRow", [](TTelBase& b) { b.ClearRow(0); }},
       {"DeleteRow", [](TTelBase& b) { b.DeleteRow(0); }},
       {"SetRowCount", [](TTelBase& b) { b.SetRowCount(5); }},
-      {"TakeRows", [](TTelBase& b) {
-         TTelBase other;
-         b.TakeRows(other);
-       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

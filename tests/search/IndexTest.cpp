@@ -231,11 +231,6 @@ TEST_F(IndexTest, EveryChangeOfTheRowsMakesTheIndexStale) {
       {"ClearRow", [](TTelBase& b) { b.ClearRow(0); }},
       {"DeleteRow", [](TTelBase& b) { b.DeleteRow(0); }},
       {"SetRowCount", [](TTelBase& b) { b.SetRowCount(1); }},
-      {"TakeRows", [](TTelBase& b) {
-         TTelBase other;
-         other.AddField(other.AddRow(), 'A', "new taken");
-         b.TakeRows(other);
-       }},
       {"LoadFromStream", [](TTelBase& b) {
          std::string stream;
          {

@@ -15,6 +15,7 @@
 
 using namespace dorvanel;
 using namespace dorvanel::test;
+using namespace std::string_literals;
 
 namespace {
 
@@ -290,4 +291,20 @@ TEST_F(DatabaseToolTest, ALoadEndedBySigtermLeavesNoTemporary) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
     EXPECT_EQ(entry.path().filename().string().find("dorvanel-save"), std::string::npos) << entry.path();
   EXPECT_EQ(Tool({"entries", db}).status, 0);  // the database is whole, old or new
+}
+
+// The dump is read in blocks of 64 KiB: a letter of two UTF-8 bytes, a field
+// separator or a line end falling on a block's edge loads as anywhere else.
+TEST_F(DatabaseToolTest, RowsCutByTheInputBlocksLoadWhole) {
+  const std::size_t edge = 65536;
+  for (const std::string& across : {"Ж"s, "\t,x"s, "\n"s, "\\t"s}) {
+    SCOPED_TRACE(across);
+    for (const std::size_t before : {std::size_t{1}, std::size_t{0}}) {  // which byte of it lies before the edge
+      std::string dump = "A" + std::string(edge - 1 - before, 'x') + across + "y\n\nAЯ\n";
+      Load(dump);
+      Result out = Tool({"dump", db});
+      EXPECT_EQ(out.status, 0) << out.err;
+      EXPECT_TRUE(out.out == dump) << "edge at byte " << before << " of it";
+    }
+  }
 }
