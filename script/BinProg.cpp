@@ -417,47 +417,75 @@ template <int Moves>
   if constexpr (Moves >= 3) Copy(p[2]);
 }
 
+// Bits of TExec::Keep: the writes a folded row makes when its core takes the
+// inline path (or it has no core). The loader leaves a write out only where
+// it is dead: on every path from it the slot is written again before
+// anything reads it from the slot or can observe it (Fold). A row whose core
+// declines makes every write, so an error raised there sees every slot as
+// the instructions one by one would have left it.
+enum TKeep : std::uint8_t {
+  keepCopy0 = 1, keepCopy1 = 2, keepCopy2 = 4,  // the k-th copy
+  keepResult = 8,        // the core's result goes to its V[A] before the tail
+  keepResultOnJump = 16, // a test that takes the result in hand: store it when the branch is taken
+  keepResultOnFall = 32, // ... when it is not
+  keepTail = 64,         // the tail's store copy
+  tailTakesResult = 128, // the tail reads the core's V[A]: the result in hand serves
+};
+
+template <int Moves>
+[[gnu::always_inline]] inline void CopyLive(const TExec* p, std::uint8_t keep) {
+  if constexpr (Moves >= 1) if (keep & keepCopy0) Copy(p[0]);
+  if constexpr (Moves >= 2) if (keep & keepCopy1) Copy(p[1]);
+  if constexpr (Moves >= 3) if (keep & keepCopy2) Copy(p[2]);
+}
+
+// JUMPFALSE's test of a value in hand.
+[[gnu::always_inline]] inline bool IsFalse(const TScalar& v) {
+  if (v.Kind == TVarKind::Boolean) return v.Bits == 0;
+  TVariant value;
+  v.To(value);
+  return IsFalse(value);
+}
+
 // The folded row that starts at `in`; gives the next instruction. With a
 // core, its inline path reads the operands where the copies take them from
-// (the loader makes sure no copy of the row changes them), so the copies into
-// the core's V[A], which the result replaces, are left out. When the inline
-// path declines, every copy runs and then the core by its rule: exactly the
-// instructions one by one.
-// Bits of TExec::Dead past the copies: the tail reads the core's V[A], so the
-// result it has in hand serves (the store copy's source, the tested value).
-inline constexpr std::uint8_t kTailTakesResult = 8;
-
+// (the loader makes sure no copy of the row changes them), and the row makes
+// only the writes that are live (TKeep). When the inline path declines, every
+// copy runs and then the core by its rule: exactly the instructions one by
+// one.
 template <std::int32_t Core, int Moves, int Tail>
 [[gnu::always_inline]] inline const TExec* RunFolded(const TExec& in, int& budget) {
   const TExec* p = &in;
+  const std::uint8_t keep = in.Keep;
   TScalar out;
-  bool fast = false;
+  bool fast = true;
+  TVariant* result = nullptr;  // the core's V[A]
   if constexpr (Core != opNONE) {
     const TExec& core = p[Moves];
+    result = core.SlotA;
     fast = FastCore<Core>(*in.X, *in.Y, out);
     if (fast) {
-      if constexpr (Moves >= 1) if (!(in.Dead & 1)) Copy(p[0]);
-      if constexpr (Moves >= 2) if (!(in.Dead & 2)) Copy(p[1]);
-      if constexpr (Moves >= 3) if (!(in.Dead & 4)) Copy(p[2]);
-      out.To(*core.SlotA);
+      CopyLive<Moves>(p, keep);
+      if (keep & keepResult) out.To(*result);
     } else {
       CopyAll<Moves>(p);
       GeneralCore<Core>(core);
     }
     p += Moves + 1;
   } else {
-    CopyAll<Moves>(p);
+    CopyLive<Moves>(p, keep);
     p += Moves;
   }
-  const bool result = fast && (in.Dead & kTailTakesResult);
+  const bool held = Core != opNONE && fast && (keep & tailTakesResult);
   if constexpr (Tail == tailMove || Tail == tailMoveJump) {
-    if (result) out.To(*p->SlotA);
-    else Copy(*p);
+    if (!fast) Copy(*p);
+    else if (keep & keepTail) held ? out.To(*p->SlotA) : Copy(*p);
     ++p;
   }
   if constexpr (Tail == tailJumpFalse) {
     const TExec& test = *p++;
-    const bool no = result && out.Kind == TVarKind::Boolean ? out.Bits == 0 : IsFalse(*test.SlotA);
+    const bool no = held ? IsFalse(out) : IsFalse(*test.SlotA);
+    if (held && (keep & (no ? keepResultOnJump : keepResultOnFall))) out.To(*result);
     if (no) return Jump(test, test.Target, budget);
   }
   if constexpr (Tail == tailJump || Tail == tailMoveJump) return Jump(*p, p->Target, budget);
@@ -582,6 +610,87 @@ void TBinProg::Bind(TRunMode mode) {
     if (in.Exec == in.Op && RunsPlain(in.Op)) in.Exec = kExecPlain;
 }
 
+// The slots live before each instruction, and before the end of the code:
+// those whose value something may still read from the slot or observe. An
+// instruction observes every slot when it may raise, reaches outside the
+// slots (host calls, dynamic variables, the current object's value), ends the
+// run or may poll (a backward jump, a call); so a slot is dead only where, on
+// every path, it is written again first. Only copies, forward jumps, tests
+// and SETOBJECT neither raise nor look outside.
+std::vector<TBinProg::TSlotSet> TBinProg::LiveSlots() const {
+  const auto n = static_cast<std::size_t>(codeCount_);
+  TSlotSet all;
+  all.set();
+  std::vector<TSlotSet> live(n + 1, TSlotSet());
+  live[n] = all;
+  auto before = [&](std::size_t pc) {
+    const TExec& in = code_[pc];
+    auto target = [&](std::int32_t label) { return static_cast<std::size_t>(labels_[label]); };
+    switch (in.Exec) {
+      case opMOVE: return (TSlotSet(live[pc + 1]).reset(in.A)).set(in.B);
+      case opLOADCONST: return TSlotSet(live[pc + 1]).reset(in.A);
+      case opSETOBJECT: return live[pc + 1];
+      case opJUMP: return target(in.A) <= pc ? all : live[target(in.A)];
+      case opJUMPFALSE: return target(in.B) <= pc ? all : (live[pc + 1] | live[target(in.B)]).set(in.A);
+      default: return all;
+    }
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t pc = n; pc-- > 0;) {
+      const TSlotSet now = before(pc);
+      if (now != live[pc]) live[pc] = now, changed = true;
+    }
+  }
+  return live;
+}
+
+// Which writes of a row (see RunFolded) its inline path makes: the ones live
+// where the row leaves them, going back from the row's exits through its
+// instructions. Inside the row a value the tail takes in hand is read from no
+// slot, and the core reads its operands before any copy runs.
+std::uint8_t TBinProg::RowKeep(std::size_t start, int moves, bool core, int tail, bool held,
+                               const std::vector<TSlotSet>& live) const {
+  TSlotSet all;
+  all.set();
+  const std::size_t corePc = start + static_cast<std::size_t>(moves);
+  const std::size_t tailPc = corePc + (core ? 1 : 0);
+  // Where a jump at pc leaves the row: everything is live where it polls.
+  auto jumped = [&](std::size_t pc, std::int32_t label) {
+    const auto to = static_cast<std::size_t>(labels_[label]);
+    return to <= pc ? all : live[to];
+  };
+  std::uint8_t keep = held ? tailTakesResult : 0;
+  TSlotSet after;  // live after the core
+  if (tail == tailJumpFalse) {
+    const TExec& test = code_[tailPc];
+    const TSlotSet onJump = jumped(tailPc, test.B), onFall = live[tailPc + 1];
+    after = onJump | onFall;
+    if (!held) after.set(static_cast<std::size_t>(test.A));
+    if (held && onJump[static_cast<std::size_t>(code_[corePc].A)]) keep |= keepResultOnJump;
+    if (held && onFall[static_cast<std::size_t>(code_[corePc].A)]) keep |= keepResultOnFall;
+  } else if (tail == tailMove || tail == tailMoveJump) {
+    const TExec& store = code_[tailPc];
+    after = tail == tailMove ? live[tailPc + 1] : jumped(tailPc + 1, code_[tailPc + 1].A);
+    if (after[static_cast<std::size_t>(store.A)]) keep |= keepTail;
+    after.reset(static_cast<std::size_t>(store.A));
+    if (store.Exec == opMOVE && !held) after.set(static_cast<std::size_t>(store.B));
+  } else {
+    after = tail == tailJump ? jumped(tailPc, code_[tailPc].A) : live[tailPc];
+  }
+  if (core) {
+    const auto a = static_cast<std::size_t>(code_[corePc].A);
+    if ((tail != tailJumpFalse || !held) && after[a]) keep |= keepResult;
+    after.reset(a);
+  }
+  for (int k = moves; k-- > 0;) {
+    const auto to = static_cast<std::size_t>(code_[start + static_cast<std::size_t>(k)].A);
+    if (after[to]) keep |= static_cast<std::uint8_t>(keepCopy0 << k);
+    after.reset(to);
+  }
+  return keep;
+}
+
 // Marks every instruction that starts a row of at least two that a folded
 // row can run (see RunFolded). Only checked instructions take part: refusals
 // and operand words never match, so a row never holds one. The copies of a
@@ -589,6 +698,7 @@ void TBinProg::Bind(TRunMode mode) {
 // the core's operands can be read before them.
 void TBinProg::Fold() {
   const auto n = static_cast<std::size_t>(codeCount_);
+  const std::vector<TSlotSet> live = LiveSlots();
   auto is = [&](std::size_t pc, std::int32_t op) { return pc < n && code_[pc].Exec == op; };
   auto isCopy = [&](std::size_t pc) { return is(pc, opMOVE) || is(pc, opLOADCONST); };
   for (std::size_t start = 0; start < n; ++start) {
@@ -610,7 +720,7 @@ void TBinProg::Fold() {
       first.Y = b;
       for (int k = 0; k < moves; ++k) {
         const TExec& copy = code_[start + static_cast<std::size_t>(k)];
-        if (copy.SlotA == op.SlotA) first.X = copy.Source, first.Dead |= static_cast<std::uint8_t>(1 << k);
+        if (copy.SlotA == op.SlotA) first.X = copy.Source;
         if (copy.SlotA == b) first.Y = copy.Source;
       }
       ++pc;
@@ -619,11 +729,13 @@ void TBinProg::Fold() {
     if (isCopy(pc)) tail = is(pc + 1, opJUMP) ? tailMoveJump : tailMove;
     else if (is(pc, opJUMPFALSE)) tail = tailJumpFalse;
     else if (is(pc, opJUMP)) tail = tailJump;
+    bool held = false;
     if (core != kCore_NONE && tail != tailNone && tail != tailJump) {
       const TExec& reader = code_[pc];
       const TVariant* read = tail == tailJumpFalse ? reader.SlotA : reader.Source;
-      if (read == code_[pc - 1].SlotA) first.Dead |= kTailTakesResult;
+      held = read == code_[pc - 1].SlotA;
     }
+    first.Keep = RowKeep(start, moves, core != kCore_NONE, tail, held, live);
     const int length = moves + (core != kCore_NONE) + (tail == tailMoveJump ? 2 : tail != tailNone);
     if (length >= 2) first.Exec = FoldedCode(core, moves, tail);
     // The test a loop's step jumps back to lies before it, so it is marked already.

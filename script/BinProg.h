@@ -18,6 +18,7 @@
 #include "Variant.h"
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -102,13 +103,15 @@ class TBinProg {
     const TExec* Target = nullptr;      // the instruction of the label (JUMP, JUMPFALSE, CALL)
     // The operands of an operation: of one that only changes V[A], V[A] and
     // V[B] (V[A] twice for one operand). Of a folded row that starts here and
-    // has such an operation, where the row finds them before its copies run;
-    // and which of the copies (bit k for the k-th) go into the operation's
-    // V[A], so its result replaces them.
+    // has such an operation, where the row finds them before its copies run.
     const TVariant* X = nullptr;
     const TVariant* Y = nullptr;
-    std::uint8_t Dead = 0;
+    // Of a folded row: which of its writes it makes when its operation takes
+    // the inline path (BinProg.cpp, TKeep); the others are dead.
+    std::uint8_t Keep = 0;
   };
+
+  using TSlotSet = std::bitset<kVarCount>;
 
   // The resolved operands point into this object.
   TBinProg(const TBinProg&) = delete;
@@ -117,8 +120,11 @@ class TBinProg {
  private:
   void Bind(TRunMode mode);
   void Fold();
+  std::uint8_t RowKeep(std::size_t start, int moves, bool core, int tail, bool held,
+                       const std::vector<TSlotSet>& live) const;
   void Resolve(TExec& in);
   std::int32_t Check(std::size_t pc) const;
+  std::vector<TSlotSet> LiveSlots() const;
   bool OperandOk(TOperand kind, std::int32_t value) const;
   std::size_t CallHost(const TExec& in, std::size_t pc);  // gives the next pc
   void GetDyn(const TExec& in, const TExec& word);
