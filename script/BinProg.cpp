@@ -499,8 +499,18 @@ template <std::int32_t Core, int Moves, int Tail>
   X(INC, LE, 0) X(INC, LT, 1) X(INC, GE, 2) X(INC, GT, 3) X(DEC, LE, 4) X(DEC, LT, 5) X(DEC, GE, 6) X(DEC, GT, 7)
 
 template <std::int32_t Step, std::int32_t Test>
-[[gnu::always_inline]] inline const TExec* StepAndTest(const TExec& in, int& budget) {
-  Operate<Step>(in);
+[[gnu::always_inline]] inline const TExec* StepAndTest(const TExec& in, const TBinProg::TDeferred* deferred,
+                                                       int& budget) {
+  TScalar out;
+  // The writes left to the step are made before the rule can raise and
+  // before a poll that will ask: their sources still hold the values then.
+  if (budget == 1 || !FastUnary<Step>(*in.SlotA, out)) [[unlikely]] {
+    for (const auto* d = deferred + in.DeferredAt; d != deferred + in.DeferredAt + in.DeferredCount; ++d)
+      *d->To = *d->From;
+    Operate<Step>(in);
+  } else {
+    out.To(*in.SlotA);
+  }
   Tick(budget);  // the loader makes these only of jumps back
   return RunFolded<Test, 2, tailJumpFalse>(*(&in)[1].Target, budget);
 }
@@ -699,6 +709,13 @@ std::uint8_t TBinProg::RowKeep(std::size_t start, int moves, bool core, int tail
 void TBinProg::Fold() {
   const auto n = static_cast<std::size_t>(codeCount_);
   const std::vector<TSlotSet> live = LiveSlots();
+  struct TRow {
+    std::size_t Start, Exit;
+    int Moves;
+    bool Core;
+    int Tail;
+  };
+  std::vector<TRow> rows;
   auto is = [&](std::size_t pc, std::int32_t op) { return pc < n && code_[pc].Exec == op; };
   auto isCopy = [&](std::size_t pc) { return is(pc, opMOVE) || is(pc, opLOADCONST); };
   for (std::size_t start = 0; start < n; ++start) {
@@ -738,12 +755,66 @@ void TBinProg::Fold() {
     first.Keep = RowKeep(start, moves, core != kCore_NONE, tail, held, live);
     const int length = moves + (core != kCore_NONE) + (tail == tailMoveJump ? 2 : tail != tailNone);
     if (length >= 2) first.Exec = FoldedCode(core, moves, tail);
+    if (length >= 2) rows.push_back({start, start + static_cast<std::size_t>(length), moves, core != kCore_NONE, tail});
     // The test a loop's step jumps back to lies before it, so it is marked already.
     const bool stepAndJump =
         moves == 0 && core != kCore_NONE && tail == tailJump && code_[start + 1].Target <= &code_[start + 1];
     const std::int32_t step = stepAndJump ? ForStepCode(first.Op, code_[start + 1].Target->Exec) : 0;
     if (step) first.Exec = step;
   }
+  // Where a run can come in other than from the instruction before: the
+  // start, the labels' targets and the return addresses.
+  std::vector<bool> entry(n + 1, false);
+  entry[0] = true;
+  for (std::int32_t target : labels_) entry[static_cast<std::size_t>(target)] = true;
+  for (std::size_t pc = 0; pc < n; ++pc)
+    if (code_[pc].Exec == opCALL) entry[pc + 1] = true;
+  for (const TRow& row : rows) Defer(row.Start, row.Exit, row.Moves, row.Core, row.Tail, entry);
+}
+
+// Leaves writes of the row start..exit - 1 to the For loop step at exit,
+// when the step is reached only from the row and the loop's test, which the
+// step runs next, writes those slots again before anything reads them: then
+// the step has only to make them where something could observe them (its
+// rule, a poll). A write is left only when its value is still elsewhere at
+// the step: a copy whose source the row does not change, or the core's result
+// that the row's store copy put into a variable. Only the first such row
+// claims a step; any other row ending there makes its writes, and then the
+// step's writes give the slots the values they already hold.
+void TBinProg::Defer(std::size_t start, std::size_t exit, int moves, bool core, int tail,
+                     const std::vector<bool>& entry) {
+  TExec& first = code_[start];
+  TExec& step = code_[exit];
+  if ((tail != tailNone && tail != tailMove) || step.Exec < kForStepBase || step.Exec >= kFoldedBase ||
+      step.DeferredCount)
+    return;
+  for (std::size_t pc = start + 1; pc <= exit; ++pc)
+    if (entry[pc]) return;
+  const TExec* test = code_[exit + 1].Target;  // its two copies, the comparison, JUMPFALSE
+  auto rewritten = [&](const TVariant* slot) {
+    return slot != step.SlotA && (test[0].SlotA == slot || test[1].SlotA == slot) && test[0].Source != slot &&
+           test[1].Source != slot && test->X != slot && test->Y != slot;
+  };
+  TVariant* coreSlot = core ? code_[start + static_cast<std::size_t>(moves)].SlotA : nullptr;
+  const TExec* store = tail == tailMove ? &code_[exit - 1] : nullptr;
+  const auto at = static_cast<std::int32_t>(deferred_.size());
+  for (int k = 0; k < moves; ++k) {
+    const TExec& copy = code_[start + static_cast<std::size_t>(k)];
+    const auto bit = static_cast<std::uint8_t>(keepCopy0 << k);
+    const bool sourceKept = copy.Source != coreSlot && (!store || copy.Source != store->SlotA);
+    const bool readByStore = store && !(first.Keep & tailTakesResult) && store->Source == copy.SlotA;
+    if ((first.Keep & bit) && sourceKept && !readByStore && rewritten(copy.SlotA)) {
+      deferred_.push_back({copy.SlotA, copy.Source});
+      first.Keep &= static_cast<std::uint8_t>(~bit);
+    }
+  }
+  const std::uint8_t stored = keepResult | keepTail | tailTakesResult;
+  if (store && (first.Keep & stored) == stored && store->SlotA != coreSlot && rewritten(coreSlot)) {
+    deferred_.push_back({coreSlot, store->SlotA});
+    first.Keep &= static_cast<std::uint8_t>(~keepResult);
+  }
+  step.DeferredAt = at;
+  step.DeferredCount = static_cast<std::uint8_t>(deferred_.size() - static_cast<std::size_t>(at));
 }
 
 // Points the operands of a checked instruction at what they name.
@@ -833,6 +904,7 @@ void TBinProg::Run() {
   // A local, not a member: stores into slots may alias anything (the kind is
   // a byte), and the code must not be reloaded after each of them.
   const TExec* const code = code_.data();
+  const TDeferred* const deferred = deferred_.data();
   const TExec* ip = code;
   int budget = kRunPollInterval;
   for (;;) {
@@ -858,7 +930,7 @@ void TBinProg::Run() {
 #undef DORVANEL_FOLDED_TAILS
 #undef DORVANEL_FOLDED_CASE
 #define DORVANEL_FOR_STEP_CASE(s, t, k) \
-  case kForStepBase + k: ip = StepAndTest<op##s, op##t>(in, budget); break;
+  case kForStepBase + k: ip = StepAndTest<op##s, op##t>(in, deferred, budget); break;
       DORVANEL_FOR_STEPS(DORVANEL_FOR_STEP_CASE)
 #undef DORVANEL_FOR_STEP_CASE
       case opMOVE: case opLOADCONST: Copy(in); break;

@@ -109,6 +109,16 @@ class TBinProg {
     // Of a folded row: which of its writes it makes when its operation takes
     // the inline path (BinProg.cpp, TKeep); the others are dead.
     std::uint8_t Keep = 0;
+    // Of a For loop's step: the writes the row before it left to it
+    // (Deferred), which it makes before anything can observe them.
+    std::uint8_t DeferredCount = 0;
+    std::int32_t DeferredAt = 0;
+  };
+  // A write left to a later row: V[To] := what From holds (a slot that no
+  // instruction between changes, or a constant).
+  struct TDeferred {
+    TVariant* To;
+    const TVariant* From;
   };
 
   using TSlotSet = std::bitset<kVarCount>;
@@ -120,6 +130,7 @@ class TBinProg {
  private:
   void Bind(TRunMode mode);
   void Fold();
+  void Defer(std::size_t start, std::size_t exit, int moves, bool core, int tail, const std::vector<bool>& entry);
   std::uint8_t RowKeep(std::size_t start, int moves, bool core, int tail, bool held,
                        const std::vector<TSlotSet>& live) const;
   void Resolve(TExec& in);
@@ -135,6 +146,7 @@ class TBinProg {
   std::vector<TVariant> constants_;
   std::vector<std::int32_t> labels_;
   std::vector<TExec> code_;  // the stream's code, then one STOP
+  std::vector<TDeferred> deferred_;
   std::vector<const TFunListItem*> hosts_;  // per instruction: its CALLHOST entry
   int codeCount_ = 0;
   std::array<TVariant, kVarCount> vars_;
