@@ -375,7 +375,9 @@ const TExec* StepPlain(const TExec& in, const TExec* next, int& budget) {
 // marks, so a jump into the middle of a row runs from there.
 
 inline constexpr int kMaxMoves = 3;
-enum TTail : int { tailNone, tailMove, tailJumpFalse, tailJump, tailMoveJump, kTailCount };
+// tailMoveLeft: a store copy that takes the core's result in hand, the
+// core's own V[A] being left to the For loop step that follows (Defer).
+enum TTail : int { tailNone, tailMove, tailJumpFalse, tailJump, tailMoveJump, tailMoveLeft, kTailCount };
 inline constexpr std::int32_t opNONE = -1;  // a row without a core
 
 // Exec values past the operation codes: the plain form, the refusals, then
@@ -417,19 +419,19 @@ template <int Moves>
   if constexpr (Moves >= 3) Copy(p[2]);
 }
 
-// Bits of TExec::Keep: the writes a folded row makes when its core takes the
-// inline path (or it has no core). The loader leaves a write out only where
+// Bits of TExec::Keep: the copies a folded row makes when its core takes the
+// inline path (or it has no core), and where a test stores the result it
+// takes in hand (other results and store copies are always made, unless
+// left to a For step: tailMoveLeft). The loader leaves a write out only where
 // it is dead: on every path from it the slot is written again before
 // anything reads it from the slot or can observe it (Fold). A row whose core
 // declines makes every write, so an error raised there sees every slot as
 // the instructions one by one would have left it.
 enum TKeep : std::uint8_t {
   keepCopy0 = 1, keepCopy1 = 2, keepCopy2 = 4,  // the k-th copy
-  keepResult = 8,        // the core's result goes to its V[A] before the tail
-  keepResultOnJump = 16, // a test that takes the result in hand: store it when the branch is taken
-  keepResultOnFall = 32, // ... when it is not
-  keepTail = 64,         // the tail's store copy
-  tailTakesResult = 128, // the tail reads the core's V[A]: the result in hand serves
+  keepResultOnJump = 8,  // a test that takes the result in hand: store it when the branch is taken
+  keepResultOnFall = 16, // ... when it is not
+  tailTakesResult = 32,  // the tail reads the core's V[A]: the result in hand serves
 };
 
 template <int Moves>
@@ -466,7 +468,11 @@ template <std::int32_t Core, int Moves, int Tail>
     fast = FastCore<Core>(*in.X, *in.Y, out);
     if (fast) {
       CopyLive<Moves>(p, keep);
-      if (keep & keepResult) out.To(*result);
+      if constexpr (Tail == tailJumpFalse) {
+        if (!(keep & tailTakesResult)) out.To(*result);
+      } else if constexpr (Tail != tailMoveLeft) {
+        out.To(*result);
+      }
     } else {
       CopyAll<Moves>(p);
       GeneralCore<Core>(core);
@@ -477,9 +483,9 @@ template <std::int32_t Core, int Moves, int Tail>
     p += Moves;
   }
   const bool held = Core != opNONE && fast && (keep & tailTakesResult);
-  if constexpr (Tail == tailMove || Tail == tailMoveJump) {
-    if (!fast) Copy(*p);
-    else if (keep & keepTail) held ? out.To(*p->SlotA) : Copy(*p);
+  if constexpr (Tail == tailMove || Tail == tailMoveJump || Tail == tailMoveLeft) {
+    if (held) out.To(*p->SlotA);
+    else Copy(*p);
     ++p;
   }
   if constexpr (Tail == tailJumpFalse) {
@@ -682,17 +688,12 @@ std::uint8_t TBinProg::RowKeep(std::size_t start, int moves, bool core, int tail
   } else if (tail == tailMove || tail == tailMoveJump) {
     const TExec& store = code_[tailPc];
     after = tail == tailMove ? live[tailPc + 1] : jumped(tailPc + 1, code_[tailPc + 1].A);
-    if (after[static_cast<std::size_t>(store.A)]) keep |= keepTail;
     after.reset(static_cast<std::size_t>(store.A));
     if (store.Exec == opMOVE && !held) after.set(static_cast<std::size_t>(store.B));
   } else {
     after = tail == tailJump ? jumped(tailPc, code_[tailPc].A) : live[tailPc];
   }
-  if (core) {
-    const auto a = static_cast<std::size_t>(code_[corePc].A);
-    if ((tail != tailJumpFalse || !held) && after[a]) keep |= keepResult;
-    after.reset(a);
-  }
+  if (core) after.reset(static_cast<std::size_t>(code_[corePc].A));
   for (int k = moves; k-- > 0;) {
     const auto to = static_cast<std::size_t>(code_[start + static_cast<std::size_t>(k)].A);
     if (after[to]) keep |= static_cast<std::uint8_t>(keepCopy0 << k);
@@ -808,10 +809,9 @@ void TBinProg::Defer(std::size_t start, std::size_t exit, int moves, bool core, 
       first.Keep &= static_cast<std::uint8_t>(~bit);
     }
   }
-  const std::uint8_t stored = keepResult | keepTail | tailTakesResult;
-  if (store && (first.Keep & stored) == stored && store->SlotA != coreSlot && rewritten(coreSlot)) {
+  if (store && (first.Keep & tailTakesResult) && store->SlotA != coreSlot && rewritten(coreSlot)) {
     deferred_.push_back({coreSlot, store->SlotA});
-    first.Keep &= static_cast<std::uint8_t>(~keepResult);
+    first.Exec = FoldedCode(CoreIndexOf(code_[start + static_cast<std::size_t>(moves)].Op), moves, tailMoveLeft);
   }
   step.DeferredAt = at;
   step.DeferredCount = static_cast<std::uint8_t>(deferred_.size() - static_cast<std::size_t>(at));
@@ -919,11 +919,11 @@ void TBinProg::Run() {
 #define DORVANEL_FOLDED_TAILS(name, moves)                                                     \
   DORVANEL_FOLDED_CASE(name, moves, tailNone) DORVANEL_FOLDED_CASE(name, moves, tailMove)      \
   DORVANEL_FOLDED_CASE(name, moves, tailJumpFalse) DORVANEL_FOLDED_CASE(name, moves, tailJump) \
-  DORVANEL_FOLDED_CASE(name, moves, tailMoveJump)
+  DORVANEL_FOLDED_CASE(name, moves, tailMoveJump) DORVANEL_FOLDED_CASE(name, moves, tailMoveLeft)
 #define DORVANEL_FOLDED_CASES(name)                                                            \
   DORVANEL_FOLDED_TAILS(name, 0) DORVANEL_FOLDED_TAILS(name, 1) DORVANEL_FOLDED_TAILS(name, 2) \
   DORVANEL_FOLDED_TAILS(name, 3)
-      static_assert(kMaxMoves == 3 && kTailCount == 5, "the cases below list every shape");
+      static_assert(kMaxMoves == 3 && kTailCount == 6, "the cases below list every shape");
       DORVANEL_CORE_OPS(DORVANEL_FOLDED_CASES)
       DORVANEL_FOLDED_CASES(NONE)
 #undef DORVANEL_FOLDED_CASES
