@@ -109,6 +109,12 @@ class TProgramMaker {
           v.Kind() == TVarKind::String)
         image.Constants.push_back(v);
     constants_ = static_cast<int>(image.Constants.size());
+    for (int c = 0; c < constants_; ++c) {
+      const V& v = image.Constants[static_cast<std::size_t>(c)];
+      if (v.Kind() != TVarKind::Integer) continue;
+      if (v.IntValue() == std::numeric_limits<std::int32_t>::max()) maxConstant_ = c;
+      if (v.IntValue() == std::numeric_limits<std::int32_t>::min()) minConstant_ = c;
+    }
     fixed_.clear();
     const int rows = Pick(4, 14);
     for (int r = 0; r < rows; ++r) {
@@ -146,7 +152,7 @@ class TProgramMaker {
     return cores[Pick(0, std::size(cores) - 1)];
   }
   TInstruction Copy(std::int32_t to) {
-    if (Pick(0, 1)) return {opMOVE, to, Slot()};
+    if (Pick(0, 1)) return {opMOVE, to, Pick(0, 1) ? Temp() : Slot()};
     return {opLOADCONST, to, Pick(0, constants_ - 1)};
   }
 
@@ -164,12 +170,13 @@ class TProgramMaker {
   // Loads of the operands (sometimes into other slots, or one slot twice),
   // the operation, and a tail. The slots come mostly from a few, so that
   // rows write temporaries that later rows read or write again.
-  void Row(TProgramImage& image) {
+  void Row(TProgramImage& image, bool jumps = true) {
     const std::int32_t a = Temp(), b = Temp();
     const int loads = Pick(0, 3);
     for (int k = 0; k < loads; ++k) image.Code.push_back(Copy(Pick(0, 2) == 0 ? Temp() : (k % 2 ? b : a)));
     if (Pick(0, 5)) image.Code.push_back({Core(), a, b});
-    switch (Pick(0, 4)) {
+    const int tail = jumps ? Pick(0, 4) : (Pick(0, 1) ? 0 : 4);  // without jumps: a store or nothing
+    switch (tail) {
       case 0: image.Code.push_back({opMOVE, Slot(), a}); break;
       case 1: image.Code.push_back({opJUMPFALSE, a, 0}); break;
       case 2: image.Code.push_back({opJUMP, 0, 0}); break;
@@ -191,17 +198,26 @@ class TProgramMaker {
     static const std::int32_t tests[] = {opLE, opLT, opGE, opGT};
     const std::int32_t counter = Pick(0, 5), limit = Temp(), probe = Temp();
     if (limit == probe || limit == counter || probe == counter) return Row(image);
+    // Often an Integer counter, as a For loop has.
+    if (Pick(0, 1)) image.Code.push_back({opLOADCONST, counter, Pick(0, 4)});
     const auto head = static_cast<std::int32_t>(image.Code.size());
     const auto headLabel = static_cast<std::int32_t>(image.Labels.size());
     image.Labels.push_back(head);
     image.Labels.push_back(0);  // the exit, below
-    image.Code.push_back(Pick(0, 3) ? TInstruction{opLOADCONST, limit, Pick(0, constants_ - 1)}
+    // Often the Integer limits, so that the loop runs until the poll.
+    const std::int32_t far = Pick(0, 1) ? maxConstant_ : minConstant_;
+    image.Code.push_back(Pick(0, 3) ? TInstruction{opLOADCONST, limit, Pick(0, 1) ? far : Pick(0, constants_ - 1)}
                                     : TInstruction{opMOVE, limit, Slot()});
     image.Code.push_back({opMOVE, probe, counter});
     image.Code.push_back({tests[Pick(0, 3)], probe, limit});
     fixed_.insert(image.Code.size());
     image.Code.push_back({opJUMPFALSE, probe, headLabel + 1});
-    for (int r = Pick(1, 3); r > 0; --r) (Pick(0, 4) == 0 ? Observe(image) : Row(image));
+    // A body that often neither jumps nor observes, so that the loop runs on.
+    const bool plain = Pick(0, 1);
+    for (int r = Pick(1, 3); r > 0; --r) {
+      if (!plain && Pick(0, 4) == 0) Observe(image);
+      else Row(image, !plain);
+    }
     image.Code.push_back({Pick(0, 1) ? opINC : opDEC, counter, 0});
     fixed_.insert(image.Code.size());
     image.Code.push_back({opJUMP, headLabel, 0});
@@ -222,6 +238,7 @@ class TProgramMaker {
 
   std::mt19937 rng_;
   int constants_ = 0;
+  int maxConstant_ = 0, minConstant_ = 0;  // the Integer limits among the constants
   std::set<std::size_t> fixed_;  // the jumps of loops, whose labels stay
 };
 
@@ -241,7 +258,7 @@ class TranslationTest : public ::testing::Test {
 };
 
 TEST_F(TranslationTest, GeneratedProgramsRunTheSameTranslatedAndPlain) {
-  for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
     TProgramMaker maker(seed);
     const std::string stream = WriteProgram(maker.Make());
     TBinProg translated(stream), plain(stream, TRunMode::Plain);
