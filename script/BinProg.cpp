@@ -432,6 +432,10 @@ enum TKeep : std::uint8_t {
   keepResultOnJump = 8,  // a test that takes the result in hand: store it when the branch is taken
   keepResultOnFall = 16, // ... when it is not
   tailTakesResult = 32,  // the tail reads the core's V[A]: the result in hand serves
+  // Of a For step: its loop's test compares the counter itself and makes no
+  // write on the way into the body (both copies dead, the result in hand and
+  // stored only when the loop ends).
+  bareTest = 64,
 };
 
 template <int Moves>
@@ -516,6 +520,17 @@ template <std::int32_t Step, std::int32_t Test>
     Operate<Step>(in);
   } else {
     out.To(*in.SlotA);
+    const TExec* test = (&in)[1].Target;
+    // An Integer counter against an Integer limit: the test with nothing
+    // around it. The budget was not 1, so this count does not poll.
+    if ((in.Keep & bareTest) && out.Kind == TVarKind::Integer && test->Y->Kind() == TVarKind::Integer) {
+      --budget;
+      TScalar holds;
+      FastIntegers<Test>(holds, static_cast<std::int64_t>(out.Bits), test->Y->IntValue());
+      if (holds.Bits) return test + 4;  // the body, after the JUMPFALSE
+      if (test->Keep & keepResultOnJump) holds.To(*test[2].SlotA);
+      return Jump(test[3], test[3].Target, budget);
+    }
   }
   Tick(budget);  // the loader makes these only of jumps back
   return RunFolded<Test, 2, tailJumpFalse>(*(&in)[1].Target, budget);
@@ -762,6 +777,10 @@ void TBinProg::Fold() {
         moves == 0 && core != kCore_NONE && tail == tailJump && code_[start + 1].Target <= &code_[start + 1];
     const std::int32_t step = stepAndJump ? ForStepCode(first.Op, code_[start + 1].Target->Exec) : 0;
     if (step) first.Exec = step;
+    const TExec* test = step ? code_[start + 1].Target : nullptr;
+    const std::uint8_t dirty = keepCopy0 | keepCopy1 | keepResultOnFall;
+    if (step && !(test->Keep & dirty) && (test->Keep & tailTakesResult) && test->X == first.SlotA)
+      first.Keep |= bareTest;
   }
   // Where a run can come in other than from the instruction before: the
   // start, the labels' targets and the return addresses.
