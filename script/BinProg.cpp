@@ -777,10 +777,6 @@ void TBinProg::Fold() {
         moves == 0 && core != kCore_NONE && tail == tailJump && code_[start + 1].Target <= &code_[start + 1];
     const std::int32_t step = stepAndJump ? ForStepCode(first.Op, code_[start + 1].Target->Exec) : 0;
     if (step) first.Exec = step;
-    const TExec* test = step ? code_[start + 1].Target : nullptr;
-    const std::uint8_t dirty = keepCopy0 | keepCopy1 | keepResultOnFall;
-    if (step && !(test->Keep & dirty) && (test->Keep & tailTakesResult) && test->X == first.SlotA)
-      first.Keep |= bareTest;
   }
   // Where a run can come in other than from the instruction before: the
   // start, the labels' targets and the return addresses.
@@ -789,7 +785,61 @@ void TBinProg::Fold() {
   for (std::int32_t target : labels_) entry[static_cast<std::size_t>(target)] = true;
   for (std::size_t pc = 0; pc < n; ++pc)
     if (code_[pc].Exec == opCALL) entry[pc + 1] = true;
-  for (const TRow& row : rows) Defer(row.Start, row.Exit, row.Moves, row.Core, row.Tail, entry);
+  std::vector<int> jumpsTo(n + 1, 0);
+  for (const TExec& in : code_)
+    if (in.Target) ++jumpsTo[static_cast<std::size_t>(in.Target - code_.data())];
+  for (const TRow& row : rows) {
+    Defer(row.Start, row.Exit, row.Moves, row.Core, row.Tail, entry);
+    if (row.Tail == tailJumpFalse) DeferToExit(row.Start, row.Moves, row.Core, live, jumpsTo);
+  }
+  for (TExec& step : code_) {
+    if (step.Exec < kForStepBase || step.Exec >= kFoldedBase) continue;
+    const TExec* test = (&step)[1].Target;
+    const std::uint8_t dirty = keepCopy0 | keepCopy1 | keepResultOnFall;
+    if (!(test->Keep & dirty) && (test->Keep & tailTakesResult) && test->X == step.SlotA) step.Keep |= bareTest;
+  }
+}
+
+// Whether the test of the For loop whose step is at `step` writes `slot`
+// with one of its copies and reads it nowhere (the step's own slot aside).
+bool TBinProg::RewrittenByTest(const TExec& step, const TVariant* slot) const {
+  const TExec* test = (&step)[1].Target;  // its two copies, the comparison, JUMPFALSE
+  return slot != step.SlotA && (test[0].SlotA == slot || test[1].SlotA == slot) && test[0].Source != slot &&
+         test[1].Source != slot && test->X != slot && test->Y != slot;
+}
+
+// Leaves copies of the row at start, which ends in a test, to the For loop
+// step that its branch jumps forward to (an inner loop's exit into the outer
+// step), when that jump is the only way to the step, the copied slot is dead
+// where the row falls through and the step's test writes it again: as Defer,
+// the step makes them before anything can observe them.
+void TBinProg::DeferToExit(std::size_t start, int moves, bool core, const std::vector<TSlotSet>& live,
+                           const std::vector<int>& jumpsTo) {
+  const std::size_t testPc = start + static_cast<std::size_t>(moves) + (core ? 1 : 0);
+  const TExec& test = code_[testPc];
+  const auto to = static_cast<std::size_t>(test.Target - code_.data());
+  if (to <= testPc) return;
+  TExec& step = code_[to];
+  const std::int32_t before = code_[to - 1].Exec;
+  const bool fallsInto = before != opJUMP && before != opSTOP && before != opRETURN;
+  if (step.Exec < kForStepBase || step.Exec >= kFoldedBase || step.DeferredCount || jumpsTo[to] != 1 || fallsInto)
+    return;
+  TExec& first = code_[start];
+  const TVariant* coreSlot = core ? code_[testPc - 1].SlotA : nullptr;
+  const bool held = core && (first.Keep & tailTakesResult);
+  const auto at = static_cast<std::int32_t>(deferred_.size());
+  for (int k = 0; k < moves; ++k) {
+    const TExec& copy = code_[start + static_cast<std::size_t>(k)];
+    const auto bit = static_cast<std::uint8_t>(keepCopy0 << k);
+    const bool deadOnFall = !live[testPc + 1][static_cast<std::size_t>(copy.A)];
+    const bool tested = !held && test.SlotA == copy.SlotA;
+    if ((first.Keep & bit) && deadOnFall && !tested && copy.Source != coreSlot && RewrittenByTest(step, copy.SlotA)) {
+      deferred_.push_back({copy.SlotA, copy.Source});
+      first.Keep &= static_cast<std::uint8_t>(~bit);
+    }
+  }
+  step.DeferredAt = at;
+  step.DeferredCount = static_cast<std::uint8_t>(deferred_.size() - static_cast<std::size_t>(at));
 }
 
 // Leaves writes of the row start..exit - 1 to the For loop step at exit,
@@ -810,11 +860,7 @@ void TBinProg::Defer(std::size_t start, std::size_t exit, int moves, bool core, 
     return;
   for (std::size_t pc = start + 1; pc <= exit; ++pc)
     if (entry[pc]) return;
-  const TExec* test = code_[exit + 1].Target;  // its two copies, the comparison, JUMPFALSE
-  auto rewritten = [&](const TVariant* slot) {
-    return slot != step.SlotA && (test[0].SlotA == slot || test[1].SlotA == slot) && test[0].Source != slot &&
-           test[1].Source != slot && test->X != slot && test->Y != slot;
-  };
+  auto rewritten = [&](const TVariant* slot) { return RewrittenByTest(step, slot); };
   TVariant* coreSlot = core ? code_[start + static_cast<std::size_t>(moves)].SlotA : nullptr;
   const TExec* store = tail == tailMove ? &code_[exit - 1] : nullptr;
   const auto at = static_cast<std::int32_t>(deferred_.size());

@@ -131,6 +131,9 @@ class TBinProg {
   void Bind(TRunMode mode);
   void Fold();
   void Defer(std::size_t start, std::size_t exit, int moves, bool core, int tail, const std::vector<bool>& entry);
+  void DeferToExit(std::size_t start, int moves, bool core, const std::vector<TSlotSet>& live,
+                   const std::vector<int>& jumpsTo);
+  bool RewrittenByTest(const TExec& step, const TVariant* slot) const;
   std::uint8_t RowKeep(std::size_t start, int moves, bool core, int tail, bool held,
                        const std::vector<TSlotSet>& live) const;
   void Resolve(TExec& in);
