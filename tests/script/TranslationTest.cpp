@@ -214,9 +214,16 @@ class TProgramMaker {
     image.Code.push_back({opJUMPFALSE, probe, headLabel + 1});
     // A body that often neither jumps nor observes, so that the loop runs on.
     const bool plain = Pick(0, 1);
+    // Sometimes an inner loop, whose exit leads straight to this step.
+    const bool inner = depth_ == 0 && Pick(0, 2) == 0;
     for (int r = Pick(1, 3); r > 0; --r) {
       if (!plain && Pick(0, 4) == 0) Observe(image);
       else Row(image, !plain);
+    }
+    if (inner) {
+      ++depth_;
+      Loop(image);
+      --depth_;
     }
     image.Code.push_back({Pick(0, 1) ? opINC : opDEC, counter, 0});
     fixed_.insert(image.Code.size());
@@ -239,6 +246,7 @@ class TProgramMaker {
   std::mt19937 rng_;
   int constants_ = 0;
   int maxConstant_ = 0, minConstant_ = 0;  // the Integer limits among the constants
+  int depth_ = 0;                          // of the loop being made
   std::set<std::size_t> fixed_;  // the jumps of loops, whose labels stay
 };
 
