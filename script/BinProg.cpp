@@ -1,5 +1,6 @@
 #include "BinProg.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -648,71 +649,99 @@ void TBinProg::Bind(TRunMode mode) {
 // run or may poll (a backward jump, a call); so a slot is dead only where, on
 // every path, it is written again first. Only copies, forward jumps, tests
 // and SETOBJECT neither raise nor look outside.
-std::vector<TBinProg::TSlotSet> TBinProg::LiveSlots() const {
+TBinProg::TLiveness TBinProg::LiveSlots() const {
   const auto n = static_cast<std::size_t>(codeCount_);
-  TSlotSet all;
-  all.set();
-  std::vector<TSlotSet> live(n + 1, TSlotSet());
-  live[n] = all;
+  std::int32_t highest = 0;
+  for (std::size_t pc = 0; pc < n; ++pc) {
+    const TExec& in = code_[pc];
+    const bool named = in.Exec == opMOVE || in.Exec == opLOADCONST || in.Exec == opJUMPFALSE ||
+                       CoreIndexOf(in.Exec) != kCore_NONE;
+    if (named) highest = std::max(highest, in.A);
+    if (named && OpcodeInfo(in.Op).B == TOperand::Slot) highest = std::max(highest, in.B);
+  }
+  TLiveness live(n + 1, static_cast<std::size_t>(highest) + 1);
+  const std::size_t width = live.Width;
+  auto row = [&](std::size_t pc) { return live.Words.begin() + static_cast<std::ptrdiff_t>(pc * width); };
+  auto set = [&](std::vector<std::uint64_t>& r, std::int32_t slot, bool on) {
+    const auto s = static_cast<std::size_t>(slot);
+    const std::uint64_t bit = std::uint64_t{1} << (s % 64);
+    r[s / 64] = on ? (r[s / 64] | bit) : (r[s / 64] & ~bit);
+  };
+  std::fill(row(n), row(n) + static_cast<std::ptrdiff_t>(width), ~std::uint64_t{0});
+  std::vector<std::uint64_t> now(width);
+  // The set before pc, into `now`.
   auto before = [&](std::size_t pc) {
     const TExec& in = code_[pc];
+    auto from = [&](std::size_t at) {
+      for (std::size_t w = 0; w < width; ++w) now[w] = row(at)[static_cast<std::ptrdiff_t>(w)];
+    };
     auto target = [&](std::int32_t label) { return static_cast<std::size_t>(labels_[label]); };
     switch (in.Exec) {
-      case opMOVE: return (TSlotSet(live[pc + 1]).reset(in.A)).set(in.B);
-      case opLOADCONST: return TSlotSet(live[pc + 1]).reset(in.A);
-      case opSETOBJECT: return live[pc + 1];
-      case opJUMP: return target(in.A) <= pc ? all : live[target(in.A)];
-      case opJUMPFALSE: return target(in.B) <= pc ? all : (live[pc + 1] | live[target(in.B)]).set(in.A);
-      default: return all;
+      case opMOVE: from(pc + 1), set(now, in.A, false), set(now, in.B, true); return;
+      case opLOADCONST: from(pc + 1), set(now, in.A, false); return;
+      case opSETOBJECT: from(pc + 1); return;
+      case opJUMP:
+        if (target(in.A) > pc) return from(target(in.A));
+        break;
+      case opJUMPFALSE:
+        if (target(in.B) <= pc) break;
+        from(pc + 1);
+        for (std::size_t w = 0; w < width; ++w) now[w] |= row(target(in.B))[static_cast<std::ptrdiff_t>(w)];
+        set(now, in.A, true);
+        return;
+      default: break;
     }
+    std::fill(now.begin(), now.end(), ~std::uint64_t{0});
   };
   for (bool changed = true; changed;) {
     changed = false;
     for (std::size_t pc = n; pc-- > 0;) {
-      const TSlotSet now = before(pc);
-      if (now != live[pc]) live[pc] = now, changed = true;
+      before(pc);
+      for (std::size_t w = 0; w < width; ++w) {
+        std::uint64_t& word = row(pc)[static_cast<std::ptrdiff_t>(w)];
+        changed = changed || word != now[w];
+        word = now[w];
+      }
     }
   }
   return live;
 }
 
-// Which writes of a row (see RunFolded) its inline path makes: the ones live
-// where the row leaves them, going back from the row's exits through its
-// instructions. Inside the row a value the tail takes in hand is read from no
-// slot, and the core reads its operands before any copy runs.
+// Which writes of a row (see RunFolded) its inline path makes: a copy when
+// the tail reads its slot, or when the slot reaches the row's exit unchanged
+// and is live there; a result that the test takes in hand on each branch
+// where it is live. Inside the row a value the tail takes in hand is read
+// from no slot, and the core reads its operands before any copy runs.
 std::uint8_t TBinProg::RowKeep(std::size_t start, int moves, bool core, int tail, bool held,
-                               const std::vector<TSlotSet>& live) const {
-  TSlotSet all;
-  all.set();
+                               const TLiveness& live) const {
   const std::size_t corePc = start + static_cast<std::size_t>(moves);
   const std::size_t tailPc = corePc + (core ? 1 : 0);
-  // Where a jump at pc leaves the row: everything is live where it polls.
-  auto jumped = [&](std::size_t pc, std::int32_t label) {
+  const TExec& last = code_[tailPc];
+  // Live where a jump at pc leaves the row: everything is where it polls.
+  auto jumped = [&](std::size_t pc, std::int32_t label, std::int32_t slot) {
     const auto to = static_cast<std::size_t>(labels_[label]);
-    return to <= pc ? all : live[to];
+    return to <= pc || live.Has(to, slot);
+  };
+  auto leaves = [&](std::int32_t slot) {
+    switch (tail) {
+      case tailJumpFalse: return jumped(tailPc, last.B, slot) || live.Has(tailPc + 1, slot);
+      case tailMove: return live.Has(tailPc + 1, slot);
+      case tailMoveJump: return jumped(tailPc + 1, code_[tailPc + 1].A, slot);
+      case tailJump: return jumped(tailPc, last.A, slot);
+      default: return live.Has(tailPc, slot);
+    }
   };
   std::uint8_t keep = held ? tailTakesResult : 0;
-  TSlotSet after;  // live after the core
-  if (tail == tailJumpFalse) {
-    const TExec& test = code_[tailPc];
-    const TSlotSet onJump = jumped(tailPc, test.B), onFall = live[tailPc + 1];
-    after = onJump | onFall;
-    if (!held) after.set(static_cast<std::size_t>(test.A));
-    if (held && onJump[static_cast<std::size_t>(code_[corePc].A)]) keep |= keepResultOnJump;
-    if (held && onFall[static_cast<std::size_t>(code_[corePc].A)]) keep |= keepResultOnFall;
-  } else if (tail == tailMove || tail == tailMoveJump) {
-    const TExec& store = code_[tailPc];
-    after = tail == tailMove ? live[tailPc + 1] : jumped(tailPc + 1, code_[tailPc + 1].A);
-    after.reset(static_cast<std::size_t>(store.A));
-    if (store.Exec == opMOVE && !held) after.set(static_cast<std::size_t>(store.B));
-  } else {
-    after = tail == tailJump ? jumped(tailPc, code_[tailPc].A) : live[tailPc];
+  if (tail == tailJumpFalse && held) {
+    if (jumped(tailPc, last.B, code_[corePc].A)) keep |= keepResultOnJump;
+    if (live.Has(tailPc + 1, code_[corePc].A)) keep |= keepResultOnFall;
   }
-  if (core) after.reset(static_cast<std::size_t>(code_[corePc].A));
-  for (int k = moves; k-- > 0;) {
-    const auto to = static_cast<std::size_t>(code_[start + static_cast<std::size_t>(k)].A);
-    if (after[to]) keep |= static_cast<std::uint8_t>(keepCopy0 << k);
-    after.reset(to);
+  const bool stores = tail == tailMove || tail == tailMoveJump;
+  for (int k = 0; k < moves; ++k) {
+    const std::int32_t to = code_[start + static_cast<std::size_t>(k)].A;
+    const bool read = !held && ((tail == tailJumpFalse && last.A == to) || (stores && last.Exec == opMOVE && last.B == to));
+    const bool overwritten = (core && code_[corePc].A == to) || (stores && last.A == to);
+    if (read || (!overwritten && leaves(to))) keep |= static_cast<std::uint8_t>(keepCopy0 << k);
   }
   return keep;
 }
@@ -724,7 +753,7 @@ std::uint8_t TBinProg::RowKeep(std::size_t start, int moves, bool core, int tail
 // the core's operands can be read before them.
 void TBinProg::Fold() {
   const auto n = static_cast<std::size_t>(codeCount_);
-  const std::vector<TSlotSet> live = LiveSlots();
+  const TLiveness live = LiveSlots();
   struct TRow {
     std::size_t Start, Exit;
     int Moves;
@@ -813,7 +842,7 @@ bool TBinProg::RewrittenByTest(const TExec& step, const TVariant* slot) const {
 // step), when that jump is the only way to the step, the copied slot is dead
 // where the row falls through and the step's test writes it again: as Defer,
 // the step makes them before anything can observe them.
-void TBinProg::DeferToExit(std::size_t start, int moves, bool core, const std::vector<TSlotSet>& live,
+void TBinProg::DeferToExit(std::size_t start, int moves, bool core, const TLiveness& live,
                            const std::vector<int>& jumpsTo) {
   const std::size_t testPc = start + static_cast<std::size_t>(moves) + (core ? 1 : 0);
   const TExec& test = code_[testPc];
@@ -831,7 +860,7 @@ void TBinProg::DeferToExit(std::size_t start, int moves, bool core, const std::v
   for (int k = 0; k < moves; ++k) {
     const TExec& copy = code_[start + static_cast<std::size_t>(k)];
     const auto bit = static_cast<std::uint8_t>(keepCopy0 << k);
-    const bool deadOnFall = !live[testPc + 1][static_cast<std::size_t>(copy.A)];
+    const bool deadOnFall = !live.Has(testPc + 1, copy.A);
     const bool tested = !held && test.SlotA == copy.SlotA;
     if ((first.Keep & bit) && deadOnFall && !tested && copy.Source != coreSlot && RewrittenByTest(step, copy.SlotA)) {
       deferred_.push_back({copy.SlotA, copy.Source});

@@ -18,7 +18,6 @@
 #include "Variant.h"
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -121,7 +120,18 @@ class TBinProg {
     const TVariant* From;
   };
 
-  using TSlotSet = std::bitset<kVarCount>;
+  // The slots live before each instruction (LiveSlots): a row of bits per
+  // instruction over the slots up to the highest that a copy, an operation
+  // or a test names; any other instruction observes every slot at once.
+  struct TLiveness {
+    TLiveness(std::size_t rows, std::size_t slots) : Width(slots / 64 + 1), Words(rows * Width, 0) {}
+    bool Has(std::size_t pc, std::int32_t slot) const {
+      const auto s = static_cast<std::size_t>(slot);
+      return s / 64 >= Width || ((Words[pc * Width + s / 64] >> (s % 64)) & 1) != 0;
+    }
+    std::size_t Width;
+    std::vector<std::uint64_t> Words;
+  };
 
   // The resolved operands point into this object.
   TBinProg(const TBinProg&) = delete;
@@ -131,14 +141,12 @@ class TBinProg {
   void Bind(TRunMode mode);
   void Fold();
   void Defer(std::size_t start, std::size_t exit, int moves, bool core, int tail, const std::vector<bool>& entry);
-  void DeferToExit(std::size_t start, int moves, bool core, const std::vector<TSlotSet>& live,
-                   const std::vector<int>& jumpsTo);
+  void DeferToExit(std::size_t start, int moves, bool core, const TLiveness& live, const std::vector<int>& jumpsTo);
   bool RewrittenByTest(const TExec& step, const TVariant* slot) const;
-  std::uint8_t RowKeep(std::size_t start, int moves, bool core, int tail, bool held,
-                       const std::vector<TSlotSet>& live) const;
+  std::uint8_t RowKeep(std::size_t start, int moves, bool core, int tail, bool held, const TLiveness& live) const;
   void Resolve(TExec& in);
   std::int32_t Check(std::size_t pc) const;
-  std::vector<TSlotSet> LiveSlots() const;
+  TLiveness LiveSlots() const;
   bool OperandOk(TOperand kind, std::int32_t value) const;
   std::size_t CallHost(const TExec& in, std::size_t pc);  // gives the next pc
   void GetDyn(const TExec& in, const TExec& word);
