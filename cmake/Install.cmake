@@ -9,7 +9,7 @@ set(DORVANEL_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/data/desktop)
 
 install(TARGETS dorvanel-tool RUNTIME DESTINATION ${DORVANEL_PROGRAM_DIR})
 if(DORVANEL_GUI)
-  install(TARGETS dorvanel Mortak Fenwaldrix RUNTIME DESTINATION ${DORVANEL_PROGRAM_DIR})
+  install(TARGETS dorvanel dorvanel-tool-print Mortak Fenwaldrix RUNTIME DESTINATION ${DORVANEL_PROGRAM_DIR})
 endif()
 install(FILES ${DORVANEL_BIN_DIR}/LV ${DORVANEL_BIN_DIR}/demo.alz DESTINATION ${DORVANEL_PROGRAM_DIR})
 # The help page is built into bin/help when its sources are there.

@@ -18,7 +18,8 @@ int RunEntries(ToolArgs& args);
 int RunConfig(ToolArgs& args);
 // ToolFind.cpp
 int RunFind(ToolArgs& args);
-// ToolPrint.cpp, in builds with the window
+// ToolPrint.cpp: the print program, in builds with the window
+inline constexpr char kPrintUsage[] = "print BASE.alz --pdf OUT.pdf [--line MODE TYPES TEXT]...";
 int RunPrint(ToolArgs& args);
 // ToolExchange.cpp
 int RunImport(ToolArgs& args);

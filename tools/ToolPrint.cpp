@@ -2,10 +2,13 @@
 // the window prints its results list: the same Printing and text printer,
 // with the database's print parameters and the visible types and list font
 // of its window configuration. Reads the database only. This is the one
-// part of the tool that uses Qt (its GUI and print support, offscreen).
+// part of the tool that uses Qt (its GUI and print support, offscreen), so
+// it is a program of its own, dorvanel-tool-print, that dorvanel-tool runs
+// with its own command line.
 
 #include "ToolCommands.h"
 #include "ToolFind.h"
+#include "ToolRun.h"
 
 #include "BaseFile.h"
 #include "BaseParams.h"
@@ -81,3 +84,9 @@ int RunPrint(ToolArgs& args) {
 }
 
 }  // namespace dorvanel::tool
+
+int main(int argc, char** argv) {
+  using namespace dorvanel::tool;
+  constexpr ToolCommand kPrint[] = {{"print", kPrintUsage, RunPrint}};
+  return RunTool(kPrint, argc, argv);
+}

@@ -24,8 +24,10 @@ struct ToolRun {
 class ToolTest : public ::testing::Test {
  protected:
   // Arguments are single-quoted for the shell, so none may hold a quote.
-  ToolRun Run(const std::vector<std::string>& args) {
-    std::string command = "'" DORVANEL_TOOL "'";
+  ToolRun Run(const std::vector<std::string>& args) { return RunProgram(DORVANEL_TOOL, args); }
+
+  ToolRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+    std::string command = "'" + program + "'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " >'" + Path("out") + "' 2>'" + Path("err") + "'";
     int status = std::system(command.c_str());

@@ -116,4 +116,17 @@ TEST_F(ToolPrintTest, RefusesWhatItCannotPrint) {
   EXPECT_FALSE(std::filesystem::exists(pdf));
 }
 
+// print is a program of its own next to the tool; a tool copied away from it
+// says which program it could not start, and exits with 1.
+TEST_F(ToolPrintTest, WithoutThePrintProgramBesideItTheToolSaysSo) {
+  MakeBase(3);
+  const std::string lone = Path("dorvanel-tool");
+  std::filesystem::copy_file(DORVANEL_TOOL, lone);
+  ToolRun run = RunProgram(lone, {"print", db, "--pdf", pdf});
+  EXPECT_EQ(run.exit, 1);
+  EXPECT_NE(run.err.find("dorvanel-tool print: the print program " + Path("dorvanel-tool-print") + " could not be started"),
+            std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
 }  // namespace
