@@ -527,7 +527,12 @@ void TMainForm::ShowSplash(std::string_view picture, bool delay) {
 
 void TMainForm::CloseSplash() { splash_.reset(); }
 
-void TMainForm::ReserveResults(int rowCount) { lb1_->SetCapacity(rowCount); }
+// The rows have just loaded: the list makes room for them, and the search
+// index starts building; searches scan every row until it is ready.
+void TMainForm::ReserveResults(int rowCount) {
+  lb1_->SetCapacity(rowCount);
+  if (CurrentBase) searchIndex_.Refresh(*CurrentBase);
+}
 
 // The window configuration's own class applies and collects it.
 void TMainForm::LoadConfiguration() { TWindowConfiguration(*this).Load(); }
@@ -653,7 +658,12 @@ void TMainForm::KeyReleased(int key) {
 void TMainForm::RunSearch() {
   if (scins1_->EditMode()) return;
   std::vector<InputLine> lines = scins1_->InputLines();
-  std::optional<SearchResult> result = SearchRows(CurrentBase.get(), BuildCriteria(lines, BaseParams.Noc));
+  std::shared_ptr<const TRowIndex> index;
+  if (CurrentBase) {
+    searchIndex_.Refresh(*CurrentBase);  // after a change of the rows, built again
+    index = searchIndex_.Current(*CurrentBase);
+  }
+  std::optional<SearchResult> result = SearchRows(CurrentBase.get(), BuildCriteria(lines, BaseParams.Noc), index.get());
   if (!result) return;
   lb1_->Clear();
   for (int row : result->Rows) lb1_->AddIndex(row);

@@ -6,6 +6,7 @@
 // (UserMessages) and is what scripts see of the program (TScriptHost).
 
 #include "BaseHooks.h"
+#include "IndexKeeper.h"
 #include "ScriptHost.h"
 #include "UserMessages.h"
 
@@ -197,6 +198,9 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<QWidget> splash_;
   std::unique_ptr<TPrintCommands> print_;
   QPointer<TEditor> editor_;
+  // The search index of CurrentBase's rows, built in the background after
+  // they load and again after they change.
+  TIndexKeeper searchIndex_;
 };
 
 }  // namespace dorvanel

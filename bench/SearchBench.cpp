@@ -4,14 +4,18 @@
 // and SQLite's best form for the shape (a B-tree index for prefixes, an FTS5
 // trigram index for words within values; masks have none, so their best form
 // is the scan). Before timing, each must
-// find the same rows as the row store.
+// find the same rows as the row store. The row store searches twice: by
+// scanning every row, and with its trigram index of the folded values
+// (built beforehand; its build is timed on its own, with its size).
 #include "ContactGen.h"
 #include "Cp1251.h"
 #include "Search.h"
+#include "IndexKeeper.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -115,6 +119,26 @@ TTelBase& Base() {
   return *base;
 }
 
+const TRowIndex& Index() {
+  static std::unique_ptr<TRowIndex> index = [] {
+    std::atomic<bool> stop{false};
+    return TRowIndex::Build(Base(), stop, TIndexKeeper::DefaultThreads());
+  }();
+  return *index;
+}
+
+// What the store holds: each field's slot and bytes (the folded form too
+// where it differs) and each row's slot.
+std::size_t StoreBytes(const TTelBase& base) {
+  std::size_t bytes = 0;
+  for (int r = 0; r < base.RowCount(); ++r) {
+    bytes += sizeof(RowSlot);
+    for (FieldRef field : base.Row(r))
+      bytes += sizeof(FieldSlot) + field.Value.size() + (field.Value.data() == field.Folded.data() ? 0 : field.Folded.size());
+  }
+  return bytes;
+}
+
 void Check(int rc, sqlite3* db) {
   if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
     std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
@@ -170,14 +194,19 @@ std::vector<int> RunSql(sqlite3_stmt* query) {
   return rows;
 }
 
-std::vector<int> RunOurs(const Scenario& s) {
-  return SearchRows(&Base(), BuildCriteria(s.lines, false))->Rows;
+std::vector<int> RunOurs(const Scenario& s, const TRowIndex* index = nullptr) {
+  return SearchRows(&Base(), BuildCriteria(s.lines, false), index)->Rows;
 }
 
-void BM_RowStore(benchmark::State& state, const Scenario& s) {
+void BM_RowStore(benchmark::State& state, const Scenario& s, bool indexed) {
+  const TRowIndex* index = indexed ? &Index() : nullptr;
+  if (indexed && RunOurs(s, index) != RunOurs(s)) {
+    state.SkipWithError("the index and the scan found different rows");
+    return;
+  }
   std::size_t found = 0;
   for (auto _ : state) {
-    std::vector<int> rows = RunOurs(s);
+    std::vector<int> rows = RunOurs(s, index);
     found = rows.size();
     benchmark::DoNotOptimize(rows.data());
   }
@@ -217,18 +246,36 @@ void BM_ReadAllFields(benchmark::State& state) {
   }
   state.counters["fields"] = static_cast<double>(fields);
 }
-BENCHMARK(BM_ReadAllFields)->Name("Search/RowStore/ReadAllFields")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAllFields)->Name("Search/RowStore/ReadAllFields")->Unit(benchmark::kMicrosecond);
+
+// The index's build from the rows, as the background build after opening
+// runs it, with its size beside the store's.
+void BM_BuildIndex(benchmark::State& state) {
+  const TTelBase& base = Base();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::atomic<bool> stop{false};
+    bytes = TRowIndex::Build(base, stop, TIndexKeeper::DefaultThreads())->MemoryBytes();
+  }
+  const std::size_t store = StoreBytes(base);
+  state.counters["index_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["store_MB"] = static_cast<double>(store) / 1e6;
+  state.counters["index_share"] = static_cast<double>(bytes) / static_cast<double>(store);
+}
+BENCHMARK(BM_BuildIndex)->Name("Search/RowStore/BuildIndex")->Unit(benchmark::kMicrosecond)->Iterations(3);
 
 // Registered at start-up so that each scenario appears once per engine.
 const bool kRegistered = [] {
   static const std::vector<Scenario> scenarios = Scenarios();
   for (const Scenario& s : scenarios) {
-    benchmark::RegisterBenchmark((std::string("Search/RowStore/") + s.name).c_str(), BM_RowStore, s)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((std::string("Search/RowStore/") + s.name).c_str(), BM_RowStore, s, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark((std::string("Search/RowStoreIndexed/") + s.name).c_str(), BM_RowStore, s, true)
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("Search/SqliteScan/") + s.name).c_str(), BM_Sqlite, s, s.sql)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark((std::string("Search/SqliteBest/") + s.name).c_str(), BM_Sqlite, s, s.best)
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMicrosecond);
   }
   return true;
 }();

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -31,6 +32,11 @@ constexpr std::size_t kSlotLimit = std::numeric_limits<std::uint32_t>::max();
 void CheckLimit(std::size_t wanted) {
   if (wanted > kSlotLimit) throw std::length_error("the row store is full");
 }
+
+// Shared by every store, so that no two states of rows share a number.
+std::atomic<std::uint64_t> lastGeneration{0};
+
+std::uint64_t NextGeneration() { return ++lastGeneration; }
 
 std::size_t SlotBytes(const FieldSlot& slot) {
   return std::size_t{slot.length} * (slot.foldedIsValue ? 1 : 2);
@@ -355,13 +361,21 @@ std::size_t InvertBuffer(char* buffer, std::size_t size) {
   return zeros;
 }
 
-TTelBase::TTelBase() : types_(std::make_unique<ListVar>()) {}
+TTelBase::TTelBase() : types_(std::make_unique<ListVar>()), generation_(NextGeneration()) {}
 
-TTelBase::~TTelBase() = default;
+TTelBase::~TTelBase() {
+  if (listener_) listener_();
+}
+
+void TTelBase::WillChange() {
+  if (listener_) listener_();
+  generation_ = NextGeneration();
+}
 
 int TTelBase::RowCount() const { return static_cast<int>(rows_.size()); }
 
 void TTelBase::SetRowCount(int count) {
+  WillChange();
   changed_ = true;
   const std::size_t wanted = static_cast<std::size_t>(std::max(count, 0));
   for (std::size_t i = wanted; i < rows_.size(); ++i) Forget(rows_[i]);
@@ -370,6 +384,7 @@ void TTelBase::SetRowCount(int count) {
 }
 
 int TTelBase::AddRow() {
+  WillChange();
   changed_ = true;
   rows_.push_back({static_cast<std::uint32_t>(fields_.size()), 0});
   return RowCount() - 1;
@@ -378,6 +393,7 @@ int TTelBase::AddRow() {
 void TTelBase::AddField(int row, unsigned char code, std::string_view value) {
   if (CheckField(code, value) != FieldFault::None)
     throw EBadField("a field with the type code 0x00 or 0x1F, or a value holding either byte, cannot be stored");
+  WillChange();
   FieldSlot slot = StoreInMemory(code, value);
   RowSlot& r = At(row);
   MoveToEnd(r);
@@ -390,6 +406,7 @@ void TTelBase::AddField(int row, unsigned char code, std::string_view value) {
 }
 
 void TTelBase::SetFieldValue(int row, int field, std::string_view value) {
+  WillChange();
   changed_ = true;
   FieldSlot& target = fields_[At(row).first + static_cast<std::size_t>(field)];
   const FieldSlot slot = StoreInMemory(target.code, value);
@@ -399,6 +416,7 @@ void TTelBase::SetFieldValue(int row, int field, std::string_view value) {
 }
 
 void TTelBase::ClearRow(int row) {
+  WillChange();
   changed_ = true;
   Forget(At(row));
   At(row).count = 0;
@@ -407,6 +425,7 @@ void TTelBase::ClearRow(int row) {
 
 void TTelBase::DeleteRow(int row) {
   if (row < 0 || row >= RowCount()) return;
+  WillChange();
   changed_ = true;
   Forget(At(row));
   rows_.erase(rows_.begin() + row);
@@ -523,6 +542,7 @@ void TTelBase::LoadFromStream(std::string_view stream) {
 // before it is parsed, and the store takes the chunks' sum, so it holds
 // exactly the memory it keeps; each chunk is freed as soon as it is copied.
 void TTelBase::LoadFromPieces(const std::function<void(const PieceSink&)>& produce, std::size_t chunkBytes) {
+  WillChange();
   loaded_ = false;
   RowPipeline pipeline(mergeLetters_, chunkBytes);
   std::size_t size = 0;

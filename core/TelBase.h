@@ -148,6 +148,14 @@ class TTelBase {
   // change of the rows sets it, whoever makes it.
   bool Changed() const { return changed_; }
   void MarkSaved() { changed_ = false; }
+  // A number no state of any store's rows had before: every change of the
+  // rows (loading too) takes a new one, so something made from the rows is
+  // current exactly while it carries the store's present number.
+  std::uint64_t Generation() const { return generation_; }
+  // Told before every change of the rows and before the store goes away, on
+  // the thread that makes it: whoever reads the rows on another thread has
+  // stopped when it returns. One listener at a time; an empty one is none.
+  void SetChangeListener(std::function<void()> listener) { listener_ = std::move(listener); }
 
   int RowCount() const;
   void SetRowCount(int count);
@@ -199,6 +207,7 @@ class TTelBase {
   void Compact();
   std::size_t BytesOf(const RowSlot& row) const;
   void Forget(const RowSlot& row);
+  void WillChange();
 
   std::unique_ptr<ListVar> types_;
   // Kept compact, because a store holds every field of the database: one
@@ -211,6 +220,8 @@ class TTelBase {
   bool loaded_ = false;
   bool mergeLetters_ = false;
   bool changed_ = false;
+  std::uint64_t generation_;
+  std::function<void()> listener_;
 };
 
 // Appends one row in the stored form: a field (its value up to its first

@@ -1,5 +1,6 @@
 #include "BinProg.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -375,7 +376,9 @@ const TExec* StepPlain(const TExec& in, const TExec* next, int& budget) {
 // marks, so a jump into the middle of a row runs from there.
 
 inline constexpr int kMaxMoves = 3;
-enum TTail : int { tailNone, tailMove, tailJumpFalse, tailJump, tailMoveJump, kTailCount };
+// tailMoveLeft: a store copy that takes the core's result in hand, the
+// core's own V[A] being left to the For loop step that follows (Defer).
+enum TTail : int { tailNone, tailMove, tailJumpFalse, tailJump, tailMoveJump, tailMoveLeft, kTailCount };
 inline constexpr std::int32_t opNONE = -1;  // a row without a core
 
 // Exec values past the operation codes: the plain form, the refusals, then
@@ -417,25 +420,92 @@ template <int Moves>
   if constexpr (Moves >= 3) Copy(p[2]);
 }
 
+// Bits of TExec::Keep: the copies a folded row makes when its core takes the
+// inline path (or it has no core), and where a test stores the result it
+// takes in hand (other results and store copies are always made, unless
+// left to a For step: tailMoveLeft). The loader leaves a write out only where
+// it is dead: on every path from it the slot is written again before
+// anything reads it from the slot or can observe it (Fold). A row whose core
+// declines makes every write, so an error raised there sees every slot as
+// the instructions one by one would have left it.
+enum TKeep : std::uint8_t {
+  keepCopy0 = 1, keepCopy1 = 2, keepCopy2 = 4,  // the k-th copy
+  keepResultOnJump = 8,  // a test that takes the result in hand: store it when the branch is taken
+  keepResultOnFall = 16, // ... when it is not
+  tailTakesResult = 32,  // the tail reads the core's V[A]: the result in hand serves
+  // Of a For step: its loop's test compares the counter itself and makes no
+  // write on the way into the body (both copies dead, the result in hand and
+  // stored only when the loop ends).
+  bareTest = 64,
+  // "s := s + t": the tail stores the result into the slot that the copy
+  // into the core's V[A] reads (AppendsBack).
+  appendsBack = 128,
+};
+
+template <int Moves>
+[[gnu::always_inline]] inline void CopyLive(const TExec* p, std::uint8_t keep) {
+  if constexpr (Moves >= 1) if (keep & keepCopy0) Copy(p[0]);
+  if constexpr (Moves >= 2) if (keep & keepCopy1) Copy(p[1]);
+  if constexpr (Moves >= 3) if (keep & keepCopy2) Copy(p[2]);
+}
+
+// JUMPFALSE's test of a value in hand.
+[[gnu::always_inline]] inline bool IsFalse(const TScalar& v) {
+  if (v.Kind == TVarKind::Boolean) return v.Bits == 0;
+  TVariant value;
+  v.To(value);
+  return IsFalse(value);
+}
+
 // The folded row that starts at `in`; gives the next instruction. With a
 // core, its inline path reads the operands where the copies take them from
-// (the loader makes sure no copy of the row changes them), so the copies into
-// the core's V[A], which the result replaces, are left out. When the inline
-// path declines, every copy runs and then the core by its rule: exactly the
-// instructions one by one.
-// Bits of TExec::Dead past the copies: the tail reads the core's V[A], so the
-// result it has in hand serves (the store copy's source, the tested value).
-inline constexpr std::uint8_t kTailTakesResult = 8;
-// The row is "s := s + t": its tail stores the result into the slot that its
-// first copy into the core's V[A] (the dead one) reads.
-inline constexpr std::uint8_t kAppendsBack = 16;
-
-// The copies of a row other than the one into the core's V[A].
-template <int Moves>
-[[gnu::always_inline]] inline void CopyLive(const TExec& in, const TExec* p) {
-  if constexpr (Moves >= 1) if (!(in.Dead & 1)) Copy(p[0]);
-  if constexpr (Moves >= 2) if (!(in.Dead & 2)) Copy(p[1]);
-  if constexpr (Moves >= 3) if (!(in.Dead & 4)) Copy(p[2]);
+// (the loader makes sure no copy of the row changes them), and the row makes
+// only the writes that are live (TKeep). When the inline path declines, every
+// copy runs and then the core by its rule: exactly the instructions one by
+// one.
+template <std::int32_t Core, int Moves, int Tail>
+[[gnu::always_inline]] inline bool AppendsBack(const TExec& in, const TExec* p);
+template <std::int32_t Core, int Moves, int Tail>
+[[gnu::always_inline]] inline const TExec* RunFolded(const TExec& in, int& budget) {
+  const TExec* p = &in;
+  const std::uint8_t keep = in.Keep;
+  TScalar out;
+  bool fast = true;
+  TVariant* result = nullptr;  // the core's V[A]
+  if constexpr (Core != opNONE) {
+    const TExec& core = p[Moves];
+    result = core.SlotA;
+    fast = FastCore<Core>(*in.X, *in.Y, out);
+    if (fast) {
+      CopyLive<Moves>(p, keep);
+      if constexpr (Tail == tailJumpFalse) {
+        if (!(keep & tailTakesResult)) out.To(*result);
+      } else if constexpr (Tail != tailMoveLeft) {
+        out.To(*result);
+      }
+    } else if (!AppendsBack<Core, Moves, Tail>(in, p)) {
+      CopyAll<Moves>(p);
+      GeneralCore<Core>(core);
+    }
+    p += Moves + 1;
+  } else {
+    CopyLive<Moves>(p, keep);
+    p += Moves;
+  }
+  const bool held = Core != opNONE && fast && (keep & tailTakesResult);
+  if constexpr (Tail == tailMove || Tail == tailMoveJump || Tail == tailMoveLeft) {
+    if (held) out.To(*p->SlotA);
+    else Copy(*p);
+    ++p;
+  }
+  if constexpr (Tail == tailJumpFalse) {
+    const TExec& test = *p++;
+    const bool no = held ? IsFalse(out) : IsFalse(*test.SlotA);
+    if (held && (keep & (no ? keepResultOnJump : keepResultOnFall))) out.To(*result);
+    if (no) return Jump(test, test.Target, budget);
+  }
+  if constexpr (Tail == tailJump || Tail == tailMoveJump) return Jump(*p, p->Target, budget);
+  return p;
 }
 
 // s := s + t where temp, the core's V[A], holds a copy of s that the result replaces.
@@ -447,54 +517,22 @@ template <int Moves>
 
 // "s := s + t" on texts: instead of joining t onto the copy of s in the
 // core's V[A], that copy drops its share and t is joined onto s itself, so
-// a text that no other value holds grows in place; then V[A] takes the result
-// as the core would have left it, and the tail stores it into s again.
+// a text that no other value holds grows in place; the other copies run, V[A]
+// takes the result as the core would have left it, and the tail stores it
+// into s again: every write of the row is made, as on the rule's path.
 template <std::int32_t Core, int Moves, int Tail>
 [[gnu::always_inline]] inline bool AppendsBack(const TExec& in, const TExec* p) {
   if constexpr (Core == opADD && Moves >= 1 && (Tail == tailMove || Tail == tailMoveJump)) {
     TVariant& left = *p[Moves + 1].SlotA;
-    if (!(in.Dead & kAppendsBack) || left.Kind() != TVarKind::String || !JoinsAsText(left, *in.Y)) return false;
-    CopyLive<Moves>(in, p);
-    JoinBack(left, *p[Moves].SlotA, *in.Y);
+    if (!(in.Keep & appendsBack) || left.Kind() != TVarKind::String || !JoinsAsText(left, *in.Y)) return false;
+    TVariant& temp = *p[Moves].SlotA;
+    for (int k = 0; k < Moves; ++k)
+      if (p[k].SlotA != &temp) Copy(p[k]);
+    JoinBack(left, temp, *in.Y);
     return true;
   } else {
     return false;
   }
-}
-
-template <std::int32_t Core, int Moves, int Tail>
-[[gnu::always_inline]] inline const TExec* RunFolded(const TExec& in, int& budget) {
-  const TExec* p = &in;
-  TScalar out;
-  bool fast = false;
-  if constexpr (Core != opNONE) {
-    const TExec& core = p[Moves];
-    fast = FastCore<Core>(*in.X, *in.Y, out);
-    if (fast) {
-      CopyLive<Moves>(in, p);
-      out.To(*core.SlotA);
-    } else if (!AppendsBack<Core, Moves, Tail>(in, p)) {
-      CopyAll<Moves>(p);
-      GeneralCore<Core>(core);
-    }
-    p += Moves + 1;
-  } else {
-    CopyAll<Moves>(p);
-    p += Moves;
-  }
-  const bool result = fast && (in.Dead & kTailTakesResult);
-  if constexpr (Tail == tailMove || Tail == tailMoveJump) {
-    if (result) out.To(*p->SlotA);
-    else Copy(*p);
-    ++p;
-  }
-  if constexpr (Tail == tailJumpFalse) {
-    const TExec& test = *p++;
-    const bool no = result && out.Kind == TVarKind::Boolean ? out.Bits == 0 : IsFalse(*test.SlotA);
-    if (no) return Jump(test, test.Target, budget);
-  }
-  if constexpr (Tail == tailJump || Tail == tailMoveJump) return Jump(*p, p->Target, budget);
-  return p;
 }
 
 // A For loop's step, INC or DEC and the JUMP back, together with the loop's
@@ -504,8 +542,29 @@ template <std::int32_t Core, int Moves, int Tail>
   X(INC, LE, 0) X(INC, LT, 1) X(INC, GE, 2) X(INC, GT, 3) X(DEC, LE, 4) X(DEC, LT, 5) X(DEC, GE, 6) X(DEC, GT, 7)
 
 template <std::int32_t Step, std::int32_t Test>
-[[gnu::always_inline]] inline const TExec* StepAndTest(const TExec& in, int& budget) {
-  Operate<Step>(in);
+[[gnu::always_inline]] inline const TExec* StepAndTest(const TExec& in, const TBinProg::TDeferred* deferred,
+                                                       int& budget) {
+  TScalar out;
+  // The writes left to the step are made before the rule can raise and
+  // before a poll that will ask: their sources still hold the values then.
+  if (budget == 1 || !FastUnary<Step>(*in.SlotA, out)) [[unlikely]] {
+    for (const auto* d = deferred + in.DeferredAt; d != deferred + in.DeferredAt + in.DeferredCount; ++d)
+      *d->To = *d->From;
+    Operate<Step>(in);
+  } else {
+    out.To(*in.SlotA);
+    const TExec* test = (&in)[1].Target;
+    // An Integer counter against an Integer limit: the test with nothing
+    // around it. The budget was not 1, so this count does not poll.
+    if ((in.Keep & bareTest) && out.Kind == TVarKind::Integer && test->Y->Kind() == TVarKind::Integer) {
+      --budget;
+      TScalar holds;
+      FastIntegers<Test>(holds, static_cast<std::int64_t>(out.Bits), test->Y->IntValue());
+      if (holds.Bits) return test + 4;  // the body, after the JUMPFALSE
+      if (test->Keep & keepResultOnJump) holds.To(*test[2].SlotA);
+      return Jump(test[3], test[3].Target, budget);
+    }
+  }
   Tick(budget);  // the loader makes these only of jumps back
   return RunFolded<Test, 2, tailJumpFalse>(*(&in)[1].Target, budget);
 }
@@ -615,6 +674,110 @@ void TBinProg::Bind(TRunMode mode) {
     if (in.Exec == in.Op && RunsPlain(in.Op)) in.Exec = kExecPlain;
 }
 
+// The slots live before each instruction, and before the end of the code:
+// those whose value something may still read from the slot or observe. An
+// instruction observes every slot when it may raise, reaches outside the
+// slots (host calls, dynamic variables, the current object's value), ends the
+// run or may poll (a backward jump, a call); so a slot is dead only where, on
+// every path, it is written again first. Only copies, forward jumps, tests
+// and SETOBJECT neither raise nor look outside.
+TBinProg::TLiveness TBinProg::LiveSlots() const {
+  const auto n = static_cast<std::size_t>(codeCount_);
+  std::int32_t highest = 0;
+  for (std::size_t pc = 0; pc < n; ++pc) {
+    const TExec& in = code_[pc];
+    const bool named = in.Exec == opMOVE || in.Exec == opLOADCONST || in.Exec == opJUMPFALSE ||
+                       CoreIndexOf(in.Exec) != kCore_NONE;
+    if (named) highest = std::max(highest, in.A);
+    if (named && OpcodeInfo(in.Op).B == TOperand::Slot) highest = std::max(highest, in.B);
+  }
+  TLiveness live(n + 1, static_cast<std::size_t>(highest) + 1);
+  const std::size_t width = live.Width;
+  auto row = [&](std::size_t pc) { return live.Words.begin() + static_cast<std::ptrdiff_t>(pc * width); };
+  auto set = [&](std::vector<std::uint64_t>& r, std::int32_t slot, bool on) {
+    const auto s = static_cast<std::size_t>(slot);
+    const std::uint64_t bit = std::uint64_t{1} << (s % 64);
+    r[s / 64] = on ? (r[s / 64] | bit) : (r[s / 64] & ~bit);
+  };
+  std::fill(row(n), row(n) + static_cast<std::ptrdiff_t>(width), ~std::uint64_t{0});
+  std::vector<std::uint64_t> now(width);
+  // The set before pc, into `now`.
+  auto before = [&](std::size_t pc) {
+    const TExec& in = code_[pc];
+    auto from = [&](std::size_t at) {
+      for (std::size_t w = 0; w < width; ++w) now[w] = row(at)[static_cast<std::ptrdiff_t>(w)];
+    };
+    auto target = [&](std::int32_t label) { return static_cast<std::size_t>(labels_[label]); };
+    switch (in.Exec) {
+      case opMOVE: from(pc + 1), set(now, in.A, false), set(now, in.B, true); return;
+      case opLOADCONST: from(pc + 1), set(now, in.A, false); return;
+      case opSETOBJECT: from(pc + 1); return;
+      case opJUMP:
+        if (target(in.A) > pc) return from(target(in.A));
+        break;
+      case opJUMPFALSE:
+        if (target(in.B) <= pc) break;
+        from(pc + 1);
+        for (std::size_t w = 0; w < width; ++w) now[w] |= row(target(in.B))[static_cast<std::ptrdiff_t>(w)];
+        set(now, in.A, true);
+        return;
+      default: break;
+    }
+    std::fill(now.begin(), now.end(), ~std::uint64_t{0});
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (std::size_t pc = n; pc-- > 0;) {
+      before(pc);
+      for (std::size_t w = 0; w < width; ++w) {
+        std::uint64_t& word = row(pc)[static_cast<std::ptrdiff_t>(w)];
+        changed = changed || word != now[w];
+        word = now[w];
+      }
+    }
+  }
+  return live;
+}
+
+// Which writes of a row (see RunFolded) its inline path makes: a copy when
+// the tail reads its slot, or when the slot reaches the row's exit unchanged
+// and is live there; a result that the test takes in hand on each branch
+// where it is live. Inside the row a value the tail takes in hand is read
+// from no slot, and the core reads its operands before any copy runs.
+std::uint8_t TBinProg::RowKeep(std::size_t start, int moves, bool core, int tail, bool held,
+                               const TLiveness& live) const {
+  const std::size_t corePc = start + static_cast<std::size_t>(moves);
+  const std::size_t tailPc = corePc + (core ? 1 : 0);
+  const TExec& last = code_[tailPc];
+  // Live where a jump at pc leaves the row: everything is where it polls.
+  auto jumped = [&](std::size_t pc, std::int32_t label, std::int32_t slot) {
+    const auto to = static_cast<std::size_t>(labels_[label]);
+    return to <= pc || live.Has(to, slot);
+  };
+  auto leaves = [&](std::int32_t slot) {
+    switch (tail) {
+      case tailJumpFalse: return jumped(tailPc, last.B, slot) || live.Has(tailPc + 1, slot);
+      case tailMove: return live.Has(tailPc + 1, slot);
+      case tailMoveJump: return jumped(tailPc + 1, code_[tailPc + 1].A, slot);
+      case tailJump: return jumped(tailPc, last.A, slot);
+      default: return live.Has(tailPc, slot);
+    }
+  };
+  std::uint8_t keep = held ? tailTakesResult : 0;
+  if (tail == tailJumpFalse && held) {
+    if (jumped(tailPc, last.B, code_[corePc].A)) keep |= keepResultOnJump;
+    if (live.Has(tailPc + 1, code_[corePc].A)) keep |= keepResultOnFall;
+  }
+  const bool stores = tail == tailMove || tail == tailMoveJump;
+  for (int k = 0; k < moves; ++k) {
+    const std::int32_t to = code_[start + static_cast<std::size_t>(k)].A;
+    const bool read = !held && ((tail == tailJumpFalse && last.A == to) || (stores && last.Exec == opMOVE && last.B == to));
+    const bool overwritten = (core && code_[corePc].A == to) || (stores && last.A == to);
+    if (read || (!overwritten && leaves(to))) keep |= static_cast<std::uint8_t>(keepCopy0 << k);
+  }
+  return keep;
+}
+
 // Marks every instruction that starts a row of at least two that a folded
 // row can run (see RunFolded). Only checked instructions take part: refusals
 // and operand words never match, so a row never holds one. The copies of a
@@ -622,6 +785,14 @@ void TBinProg::Bind(TRunMode mode) {
 // the core's operands can be read before them.
 void TBinProg::Fold() {
   const auto n = static_cast<std::size_t>(codeCount_);
+  const TLiveness live = LiveSlots();
+  struct TRow {
+    std::size_t Start, Exit;
+    int Moves;
+    bool Core;
+    int Tail;
+  };
+  std::vector<TRow> rows;
   auto is = [&](std::size_t pc, std::int32_t op) { return pc < n && code_[pc].Exec == op; };
   auto isCopy = [&](std::size_t pc) { return is(pc, opMOVE) || is(pc, opLOADCONST); };
   for (std::size_t start = 0; start < n; ++start) {
@@ -643,7 +814,7 @@ void TBinProg::Fold() {
       first.Y = b;
       for (int k = 0; k < moves; ++k) {
         const TExec& copy = code_[start + static_cast<std::size_t>(k)];
-        if (copy.SlotA == op.SlotA) first.X = copy.Source, first.Dead |= static_cast<std::uint8_t>(1 << k);
+        if (copy.SlotA == op.SlotA) first.X = copy.Source;
         if (copy.SlotA == b) first.Y = copy.Source;
       }
       ++pc;
@@ -652,22 +823,127 @@ void TBinProg::Fold() {
     if (isCopy(pc)) tail = is(pc + 1, opJUMP) ? tailMoveJump : tailMove;
     else if (is(pc, opJUMPFALSE)) tail = tailJumpFalse;
     else if (is(pc, opJUMP)) tail = tailJump;
+    bool held = false;
     if (core != kCore_NONE && tail != tailNone && tail != tailJump) {
       const TExec& reader = code_[pc];
       const TVariant* read = tail == tailJumpFalse ? reader.SlotA : reader.Source;
-      if (read == code_[pc - 1].SlotA) first.Dead |= kTailTakesResult;
-      if (core == kCore_ADD && tail != tailJumpFalse && (first.Dead & kTailTakesResult) &&
-          reader.SlotA == first.X && first.X != code_[pc - 1].SlotA)
-        first.Dead |= kAppendsBack;
+      held = read == code_[pc - 1].SlotA;
     }
+    first.Keep = RowKeep(start, moves, core != kCore_NONE, tail, held, live);
+    if (core == kCore_ADD && held && (tail == tailMove || tail == tailMoveJump) && code_[pc].SlotA == first.X &&
+        first.X != code_[pc - 1].SlotA)
+      first.Keep |= appendsBack;
     const int length = moves + (core != kCore_NONE) + (tail == tailMoveJump ? 2 : tail != tailNone);
     if (length >= 2) first.Exec = FoldedCode(core, moves, tail);
+    if (length >= 2) rows.push_back({start, start + static_cast<std::size_t>(length), moves, core != kCore_NONE, tail});
     // The test a loop's step jumps back to lies before it, so it is marked already.
     const bool stepAndJump =
         moves == 0 && core != kCore_NONE && tail == tailJump && code_[start + 1].Target <= &code_[start + 1];
     const std::int32_t step = stepAndJump ? ForStepCode(first.Op, code_[start + 1].Target->Exec) : 0;
     if (step) first.Exec = step;
   }
+  // Where a run can come in other than from the instruction before: the
+  // start, the labels' targets and the return addresses.
+  std::vector<bool> entry(n + 1, false);
+  entry[0] = true;
+  for (std::int32_t target : labels_) entry[static_cast<std::size_t>(target)] = true;
+  for (std::size_t pc = 0; pc < n; ++pc)
+    if (code_[pc].Exec == opCALL) entry[pc + 1] = true;
+  std::vector<int> jumpsTo(n + 1, 0);
+  for (const TExec& in : code_)
+    if (in.Target) ++jumpsTo[static_cast<std::size_t>(in.Target - code_.data())];
+  for (const TRow& row : rows) {
+    Defer(row.Start, row.Exit, row.Moves, row.Core, row.Tail, entry);
+    if (row.Tail == tailJumpFalse) DeferToExit(row.Start, row.Moves, row.Core, live, jumpsTo);
+  }
+  for (TExec& step : code_) {
+    if (step.Exec < kForStepBase || step.Exec >= kFoldedBase) continue;
+    const TExec* test = (&step)[1].Target;
+    const std::uint8_t dirty = keepCopy0 | keepCopy1 | keepResultOnFall;
+    if (!(test->Keep & dirty) && (test->Keep & tailTakesResult) && test->X == step.SlotA) step.Keep |= bareTest;
+  }
+}
+
+// Whether the test of the For loop whose step is at `step` writes `slot`
+// with one of its copies and reads it nowhere (the step's own slot aside).
+bool TBinProg::RewrittenByTest(const TExec& step, const TVariant* slot) const {
+  const TExec* test = (&step)[1].Target;  // its two copies, the comparison, JUMPFALSE
+  return slot != step.SlotA && (test[0].SlotA == slot || test[1].SlotA == slot) && test[0].Source != slot &&
+         test[1].Source != slot && test->X != slot && test->Y != slot;
+}
+
+// Leaves copies of the row at start, which ends in a test, to the For loop
+// step that its branch jumps forward to (an inner loop's exit into the outer
+// step), when that jump is the only way to the step, the copied slot is dead
+// where the row falls through and the step's test writes it again: as Defer,
+// the step makes them before anything can observe them.
+void TBinProg::DeferToExit(std::size_t start, int moves, bool core, const TLiveness& live,
+                           const std::vector<int>& jumpsTo) {
+  const std::size_t testPc = start + static_cast<std::size_t>(moves) + (core ? 1 : 0);
+  const TExec& test = code_[testPc];
+  const auto to = static_cast<std::size_t>(test.Target - code_.data());
+  if (to <= testPc) return;
+  TExec& step = code_[to];
+  const std::int32_t before = code_[to - 1].Exec;
+  const bool fallsInto = before != opJUMP && before != opSTOP && before != opRETURN;
+  if (step.Exec < kForStepBase || step.Exec >= kFoldedBase || step.DeferredCount || jumpsTo[to] != 1 || fallsInto)
+    return;
+  TExec& first = code_[start];
+  const TVariant* coreSlot = core ? code_[testPc - 1].SlotA : nullptr;
+  const bool held = core && (first.Keep & tailTakesResult);
+  const auto at = static_cast<std::int32_t>(deferred_.size());
+  for (int k = 0; k < moves; ++k) {
+    const TExec& copy = code_[start + static_cast<std::size_t>(k)];
+    const auto bit = static_cast<std::uint8_t>(keepCopy0 << k);
+    const bool deadOnFall = !live.Has(testPc + 1, copy.A);
+    const bool tested = !held && test.SlotA == copy.SlotA;
+    if ((first.Keep & bit) && deadOnFall && !tested && copy.Source != coreSlot && RewrittenByTest(step, copy.SlotA)) {
+      deferred_.push_back({copy.SlotA, copy.Source});
+      first.Keep &= static_cast<std::uint8_t>(~bit);
+    }
+  }
+  step.DeferredAt = at;
+  step.DeferredCount = static_cast<std::uint8_t>(deferred_.size() - static_cast<std::size_t>(at));
+}
+
+// Leaves writes of the row start..exit - 1 to the For loop step at exit,
+// when the step is reached only from the row and the loop's test, which the
+// step runs next, writes those slots again before anything reads them: then
+// the step has only to make them where something could observe them (its
+// rule, a poll). A write is left only when its value is still elsewhere at
+// the step: a copy whose source the row does not change, or the core's result
+// that the row's store copy put into a variable. Only the first such row
+// claims a step; any other row ending there makes its writes, and then the
+// step's writes give the slots the values they already hold.
+void TBinProg::Defer(std::size_t start, std::size_t exit, int moves, bool core, int tail,
+                     const std::vector<bool>& entry) {
+  TExec& first = code_[start];
+  TExec& step = code_[exit];
+  if ((tail != tailNone && tail != tailMove) || step.Exec < kForStepBase || step.Exec >= kFoldedBase ||
+      step.DeferredCount)
+    return;
+  for (std::size_t pc = start + 1; pc <= exit; ++pc)
+    if (entry[pc]) return;
+  auto rewritten = [&](const TVariant* slot) { return RewrittenByTest(step, slot); };
+  TVariant* coreSlot = core ? code_[start + static_cast<std::size_t>(moves)].SlotA : nullptr;
+  const TExec* store = tail == tailMove ? &code_[exit - 1] : nullptr;
+  const auto at = static_cast<std::int32_t>(deferred_.size());
+  for (int k = 0; k < moves; ++k) {
+    const TExec& copy = code_[start + static_cast<std::size_t>(k)];
+    const auto bit = static_cast<std::uint8_t>(keepCopy0 << k);
+    const bool sourceKept = copy.Source != coreSlot && (!store || copy.Source != store->SlotA);
+    const bool readByStore = store && !(first.Keep & tailTakesResult) && store->Source == copy.SlotA;
+    if ((first.Keep & bit) && sourceKept && !readByStore && rewritten(copy.SlotA)) {
+      deferred_.push_back({copy.SlotA, copy.Source});
+      first.Keep &= static_cast<std::uint8_t>(~bit);
+    }
+  }
+  if (store && (first.Keep & tailTakesResult) && store->SlotA != coreSlot && rewritten(coreSlot)) {
+    deferred_.push_back({coreSlot, store->SlotA});
+    first.Exec = FoldedCode(CoreIndexOf(code_[start + static_cast<std::size_t>(moves)].Op), moves, tailMoveLeft);
+  }
+  step.DeferredAt = at;
+  step.DeferredCount = static_cast<std::uint8_t>(deferred_.size() - static_cast<std::size_t>(at));
 }
 
 // Points the operands of a checked instruction at what they name.
@@ -757,6 +1033,7 @@ void TBinProg::Run() {
   // A local, not a member: stores into slots may alias anything (the kind is
   // a byte), and the code must not be reloaded after each of them.
   const TExec* const code = code_.data();
+  const TDeferred* const deferred = deferred_.data();
   const TExec* ip = code;
   int budget = kRunPollInterval;
   for (;;) {
@@ -771,18 +1048,18 @@ void TBinProg::Run() {
 #define DORVANEL_FOLDED_TAILS(name, moves)                                                     \
   DORVANEL_FOLDED_CASE(name, moves, tailNone) DORVANEL_FOLDED_CASE(name, moves, tailMove)      \
   DORVANEL_FOLDED_CASE(name, moves, tailJumpFalse) DORVANEL_FOLDED_CASE(name, moves, tailJump) \
-  DORVANEL_FOLDED_CASE(name, moves, tailMoveJump)
+  DORVANEL_FOLDED_CASE(name, moves, tailMoveJump) DORVANEL_FOLDED_CASE(name, moves, tailMoveLeft)
 #define DORVANEL_FOLDED_CASES(name)                                                            \
   DORVANEL_FOLDED_TAILS(name, 0) DORVANEL_FOLDED_TAILS(name, 1) DORVANEL_FOLDED_TAILS(name, 2) \
   DORVANEL_FOLDED_TAILS(name, 3)
-      static_assert(kMaxMoves == 3 && kTailCount == 5, "the cases below list every shape");
+      static_assert(kMaxMoves == 3 && kTailCount == 6, "the cases below list every shape");
       DORVANEL_CORE_OPS(DORVANEL_FOLDED_CASES)
       DORVANEL_FOLDED_CASES(NONE)
 #undef DORVANEL_FOLDED_CASES
 #undef DORVANEL_FOLDED_TAILS
 #undef DORVANEL_FOLDED_CASE
 #define DORVANEL_FOR_STEP_CASE(s, t, k) \
-  case kForStepBase + k: ip = StepAndTest<op##s, op##t>(in, budget); break;
+  case kForStepBase + k: ip = StepAndTest<op##s, op##t>(in, deferred, budget); break;
       DORVANEL_FOR_STEPS(DORVANEL_FOR_STEP_CASE)
 #undef DORVANEL_FOR_STEP_CASE
       case opMOVE: case opLOADCONST: Copy(in); break;

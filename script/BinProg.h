@@ -102,12 +102,35 @@ class TBinProg {
     const TExec* Target = nullptr;      // the instruction of the label (JUMP, JUMPFALSE, CALL)
     // The operands of an operation: of one that only changes V[A], V[A] and
     // V[B] (V[A] twice for one operand). Of a folded row that starts here and
-    // has such an operation, where the row finds them before its copies run;
-    // and which of the copies (bit k for the k-th) go into the operation's
-    // V[A], so its result replaces them.
+    // has such an operation, where the row finds them before its copies run.
     const TVariant* X = nullptr;
     const TVariant* Y = nullptr;
-    std::uint8_t Dead = 0;
+    // Of a folded row: which of its writes it makes when its operation takes
+    // the inline path (BinProg.cpp, TKeep); the others are dead.
+    std::uint8_t Keep = 0;
+    // Of a For loop's step: the writes the row before it left to it
+    // (Deferred), which it makes before anything can observe them.
+    std::uint8_t DeferredCount = 0;
+    std::int32_t DeferredAt = 0;
+  };
+  // A write left to a later row: V[To] := what From holds (a slot that no
+  // instruction between changes, or a constant).
+  struct TDeferred {
+    TVariant* To;
+    const TVariant* From;
+  };
+
+  // The slots live before each instruction (LiveSlots): a row of bits per
+  // instruction over the slots up to the highest that a copy, an operation
+  // or a test names; any other instruction observes every slot at once.
+  struct TLiveness {
+    TLiveness(std::size_t rows, std::size_t slots) : Width(slots / 64 + 1), Words(rows * Width, 0) {}
+    bool Has(std::size_t pc, std::int32_t slot) const {
+      const auto s = static_cast<std::size_t>(slot);
+      return s / 64 >= Width || ((Words[pc * Width + s / 64] >> (s % 64)) & 1) != 0;
+    }
+    std::size_t Width;
+    std::vector<std::uint64_t> Words;
   };
 
   // The resolved operands point into this object.
@@ -117,8 +140,13 @@ class TBinProg {
  private:
   void Bind(TRunMode mode);
   void Fold();
+  void Defer(std::size_t start, std::size_t exit, int moves, bool core, int tail, const std::vector<bool>& entry);
+  void DeferToExit(std::size_t start, int moves, bool core, const TLiveness& live, const std::vector<int>& jumpsTo);
+  bool RewrittenByTest(const TExec& step, const TVariant* slot) const;
+  std::uint8_t RowKeep(std::size_t start, int moves, bool core, int tail, bool held, const TLiveness& live) const;
   void Resolve(TExec& in);
   std::int32_t Check(std::size_t pc) const;
+  TLiveness LiveSlots() const;
   bool OperandOk(TOperand kind, std::int32_t value) const;
   std::size_t CallHost(const TExec& in, std::size_t pc);  // gives the next pc
   void GetDyn(const TExec& in, const TExec& word);
@@ -129,6 +157,7 @@ class TBinProg {
   std::vector<TVariant> constants_;
   std::vector<std::int32_t> labels_;
   std::vector<TExec> code_;  // the stream's code, then one STOP
+  std::vector<TDeferred> deferred_;
   std::vector<const TFunListItem*> hosts_;  // per instruction: its CALLHOST entry
   int codeCount_ = 0;
   std::array<TVariant, kVarCount> vars_;

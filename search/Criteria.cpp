@@ -176,7 +176,7 @@ MaskRec::MaskRec(std::string pattern, std::string searchTypes, std::uint8_t sear
   if (searchMode_ == kStartsWith || searchMode_ == kContains) {
     if (findable_) needle_ = NeedleOf(pattern_);
   } else if (searchMode_ == kByMask) {
-    needle_ = NeedleOf(mask_->Literal());
+    needle_ = NeedleOf(mask_->FoldedLiteral());  // tested against folded lines only
   }
 }
 
@@ -200,6 +200,18 @@ bool MaskRec::RowPasses(const RowRef& row, RowBytes& bytes) const {
     default:
       return true;
   }
+}
+
+// The needle is what the pattern or the mask's literal gives: both lie
+// within one line of one folded value whenever the row passes.
+std::string_view MaskRec::IndexNeedle() const {
+  return needle_.size() >= 3 ? std::string_view(needle_) : std::string_view();
+}
+
+std::string_view MaskRec::LineHead() const {
+  if (searchMode_ == kByMask) return mask_->FoldedHead();
+  if (searchMode_ != kStartsWith || !findable_) return {};
+  return std::string_view(pattern_).substr(0, 2);
 }
 
 MaskList BuildCriteria(std::span<const InputLine> lines, bool noc) {

@@ -60,6 +60,15 @@ class MaskRec {
   // the first line tested against an invalid mask.
   bool RowPasses(const RowRef& row, RowBytes& bytes) const;
 
+  // Bytes of three or more that a folded value of every passing row holds,
+  // or empty when there are none to tell.
+  std::string_view IndexNeedle() const;
+  // One or two bytes that some line of every passing row starts with (of a
+  // word to start with, or of a mask), or empty.
+  std::string_view LineHead() const;
+  // Whether testing a row can raise EMaskError: an invalid mask.
+  bool MayRaise() const { return mask_.has_value() && !mask_->Valid(); }
+
  private:
   // Whether some field of a searched type passes `passes`, given its folded value.
   template <class Test>

@@ -23,14 +23,22 @@ TMask::TMask(std::string_view mask) {
     segments_.clear();
     return;
   }
-  FindLiteral();
+  literal_ = LongestRun(false);
+  foldedLiteral_ = LongestRun(true);
+  const Segment& head = segments_.front();  // anchored at the line's start
+  for (std::size_t k = head.begin; k < head.end && foldedHead_.size() < 2; ++k) {
+    const int only = OnlyByte(k, true);
+    if (only < 0) break;
+    foldedHead_ += static_cast<char>(only);
+  }
 }
 
-// The one byte that position accepts, or -1 when it accepts several.
-int TMask::OnlyByte(std::size_t position) const {
+// The one byte that position accepts, or -1 when it accepts several; with
+// `folded`, Latin small letters do not count.
+int TMask::OnlyByte(std::size_t position, bool folded) const {
   int only = -1;
   for (unsigned b = 0; b < 256; ++b) {
-    if (!sets_[position].Has(static_cast<unsigned char>(b))) continue;
+    if (!sets_[position].Has(static_cast<unsigned char>(b)) || (folded && b >= 'a' && b <= 'z')) continue;
     if (only >= 0) return -1;
     only = static_cast<int>(b);
   }
@@ -38,19 +46,21 @@ int TMask::OnlyByte(std::size_t position) const {
 }
 
 // A run never crosses a star, so it lies within one segment.
-void TMask::FindLiteral() {
+std::string TMask::LongestRun(bool folded) const {
+  std::string longest;
   for (const Segment& s : segments_) {
     std::string run;
     for (std::size_t k = s.begin; k <= s.end; ++k) {
-      const int only = k < s.end ? OnlyByte(k) : -1;
+      const int only = k < s.end ? OnlyByte(k, folded) : -1;
       if (only >= 0) {
         run += static_cast<char>(only);
         continue;
       }
-      if (run.size() > literal_.size()) literal_ = run;
+      if (run.size() > longest.size()) longest = run;
       run.clear();
     }
   }
+  return longest;
 }
 
 // mask := { '*' | '?' | set | character }

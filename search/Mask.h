@@ -32,6 +32,12 @@ class TMask {
   // The longest run of positions that each accept one byte only: every line
   // that matches holds it. Empty when there is none, or the mask is invalid.
   const std::string& Literal() const { return literal_; }
+  // The same over folded lines, which hold no Latin small letter: a position
+  // that accepts a Latin letter in both cases accepts one byte of them.
+  const std::string& FoldedLiteral() const { return foldedLiteral_; }
+  // The first bytes, two at most, of every folded line that matches: the
+  // one-byte positions that open the mask.
+  const std::string& FoldedHead() const { return foldedHead_; }
   // Throws EMaskError when the mask is invalid.
   bool Matches(std::string_view line) const;
 
@@ -59,8 +65,8 @@ class TMask {
   const char* ParseSet(std::string_view mask, std::size_t& i);
   void AddPosition(const ByteSet& listed, bool negated);
   void CloseSegment();
-  int OnlyByte(std::size_t position) const;
-  void FindLiteral();
+  int OnlyByte(std::size_t position, bool folded = false) const;
+  std::string LongestRun(bool folded) const;
   bool MatchesAt(std::string_view line, std::size_t pos, const Segment& s) const;
   std::size_t FindFloating(std::string_view line, std::size_t from, std::size_t to,
                            const Segment& s) const;
@@ -74,6 +80,8 @@ class TMask {
   std::vector<ByteSet> sets_;
   std::vector<Segment> segments_;
   std::string literal_;
+  std::string foldedLiteral_;
+  std::string foldedHead_;
 };
 
 }  // namespace dorvanel

@@ -3,6 +3,7 @@
 // in order, with the status text the window shows.
 
 #include "Criteria.h"
+#include "RowIndex.h"
 
 #include <optional>
 #include <string>
@@ -18,7 +19,9 @@ struct SearchResult {
 };
 
 // Nothing without a store or before it has loaded its rows: the window then
-// keeps its list and status as they are.
-std::optional<SearchResult> SearchRows(const TTelBase* base, const MaskList& criteria);
+// keeps its list and status as they are. An index of the store's present rows
+// makes it faster and changes nothing else; one of other rows is not used.
+std::optional<SearchResult> SearchRows(const TTelBase* base, const MaskList& criteria,
+                                       const TRowIndex* index = nullptr);
 
 }  // namespace dorvanel

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <set>
 
 #include "Compiler.h"
 #include "RunControl.h"
@@ -37,16 +38,47 @@ std::string Exact(const V& v) {
   }
 }
 
-// What a run left: its error (empty when it ended) and every piece of state.
+// Every slot that is not Empty.
+std::string Slots(const TBinProg& prog) {
+  std::string out;
+  for (int i = 0; i < kVarCount; ++i)
+    if (!prog.Var(i).IsEmpty()) out += "V" + std::to_string(i) + " " + Exact(prog.Var(i)) + "\n";
+  return out;
+}
+
+// The test's host routine: it records every slot of the running program (at
+// its first 16 calls of a run, so endless loops stay quick), refuses the text "abc", and gives its second argument back through the
+// first (a by-reference parameter) and the number of calls as its result.
+constexpr const char* kObserverName = "TESTOBSERVE";
+const TBinProg* gObserved = nullptr;
+std::string gObservations;
+int gObserverCalls = 0;
+
+void RegisterObserver() {
+  FunList().RegisterFunction(
+      kObserverName,
+      [](std::int32_t, TArgs& a, TVariant& result) {
+        if (gObserverCalls < 16) gObservations += "host call\n" + Slots(*gObserved);
+        if (a[1].Kind() == TVarKind::String && a[1].Text() == "abc") throw EScriptError("observer refused");
+        a[0] = a[1];
+        result = V::Integer(++gObserverCalls);
+      },
+      std::string{char(pkVar), char(pkValue)}, 1);
+}
+
+// What a run left: its error (empty when it ended), what the host routine
+// saw, and every piece of state.
 std::string Outcome(TBinProg& prog) {
   std::string out;
+  gObserved = &prog;
+  gObservations.clear();
+  gObserverCalls = 0;
   try {
     prog.Run();
   } catch (const std::exception& e) {
     out = std::string("error ") + typeid(e).name() + ": " + e.what() + "\n";
   }
-  for (int i = 0; i < kVarCount; ++i)
-    if (!prog.Var(i).IsEmpty()) out += "V" + std::to_string(i) + " " + Exact(prog.Var(i)) + "\n";
+  out += gObservations + Slots(prog);
   for (std::size_t i = 0; i < prog.Args().size(); ++i)
     if (!prog.Args()[i].IsEmpty()) out += "A" + std::to_string(i) + " " + Exact(prog.Args()[i]) + "\n";
   return out + "depth " + std::to_string(prog.Depth()) + " object " + std::to_string(prog.CurrentObject());
@@ -78,11 +110,28 @@ class TProgramMaker {
           v.Kind() == TVarKind::String)
         image.Constants.push_back(v);
     constants_ = static_cast<int>(image.Constants.size());
+    for (int c = 0; c < constants_; ++c) {
+      const V& v = image.Constants[static_cast<std::size_t>(c)];
+      if (v.Kind() != TVarKind::Integer) continue;
+      if (v.IntValue() == std::numeric_limits<std::int32_t>::max()) maxConstant_ = c;
+      if (v.IntValue() == std::numeric_limits<std::int32_t>::min()) minConstant_ = c;
+    }
+    fixed_.clear();
     const int rows = Pick(4, 14);
-    for (int r = 0; r < rows; ++r) (Pick(0, 3) == 0 ? Single(image) : Row(image));
-    const int labels = Pick(1, 4);
-    for (int l = 0; l < labels; ++l) image.Labels.push_back(Pick(0, static_cast<int>(image.Code.size())));
-    for (TInstruction& in : image.Code) {
+    for (int r = 0; r < rows; ++r) {
+      const int what = Pick(0, 7);
+      if (what == 0) Single(image);
+      else if (what == 1) Loop(image);
+      else if (what == 2) Observe(image);
+      else Row(image);
+    }
+    const int loopLabels = static_cast<int>(image.Labels.size());
+    const int labels = loopLabels + Pick(1, 4);
+    while (static_cast<int>(image.Labels.size()) < labels)
+      image.Labels.push_back(Pick(0, static_cast<int>(image.Code.size())));
+    for (std::size_t pc = 0; pc < image.Code.size(); ++pc) {
+      TInstruction& in = image.Code[pc];
+      if (fixed_.count(pc)) continue;
       if (in.Op == opJUMP) in.A = Pick(0, labels - 1);
       if (in.Op == opJUMPFALSE) in.B = Pick(0, labels - 1);
     }
@@ -104,7 +153,7 @@ class TProgramMaker {
     return cores[Pick(0, std::size(cores) - 1)];
   }
   TInstruction Copy(std::int32_t to) {
-    if (Pick(0, 1)) return {opMOVE, to, Slot()};
+    if (Pick(0, 1)) return {opMOVE, to, Pick(0, 1) ? Temp() : Slot()};
     return {opLOADCONST, to, Pick(0, constants_ - 1)};
   }
 
@@ -120,13 +169,15 @@ class TProgramMaker {
   }
 
   // Loads of the operands (sometimes into other slots, or one slot twice),
-  // the operation, and a tail.
-  void Row(TProgramImage& image) {
-    const std::int32_t a = Slot(), b = Slot();
+  // the operation, and a tail. The slots come mostly from a few, so that
+  // rows write temporaries that later rows read or write again.
+  void Row(TProgramImage& image, bool jumps = true) {
+    const std::int32_t a = Temp(), b = Temp();
     const int loads = Pick(0, 3);
-    for (int k = 0; k < loads; ++k) image.Code.push_back(Copy(Pick(0, 2) == 0 ? Slot() : (k % 2 ? b : a)));
+    for (int k = 0; k < loads; ++k) image.Code.push_back(Copy(Pick(0, 2) == 0 ? Temp() : (k % 2 ? b : a)));
     if (Pick(0, 5)) image.Code.push_back({Core(), a, b});
-    switch (Pick(0, 4)) {
+    const int tail = jumps ? Pick(0, 4) : (Pick(0, 1) ? 0 : 4);  // without jumps: a store or nothing
+    switch (tail) {
       case 0: image.Code.push_back({opMOVE, Slot(), a}); break;
       case 1: image.Code.push_back({opJUMPFALSE, a, 0}); break;
       case 2: image.Code.push_back({opJUMP, 0, 0}); break;
@@ -137,15 +188,74 @@ class TProgramMaker {
       default: break;
     }
   }
+  std::int32_t Temp() { return Pick(0, 2) ? Pick(6, 9) : Slot(); }
+
+  // A For loop as the compiler writes it: the test (the limit and the
+  // counter copied into temporaries, an ordering, JUMPFALSE to the exit),
+  // rows of a body, the step and the jump back. The counter may hold any
+  // kind, the limit may be past what the counter reaches (a poll or an
+  // overflow ends it), and the body's rows use the test's temporaries.
+  void Loop(TProgramImage& image) {
+    static const std::int32_t tests[] = {opLE, opLT, opGE, opGT};
+    const std::int32_t counter = Pick(0, 5), limit = Temp(), probe = Temp();
+    if (limit == probe || limit == counter || probe == counter) return Row(image);
+    // Often an Integer counter, as a For loop has.
+    if (Pick(0, 1)) image.Code.push_back({opLOADCONST, counter, Pick(0, 4)});
+    const auto head = static_cast<std::int32_t>(image.Code.size());
+    const auto headLabel = static_cast<std::int32_t>(image.Labels.size());
+    image.Labels.push_back(head);
+    image.Labels.push_back(0);  // the exit, below
+    // Often the Integer limits, so that the loop runs until the poll.
+    const std::int32_t far = Pick(0, 1) ? maxConstant_ : minConstant_;
+    image.Code.push_back(Pick(0, 3) ? TInstruction{opLOADCONST, limit, Pick(0, 1) ? far : Pick(0, constants_ - 1)}
+                                    : TInstruction{opMOVE, limit, Slot()});
+    image.Code.push_back({opMOVE, probe, counter});
+    image.Code.push_back({tests[Pick(0, 3)], probe, limit});
+    fixed_.insert(image.Code.size());
+    image.Code.push_back({opJUMPFALSE, probe, headLabel + 1});
+    // A body that often neither jumps nor observes, so that the loop runs on.
+    const bool plain = Pick(0, 1);
+    // Sometimes an inner loop, whose exit leads straight to this step.
+    const bool inner = depth_ == 0 && Pick(0, 2) == 0;
+    for (int r = Pick(1, 3); r > 0; --r) {
+      if (!plain && Pick(0, 4) == 0) Observe(image);
+      else Row(image, !plain);
+    }
+    if (inner) {
+      ++depth_;
+      Loop(image);
+      --depth_;
+    }
+    image.Code.push_back({Pick(0, 1) ? opINC : opDEC, counter, 0});
+    fixed_.insert(image.Code.size());
+    image.Code.push_back({opJUMP, headLabel, 0});
+    image.Labels[static_cast<std::size_t>(headLabel) + 1] = static_cast<std::int32_t>(image.Code.size());
+  }
+
+  // Something that looks at the slots from outside: the test's host routine
+  // (which records them all and may raise) or a dynamic variable's store.
+  void Observe(TProgramImage& image) {
+    if (Pick(0, 2) == 0) {
+      image.Code.push_back({opSETDYN, 0, 0});
+      image.Code.push_back({kDynOperandWordCode, Slot(), 0});
+      return;
+    }
+    image.Code.push_back({opCALLHOST, Slot(), FunList().IndexOf(kObserverName)});
+    image.Code.push_back({Temp(), Slot(), 0});
+  }
 
   std::mt19937 rng_;
   int constants_ = 0;
+  int maxConstant_ = 0, minConstant_ = 0;  // the Integer limits among the constants
+  int depth_ = 0;                          // of the loop being made
+  std::set<std::size_t> fixed_;  // the jumps of loops, whose labels stay
 };
 
 class TranslationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartScriptEngine();
+    RegisterObserver();
     // A program that loops stops at its first poll, in both runs at the same
     // instruction.
     SetRunPoll([] { return true; });
@@ -157,7 +267,7 @@ class TranslationTest : public ::testing::Test {
 };
 
 TEST_F(TranslationTest, GeneratedProgramsRunTheSameTranslatedAndPlain) {
-  for (std::uint32_t seed = 1; seed <= 1500; ++seed) {
+  for (std::uint32_t seed = 1; seed <= 3000; ++seed) {
     TProgramMaker maker(seed);
     const std::string stream = WriteProgram(maker.Make());
     TBinProg translated(stream), plain(stream, TRunMode::Plain);
