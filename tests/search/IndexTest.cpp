@@ -7,6 +7,7 @@
 #include "WorkerPool.h"
 
 #include "Cp1251.h"
+#include "LoadedBase.h"
 #include "TestCatalog.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@ namespace {
 
 std::string W(std::string_view utf8) { return Utf8ToCp1251(utf8).value(); }
 
-using Fields = std::vector<std::pair<char, std::string>>;
 using Rows = std::vector<int>;
 
 std::unique_ptr<TRowIndex> BuildIndex(const TTelBase& base) {
@@ -34,22 +34,9 @@ class IndexTest : public CatalogTest {
  protected:
   IndexTest() { WriteCatalog(SmallCatalog()); }
 
-  // Rows reach the store as a database's do: saved and loaded, so that their
-  // folded values are FoldText(value, noc).
   void Load(const std::vector<Fields>& rows, bool noc = false) {
-    std::string stream;
-    {
-      TTelBase staging;
-      for (const Fields& row : rows) {
-        const int r = staging.AddRow();
-        for (const auto& [code, value] : row) staging.AddField(r, static_cast<unsigned char>(code), value);
-      }
-      stream = staging.SaveToStream();
-    }
-    base_.reset();
-    base_ = std::make_unique<TTelBase>();
-    base_->SetMergeLetters(noc);
-    base_->LoadFromStream(stream);
+    base_.reset();  // its end empties the catalogue
+    base_ = LoadedBase(rows, noc);
   }
 
   // The search with `index` must be the scan's; the scan's result is returned.

@@ -3,6 +3,7 @@
 #include "Search.h"
 
 #include "Cp1251.h"
+#include "LoadedBase.h"
 #include "TestCatalog.h"
 
 #include <gtest/gtest.h>
@@ -19,26 +20,13 @@ std::string W(std::string_view utf8) { return Utf8ToCp1251(utf8).value(); }
 
 using Row = std::initializer_list<std::pair<char, std::string>>;
 
-// Rows reach the store the way a database's do: saved and loaded again, so
-// their folded values are FoldText(value, Noc).
 class SearchTest : public CatalogTest {
  protected:
   SearchTest() { WriteCatalog(SmallCatalog()); }
 
   void Load(std::initializer_list<Row> rows, bool noc = false) {
-    std::string stream;
-    {  // gone before the real store loads the catalogue, which its end empties
-      TTelBase staging;
-      for (const Row& row : rows) {
-        int r = staging.AddRow();
-        for (const auto& [code, value] : row) staging.AddField(r, static_cast<unsigned char>(code), value);
-      }
-      stream = staging.SaveToStream();
-    }
-    base_.reset();
-    base_ = std::make_unique<TTelBase>();
-    base_->SetMergeLetters(noc);
-    base_->LoadFromStream(stream);
+    base_.reset();  // its end empties the catalogue
+    base_ = LoadedBase(std::vector<Fields>(rows.begin(), rows.end()), noc);
   }
 
   SearchResult Search(std::initializer_list<InputLine> lines, bool noc = false) {
