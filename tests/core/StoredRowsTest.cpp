@@ -245,5 +245,9 @@ TEST_F(StoredRowsTest, StoredRowsAreAppendedAsSaveWritesThem) {
   AppendStoredField(stream, 'B', std::string("c\0d", 3));  // up to the zero byte
   AppendStoredRowEnd(stream);
   AppendStoredRowEnd(stream);
-  EXPECT_EQ(stream, "\xE0\xBE\x9E\x9D\xE0\xBD\x9C\xFF\xFF");
+  // Separator, type code and value per field, a zero byte per row end; every
+  // byte stored complemented.
+  std::string plain("\x1F" "Aab" "\x1F" "Bc" "\0" "\0", 9);
+  InvertBuffer(plain.data(), plain.size());
+  EXPECT_EQ(stream, plain);
 }
