@@ -165,11 +165,12 @@ void GeneralUnary(TVariant& a) {
   else static_assert(Op < 0, "not a one-operand operation");
 }
 
-// The rule of a core operation on V[A] (and V[B]).
+// The rule of a core operation on V[A] (and V[B], which Source names: X and
+// Y are the inline path's and may name where the value is found instead).
 template <std::int32_t Op>
 void GeneralCore(const TExec& in) {
   if constexpr (IsUnary(Op)) GeneralUnary<Op>(*in.SlotA);
-  else General<Op>(*in.SlotA, *in.Y);
+  else General<Op>(*in.SlotA, *in.Source);
 }
 
 // What an inline path gives: a value without text or array.
@@ -253,6 +254,14 @@ template <std::int32_t Op>
   return true;
 }
 
+// Two Strings compared: equality of the texts, or the rule's order of them,
+// which for two Strings never raises.
+template <std::int32_t Op>
+[[gnu::always_inline]] inline void FastTexts(TScalar& out, const TVariant& x, const TVariant& y) {
+  if constexpr (Op == opEQ || Op == opNE) out.SetBoolean(x.SameText(y) == (Op == opEQ));
+  else out.SetBoolean(Holds(Op, VarCompare(x, y)));
+}
+
 // The pair of kinds of two operands as one number.
 constexpr unsigned KindPair(TVarKind a, TVarKind b) { return static_cast<unsigned>(a) << 8 | static_cast<unsigned>(b); }
 
@@ -269,6 +278,12 @@ template <std::int32_t Op>
     }
   }
   if (kinds == KindPair(TVarKind::Boolean, TVarKind::Boolean)) return FastBooleans<Op>(out, x.IntValue(), y.IntValue());
+  if constexpr (Op == opEQ || Op == opNE || IsOrdering(Op)) {
+    if (kinds == KindPair(TVarKind::String, TVarKind::String)) {
+      FastTexts<Op>(out, x, y);
+      return true;
+    }
+  }
   switch (kinds) {
     case KindPair(TVarKind::Double, TVarKind::Double):
     case KindPair(TVarKind::Double, TVarKind::Integer):
@@ -313,12 +328,29 @@ template <std::int32_t Op>
   else return Fast<Op>(x, y, out);
 }
 
+using TDeferred = TBinProg::TDeferred;
+
+// Makes the writes that rows before `in` left to it (see LeaveOverwritten),
+// before anything can observe the slots.
+void MakeLeftWrites(const TExec& in, const TDeferred* deferred) {
+  for (const TDeferred* d = deferred + in.DeferredAt; d != deferred + in.DeferredAt + in.DeferredCount; ++d)
+    *d->To = *d->From;
+}
+
+// An operation alone when its inline path declines: the writes left to it,
+// then its rule.
+template <std::int32_t Op>
+[[gnu::noinline]] void CoreByRule(const TExec& in, const TDeferred* deferred) {
+  MakeLeftWrites(in, deferred);
+  GeneralCore<Op>(in);
+}
+
 // One operation on V[A] (and V[B]), translated: the inline path, else the rule.
 template <std::int32_t Op>
-[[gnu::always_inline]] inline void Operate(const TExec& in) {
+[[gnu::always_inline]] inline void Operate(const TExec& in, const TDeferred* deferred) {
   TScalar out;
-  if (FastCore<Op>(*in.SlotA, *in.Y, out)) out.To(*in.SlotA);
-  else GeneralCore<Op>(in);
+  if (FastCore<Op>(*in.X, *in.Y, out)) out.To(*in.SlotA);
+  else CoreByRule<Op>(in, deferred);
 }
 
 // JUMPFALSE's test.
@@ -377,7 +409,8 @@ const TExec* StepPlain(const TExec& in, const TExec* next, int& budget) {
 
 inline constexpr int kMaxMoves = 3;
 // tailMoveLeft: a store copy that takes the core's result in hand, the
-// core's own V[A] being left to the For loop step that follows (Defer).
+// core's own V[A] being left to the For loop step that follows (Defer) or to
+// a later row (LeaveOverwritten).
 enum TTail : int { tailNone, tailMove, tailJumpFalse, tailJump, tailMoveJump, tailMoveLeft, kTailCount };
 inline constexpr std::int32_t opNONE = -1;  // a row without a core
 
@@ -465,8 +498,21 @@ template <int Moves>
 // one.
 template <std::int32_t Core, int Moves, int Tail>
 [[gnu::always_inline]] inline bool AppendsBack(const TExec& in, const TExec* p);
+
+// A row's copies and core when its core's inline path declines: the writes
+// left to it first, then the instructions one by one (or the join of texts
+// onto their own slot, which makes the same writes). Out of line, so the
+// inline paths keep their registers.
 template <std::int32_t Core, int Moves, int Tail>
-[[gnu::always_inline]] inline const TExec* RunFolded(const TExec& in, int& budget) {
+[[gnu::noinline]] void RowByRule(const TExec& in, const TDeferred* deferred) {
+  MakeLeftWrites(in, deferred);
+  if (AppendsBack<Core, Moves, Tail>(in, &in)) return;
+  CopyAll<Moves>(&in);
+  GeneralCore<Core>((&in)[Moves]);
+}
+
+template <std::int32_t Core, int Moves, int Tail>
+[[gnu::always_inline]] inline const TExec* RunFolded(const TExec& in, const TDeferred* deferred, int& budget) {
   const TExec* p = &in;
   const std::uint8_t keep = in.Keep;
   TScalar out;
@@ -483,9 +529,8 @@ template <std::int32_t Core, int Moves, int Tail>
       } else if constexpr (Tail != tailMoveLeft) {
         out.To(*result);
       }
-    } else if (!AppendsBack<Core, Moves, Tail>(in, p)) {
-      CopyAll<Moves>(p);
-      GeneralCore<Core>(core);
+    } else {
+      RowByRule<Core, Moves, Tail>(in, deferred);
     }
     p += Moves + 1;
   } else {
@@ -500,7 +545,7 @@ template <std::int32_t Core, int Moves, int Tail>
   }
   if constexpr (Tail == tailJumpFalse) {
     const TExec& test = *p++;
-    const bool no = held ? IsFalse(out) : IsFalse(*test.SlotA);
+    const bool no = held ? IsFalse(out) : IsFalse(*test.Source);
     if (held && (keep & (no ? keepResultOnJump : keepResultOnFall))) out.To(*result);
     if (no) return Jump(test, test.Target, budget);
   }
@@ -542,15 +587,13 @@ template <std::int32_t Core, int Moves, int Tail>
   X(INC, LE, 0) X(INC, LT, 1) X(INC, GE, 2) X(INC, GT, 3) X(DEC, LE, 4) X(DEC, LT, 5) X(DEC, GE, 6) X(DEC, GT, 7)
 
 template <std::int32_t Step, std::int32_t Test>
-[[gnu::always_inline]] inline const TExec* StepAndTest(const TExec& in, const TBinProg::TDeferred* deferred,
-                                                       int& budget) {
+[[gnu::always_inline]] inline const TExec* StepAndTest(const TExec& in, const TDeferred* deferred, int& budget) {
   TScalar out;
   // The writes left to the step are made before the rule can raise and
   // before a poll that will ask: their sources still hold the values then.
   if (budget == 1 || !FastUnary<Step>(*in.SlotA, out)) [[unlikely]] {
-    for (const auto* d = deferred + in.DeferredAt; d != deferred + in.DeferredAt + in.DeferredCount; ++d)
-      *d->To = *d->From;
-    Operate<Step>(in);
+    MakeLeftWrites(in, deferred);
+    Operate<Step>(in, deferred);
   } else {
     out.To(*in.SlotA);
     const TExec* test = (&in)[1].Target;
@@ -566,7 +609,7 @@ template <std::int32_t Step, std::int32_t Test>
     }
   }
   Tick(budget);  // the loader makes these only of jumps back
-  return RunFolded<Test, 2, tailJumpFalse>(*(&in)[1].Target, budget);
+  return RunFolded<Test, 2, tailJumpFalse>(*(&in)[1].Target, deferred, budget);
 }
 
 std::int32_t ForStepCode(std::int32_t step, std::int32_t testExec) {
@@ -820,7 +863,10 @@ void TBinProg::Fold() {
       ++pc;
     }
     int tail = tailNone;
-    if (isCopy(pc)) tail = is(pc + 1, opJUMP) ? tailMoveJump : tailMove;
+    // After a core, only a copy of its result: any other copy begins the
+    // next row, where the operation it feeds reads its source.
+    const bool storesResult = core != kCore_NONE && isCopy(pc) && code_[pc].Source == code_[pc - 1].SlotA;
+    if (isCopy(pc) && (core == kCore_NONE || storesResult)) tail = is(pc + 1, opJUMP) ? tailMoveJump : tailMove;
     else if (is(pc, opJUMPFALSE)) tail = tailJumpFalse;
     else if (is(pc, opJUMP)) tail = tailJump;
     bool held = false;
@@ -862,7 +908,166 @@ void TBinProg::Fold() {
     const std::uint8_t dirty = keepCopy0 | keepCopy1 | keepResultOnFall;
     if (!(test->Keep & dirty) && (test->Keep & tailTakesResult) && test->X == step.SlotA) step.Keep |= bareTest;
   }
+  LeaveOverwritten(entry);
 }
+
+namespace {
+
+// A row of a straight run as LeaveOverwritten sees it: its instructions,
+// the slots they write, and the operand fields its inline path reads.
+struct TRunRow {
+  std::size_t Start = 0;
+  int Moves = 0;
+  bool Core = false;
+  int Tail = tailNone;
+  bool Held = false;  // its tail takes the core's result in hand
+  std::vector<const TVariant*> Writes;       // its copies', its core's, then its tail's
+  std::size_t TailWrites = 0;                 // how many of them the tail makes (0 or 1)
+  std::vector<const TVariant**> Reads;       // read before the row writes anything
+  std::vector<const TVariant**> TailReads;   // read after its copies and core
+  // Operand fields of instructions that a jump into the row also runs: they
+  // must keep naming what they name.
+  std::vector<const TVariant**> Fixed;
+  std::vector<TDeferred> Left;               // writes left to it
+};
+
+bool Names(const std::vector<const TVariant*>& slots, const TVariant* slot) {
+  return std::find(slots.begin(), slots.end(), slot) != slots.end();
+}
+
+// Points the fields among `fields` that name `from` at `to`.
+void Redirect(const std::vector<const TVariant**>& fields, const TVariant* from, const TVariant* to) {
+  for (const TVariant** field : fields)
+    if (*field == from) *field = to;
+}
+
+// Leaves the write V[t] := what src holds, made by run[i], to the first
+// later row that writes t, when no row up to that one writes src: the rows
+// in between (and that row, before its own writes) read src where they read
+// t, and those with a rule make the write before it runs. False, and nothing
+// changed, when no such row exists.
+bool LeaveWrite(std::vector<TRunRow>& run, std::size_t i, TVariant* t, const TVariant* src) {
+  std::size_t j = i + 1;
+  for (; j < run.size() && !Names(run[j].Writes, t); ++j)
+    if (Names(run[j].Writes, src)) return false;
+  if (j == run.size() || Names(run[j].Writes, src)) return false;
+  for (std::size_t m = i + 1; m <= j; ++m) {
+    if (run[m].Left.size() == std::numeric_limits<std::uint8_t>::max()) return false;
+    for (const TVariant** field : run[m].Fixed)
+      if (*field == t) return false;
+  }
+  for (std::size_t m = i + 1; m <= j; ++m) {
+    TRunRow& row = run[m];
+    Redirect(row.Reads, t, src);
+    // The last row's tail reads t after the row's copies and core, which
+    // may have written it.
+    const auto beforeTail = row.Writes.end() - static_cast<std::ptrdiff_t>(row.TailWrites);
+    if (m < j || std::find(row.Writes.begin(), beforeTail, t) == beforeTail) Redirect(row.TailReads, t, src);
+    if (row.Core) row.Left.push_back({t, src});
+  }
+  return true;
+}
+
+// The writes of a straight run that LeaveWrite can leave out: copies the rows
+// still make, and results whose store copy takes them in hand.
+void LeaveInRun(std::vector<TRunRow>& run, TExec* code) {
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    TRunRow& row = run[i];
+    TExec& first = code[row.Start];
+    const std::size_t corePc = row.Start + static_cast<std::size_t>(row.Moves);
+    for (int k = 0; k < row.Moves; ++k) {
+      TExec& copy = code[row.Start + static_cast<std::size_t>(k)];
+      const auto bit = static_cast<std::uint8_t>(keepCopy0 << k);
+      // The copy's source must hold its value after the row's other writes.
+      const bool sourceWritten = std::find(row.Writes.begin() + row.Moves, row.Writes.end(), copy.Source) != row.Writes.end();
+      bool tailReads = false;
+      for (const TVariant** field : row.TailReads) tailReads = tailReads || *field == copy.SlotA;
+      if ((first.Keep & bit) && !sourceWritten && !tailReads && LeaveWrite(run, i, copy.SlotA, copy.Source))
+        first.Keep &= static_cast<std::uint8_t>(~bit);
+    }
+    const std::int32_t core = row.Core ? CoreIndexOf(code[corePc].Op) : kCore_NONE;
+    if (row.Tail == tailMove && row.Held && first.Exec == FoldedCode(core, row.Moves, tailMove)) {
+      TVariant* result = code[corePc].SlotA;
+      const TVariant* store = code[corePc + 1].SlotA;
+      if (store != result && LeaveWrite(run, i, result, store)) first.Exec = FoldedCode(core, row.Moves, tailMoveLeft);
+    }
+  }
+}
+
+}  // namespace
+
+// Leaves out writes that a later row of the same straight run (no way in
+// but from the row before) overwrites, when nothing reads the slot in between
+// but through a field that can name where the value is found instead: a copy
+// whose source the run does not change, or a core's result that its store
+// copy also put into a variable. The rows in between read the value there,
+// and each makes the write first whenever its rule runs, so an error sees
+// every slot as the instructions one by one would have left it. A run ends
+// before anything else that observes the slots (calls, polls, the end).
+void TBinProg::LeaveOverwritten(const std::vector<bool>& entry) {
+  const auto n = static_cast<std::size_t>(codeCount_);
+  std::vector<TRunRow> run;
+  auto flush = [&] {
+    LeaveInRun(run, code_.data());
+    for (TRunRow& row : run) {
+      if (row.Left.empty()) continue;
+      TExec& first = code_[row.Start];
+      first.DeferredAt = static_cast<std::int32_t>(deferred_.size());
+      first.DeferredCount = static_cast<std::uint8_t>(row.Left.size());
+      deferred_.insert(deferred_.end(), row.Left.begin(), row.Left.end());
+    }
+    run.clear();
+  };
+  for (std::size_t pc = 0; pc < n;) {
+    if (entry[pc]) flush();
+    TExec& first = code_[pc];
+    TRunRow row;
+    row.Start = pc;
+    if (first.Exec >= kFoldedBase) {
+      const std::int32_t shape = first.Exec - kFoldedBase;
+      row.Tail = shape % kTailCount;
+      row.Moves = shape / kTailCount % (kMaxMoves + 1);
+      row.Core = shape / kTailCount / (kMaxMoves + 1) != kCore_NONE;
+    } else if (CoreIndexOf(first.Exec) != kCore_NONE) {
+      row.Core = true;
+    } else {
+      flush();
+      ++pc;
+      continue;
+    }
+    row.Held = row.Core && (first.Keep & tailTakesResult);
+    const std::size_t corePc = pc + static_cast<std::size_t>(row.Moves);
+    const std::size_t tailPc = corePc + (row.Core ? 1 : 0);
+    const bool stores = row.Tail == tailMove || row.Tail == tailMoveJump || row.Tail == tailMoveLeft;
+    std::size_t length = static_cast<std::size_t>(row.Moves) + (row.Core ? 1 : 0);
+    if (stores || row.Tail == tailJumpFalse || row.Tail == tailJump) ++length;
+    if (row.Tail == tailMoveJump) ++length;
+    std::size_t jumpedInto = pc + 1;  // the first instruction after the start that a jump reaches
+    while (jumpedInto < pc + length && !entry[jumpedInto]) ++jumpedInto;
+    auto reads = [&](std::vector<const TVariant**>& list, std::size_t at, const TVariant** field) {
+      (at >= jumpedInto ? row.Fixed : list).push_back(field);
+    };
+    for (std::size_t k = pc; k < corePc; ++k) {
+      row.Writes.push_back(code_[k].SlotA);
+      reads(row.Reads, k, &code_[k].Source);
+    }
+    if (row.Core) {
+      row.Writes.push_back(code_[corePc].SlotA);
+      row.Reads.push_back(&first.X);
+      row.Reads.push_back(&first.Y);
+    }
+    if (stores) row.Writes.push_back(code_[tailPc].SlotA), row.TailWrites = 1;
+    if ((stores || row.Tail == tailJumpFalse) && !row.Held) reads(row.TailReads, tailPc, &code_[tailPc].Source);
+    // The rows after one that a jump enters are reached another way too.
+    const bool ends = row.Tail == tailJumpFalse || row.Tail == tailJump || row.Tail == tailMoveJump ||
+                      jumpedInto < pc + length;
+    run.push_back(std::move(row));
+    pc += length;
+    if (ends) flush();
+  }
+  flush();
+}
+
 
 // Whether the test of the For loop whose step is at `step` writes `slot`
 // with one of its copies and reads it nowhere (the step's own slot aside).
@@ -956,8 +1161,10 @@ void TBinProg::Resolve(TExec& in) {
   if (CoreIndexOf(in.Op) != kCore_NONE) {
     in.X = in.SlotA;
     if (!in.Y) in.Y = in.SlotA;
+    in.Source = in.Y;
   }
   if (in.Op == opLOADCONST) in.Source = &constants_[in.B];
+  if (in.Op == opJUMPFALSE) in.Source = in.SlotA;
   if (info.A == TOperand::Label) in.Target = &code_[labels_[in.A]];
   if (info.B == TOperand::Label) in.Target = &code_[labels_[in.B]];
 }
@@ -1040,11 +1247,11 @@ void TBinProg::Run() {
     const TExec& in = *ip++;
     switch (in.Exec) {
 #define DORVANEL_SINGLE_CASE(name) \
-  case op##name: Operate<op##name>(in); break;
+  case op##name: Operate<op##name>(in, deferred); break;
       DORVANEL_CORE_OPS(DORVANEL_SINGLE_CASE)
 #undef DORVANEL_SINGLE_CASE
 #define DORVANEL_FOLDED_CASE(name, moves, tail) \
-  case FoldedCode(kCore_##name, moves, tail): ip = RunFolded<op##name, moves, tail>(in, budget); break;
+  case FoldedCode(kCore_##name, moves, tail): ip = RunFolded<op##name, moves, tail>(in, deferred, budget); break;
 #define DORVANEL_FOLDED_TAILS(name, moves)                                                     \
   DORVANEL_FOLDED_CASE(name, moves, tailNone) DORVANEL_FOLDED_CASE(name, moves, tailMove)      \
   DORVANEL_FOLDED_CASE(name, moves, tailJumpFalse) DORVANEL_FOLDED_CASE(name, moves, tailJump) \

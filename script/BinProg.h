@@ -98,18 +98,26 @@ class TBinProg {
     std::int32_t Op, A, B;
     std::int32_t Exec;
     TVariant* SlotA = nullptr;          // V[A]
-    const TVariant* Source = nullptr;   // what MOVE (V[B]) and LOADCONST (constant B) copy
+    // What MOVE (V[B]) and LOADCONST (constant B) copy; of an operation, the
+    // second operand of its rule (V[B], or V[A] for one operand); of
+    // JUMPFALSE, what its test reads in a folded row: V[A], or where the same
+    // value is found while the write to V[A] is left out.
+    const TVariant* Source = nullptr;
     const TExec* Target = nullptr;      // the instruction of the label (JUMP, JUMPFALSE, CALL)
-    // The operands of an operation: of one that only changes V[A], V[A] and
-    // V[B] (V[A] twice for one operand). Of a folded row that starts here and
-    // has such an operation, where the row finds them before its copies run.
+    // The operands of an operation's inline path: of one that only changes
+    // V[A], V[A] and V[B] (V[A] twice for one operand), or where the same
+    // values are found while earlier writes to those slots are left out. Of a
+    // folded row that starts here and has such an operation, where the row
+    // finds them before its copies run.
     const TVariant* X = nullptr;
     const TVariant* Y = nullptr;
     // Of a folded row: which of its writes it makes when its operation takes
     // the inline path (BinProg.cpp, TKeep); the others are dead.
     std::uint8_t Keep = 0;
-    // Of a For loop's step: the writes the row before it left to it
-    // (Deferred), which it makes before anything can observe them.
+    // The writes earlier rows left to this one (Deferred), which it makes
+    // before anything can observe them: of a For loop's step those of the
+    // row before it, of another row those left to a later write (BinProg.cpp,
+    // LeaveOverwritten).
     std::uint8_t DeferredCount = 0;
     std::int32_t DeferredAt = 0;
   };
@@ -142,6 +150,7 @@ class TBinProg {
   void Fold();
   void Defer(std::size_t start, std::size_t exit, int moves, bool core, int tail, const std::vector<bool>& entry);
   void DeferToExit(std::size_t start, int moves, bool core, const TLiveness& live, const std::vector<int>& jumpsTo);
+  void LeaveOverwritten(const std::vector<bool>& entry);
   bool RewrittenByTest(const TExec& step, const TVariant* slot) const;
   std::uint8_t RowKeep(std::size_t start, int moves, bool core, int tail, bool held, const TLiveness& live) const;
   void Resolve(TExec& in);

@@ -4,6 +4,7 @@
 // Also the stop poll and the text length limit.
 
 #include "BinProg.h"
+#include "Disassembler.h"
 
 #include <gtest/gtest.h>
 
@@ -276,7 +277,7 @@ TEST_F(TranslationTest, GeneratedProgramsRunTheSameTranslatedAndPlain) {
     // Twice: the second run starts from what the first one left.
     for (int run = 0; run < 2; ++run) {
       const std::string expected = Outcome(plain);
-      ASSERT_EQ(Outcome(translated), expected) << "seed " << seed << ", run " << run;
+      ASSERT_EQ(Outcome(translated), expected) << "seed " << seed << ", run " << run << "\n" << Disassemble(ReadProgram(stream));
     }
   }
 }
