@@ -567,7 +567,7 @@ template <std::int32_t Core, int Moves, int Tail>
 // into s again: every write of the row is made, as on the rule's path.
 template <std::int32_t Core, int Moves, int Tail>
 [[gnu::always_inline]] inline bool AppendsBack(const TExec& in, const TExec* p) {
-  if constexpr (Core == opADD && Moves >= 1 && (Tail == tailMove || Tail == tailMoveJump)) {
+  if constexpr (Core == opADD && Moves >= 1 && (Tail == tailMove || Tail == tailMoveJump || Tail == tailMoveLeft)) {
     TVariant& left = *p[Moves + 1].SlotA;
     if (!(in.Keep & appendsBack) || left.Kind() != TVarKind::String || !JoinsAsText(left, *in.Y)) return false;
     TVariant& temp = *p[Moves].SlotA;
