@@ -814,11 +814,30 @@ std::uint8_t TBinProg::RowKeep(std::size_t start, int moves, bool core, int tail
   const bool stores = tail == tailMove || tail == tailMoveJump;
   for (int k = 0; k < moves; ++k) {
     const std::int32_t to = code_[start + static_cast<std::size_t>(k)].A;
-    const bool read = !held && ((tail == tailJumpFalse && last.A == to) || (stores && last.Exec == opMOVE && last.B == to));
+    const TVariant* target = code_[start + static_cast<std::size_t>(k)].SlotA;
+    const bool read = !held && ((tail == tailJumpFalse && last.Source == target) || (stores && last.Exec == opMOVE && last.B == to));
     const bool overwritten = (core && code_[corePc].A == to) || (stores && last.A == to);
     if (read || (!overwritten && leaves(to))) keep |= static_cast<std::uint8_t>(keepCopy0 << k);
   }
   return keep;
+}
+
+// A test that reads what a copy of its row wrote reads the copy's source
+// instead (unless the row's core changes it), so the copy is made only when
+// its slot is live after the row.
+// Only when no jump enters the row before the test, since the rows that
+// start there run the same test.
+void TBinProg::TestCopySource(std::size_t start, std::size_t testPc, const std::vector<bool>& entry) {
+  for (std::size_t pc = start + 1; pc <= testPc; ++pc)
+    if (entry[pc]) return;
+  TExec& test = code_[testPc];
+  const TExec& before = code_[testPc - 1];  // the row's core, if it has one
+  const TVariant* changed = CoreIndexOf(before.Exec) != kCore_NONE ? before.SlotA : nullptr;
+  for (std::size_t pc = start; pc < testPc; ++pc) {
+    const TExec& copy = code_[pc];
+    if ((copy.Exec == opMOVE || copy.Exec == opLOADCONST) && copy.SlotA == test.SlotA && copy.Source != changed)
+      test.Source = copy.Source;
+  }
 }
 
 // Marks every instruction that starts a row of at least two that a folded
@@ -829,6 +848,14 @@ std::uint8_t TBinProg::RowKeep(std::size_t start, int moves, bool core, int tail
 void TBinProg::Fold() {
   const auto n = static_cast<std::size_t>(codeCount_);
   const TLiveness live = LiveSlots();
+  // Where a run can come in other than from the instruction before: the
+  // start, the labels' targets and the return addresses.
+  std::vector<bool> entry(n + 1, false);
+  entry[0] = true;
+  for (std::int32_t target : labels_) entry[static_cast<std::size_t>(target)] = true;
+  for (std::size_t pc = 0; pc < n; ++pc)
+    if (code_[pc].Exec == opCALL) entry[pc + 1] = true;
+
   struct TRow {
     std::size_t Start, Exit;
     int Moves;
@@ -875,6 +902,7 @@ void TBinProg::Fold() {
       const TVariant* read = tail == tailJumpFalse ? reader.SlotA : reader.Source;
       held = read == code_[pc - 1].SlotA;
     }
+    if (tail == tailJumpFalse && !held) TestCopySource(start, pc, entry);
     first.Keep = RowKeep(start, moves, core != kCore_NONE, tail, held, live);
     if (core == kCore_ADD && held && (tail == tailMove || tail == tailMoveJump) && code_[pc].SlotA == first.X &&
         first.X != code_[pc - 1].SlotA)
@@ -888,13 +916,6 @@ void TBinProg::Fold() {
     const std::int32_t step = stepAndJump ? ForStepCode(first.Op, code_[start + 1].Target->Exec) : 0;
     if (step) first.Exec = step;
   }
-  // Where a run can come in other than from the instruction before: the
-  // start, the labels' targets and the return addresses.
-  std::vector<bool> entry(n + 1, false);
-  entry[0] = true;
-  for (std::int32_t target : labels_) entry[static_cast<std::size_t>(target)] = true;
-  for (std::size_t pc = 0; pc < n; ++pc)
-    if (code_[pc].Exec == opCALL) entry[pc + 1] = true;
   std::vector<int> jumpsTo(n + 1, 0);
   for (const TExec& in : code_)
     if (in.Target) ++jumpsTo[static_cast<std::size_t>(in.Target - code_.data())];
