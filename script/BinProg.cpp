@@ -242,16 +242,13 @@ template <std::int32_t Op>
 }
 
 // Two Booleans: logic gives a Boolean, equality compares the truth values.
+constexpr bool TakesBooleans(std::int32_t op) {
+  return op == opAND || op == opOR || op == opXOR || op == opEQ || op == opNE;
+}
 template <std::int32_t Op>
-[[gnu::always_inline]] inline bool FastBooleans(TScalar& out, std::int64_t x, std::int64_t y) {
-  if constexpr (Op == opAND || Op == opOR || Op == opXOR) {
-    out.SetBoolean((Op == opAND ? x & y : (Op == opOR ? x | y : x ^ y)) != 0);
-  } else if constexpr (Op == opEQ || Op == opNE) {
-    out.SetBoolean((x == y) == (Op == opEQ));
-  } else {
-    return false;
-  }
-  return true;
+[[gnu::always_inline]] inline void FastBooleans(TScalar& out, std::int64_t x, std::int64_t y) {
+  if constexpr (Op == opEQ || Op == opNE) out.SetBoolean((x == y) == (Op == opEQ));
+  else out.SetBoolean((Op == opAND ? x & y : (Op == opOR ? x | y : x ^ y)) != 0);
 }
 
 // Two Strings compared: equality of the texts, or the rule's order of them,
@@ -277,19 +274,23 @@ template <std::int32_t Op>
       return true;
     }
   }
-  if (kinds == KindPair(TVarKind::Boolean, TVarKind::Boolean)) return FastBooleans<Op>(out, x.IntValue(), y.IntValue());
+  if constexpr (TakesBooleans(Op)) {
+    if (kinds == KindPair(TVarKind::Boolean, TVarKind::Boolean)) {
+      FastBooleans<Op>(out, x.IntValue(), y.IntValue());
+      return true;
+    }
+  }
   if constexpr (Op == opEQ || Op == opNE || IsOrdering(Op)) {
     if (kinds == KindPair(TVarKind::String, TVarKind::String)) {
       FastTexts<Op>(out, x, y);
       return true;
     }
   }
-  switch (kinds) {
-    case KindPair(TVarKind::Double, TVarKind::Double):
-    case KindPair(TVarKind::Double, TVarKind::Integer):
-    case KindPair(TVarKind::Integer, TVarKind::Double): return FastReals<Op>(out, RealOf(x), RealOf(y));
-    default: return false;
-  }
+  // Two numbers of which one is a Double (two Integers went above).
+  constexpr unsigned numbers = 1u << static_cast<unsigned>(TVarKind::Integer) | 1u << static_cast<unsigned>(TVarKind::Double);
+  const unsigned both = 1u << static_cast<unsigned>(x.Kind()) | 1u << static_cast<unsigned>(y.Kind());
+  if ((both & ~numbers) == 0) return FastReals<Op>(out, RealOf(x), RealOf(y));
+  return false;
 }
 
 template <std::int32_t Op>
@@ -815,28 +816,29 @@ std::uint8_t TBinProg::RowKeep(std::size_t start, int moves, bool core, int tail
   for (int k = 0; k < moves; ++k) {
     const std::int32_t to = code_[start + static_cast<std::size_t>(k)].A;
     const TVariant* target = code_[start + static_cast<std::size_t>(k)].SlotA;
-    const bool read = !held && ((tail == tailJumpFalse && last.Source == target) || (stores && last.Exec == opMOVE && last.B == to));
+    const bool read = !held && (tail == tailJumpFalse || stores) && last.Source == target;
     const bool overwritten = (core && code_[corePc].A == to) || (stores && last.A == to);
     if (read || (!overwritten && leaves(to))) keep |= static_cast<std::uint8_t>(keepCopy0 << k);
   }
   return keep;
 }
 
-// A test that reads what a copy of its row wrote reads the copy's source
-// instead (unless the row's core changes it), so the copy is made only when
-// its slot is live after the row.
-// Only when no jump enters the row before the test, since the rows that
-// start there run the same test.
-void TBinProg::TestCopySource(std::size_t start, std::size_t testPc, const std::vector<bool>& entry) {
-  for (std::size_t pc = start + 1; pc <= testPc; ++pc)
+// A tail (a test or a copy) that reads what a copy of its row wrote reads
+// the copy's source instead, unless the row's core changes it: so
+// "x := y" (MOVE t, y; MOVE x, t) copies y into x, and the copy into t is
+// made only when t is live after the row. Only when no jump enters the row
+// before the tail, since the rows that start there run the same tail.
+void TBinProg::TailReadsCopySource(std::size_t start, std::size_t tailPc, const std::vector<bool>& entry) {
+  for (std::size_t pc = start + 1; pc <= tailPc; ++pc)
     if (entry[pc]) return;
-  TExec& test = code_[testPc];
-  const TExec& before = code_[testPc - 1];  // the row's core, if it has one
+  TExec& tail = code_[tailPc];
+  const TVariant* read = tail.Exec == opJUMPFALSE ? tail.SlotA : tail.Source;
+  const TExec& before = code_[tailPc - 1];  // the row's core, if it has one
   const TVariant* changed = CoreIndexOf(before.Exec) != kCore_NONE ? before.SlotA : nullptr;
-  for (std::size_t pc = start; pc < testPc; ++pc) {
+  for (std::size_t pc = start; pc < tailPc; ++pc) {
     const TExec& copy = code_[pc];
-    if ((copy.Exec == opMOVE || copy.Exec == opLOADCONST) && copy.SlotA == test.SlotA && copy.Source != changed)
-      test.Source = copy.Source;
+    if ((copy.Exec == opMOVE || copy.Exec == opLOADCONST) && copy.SlotA == read && copy.Source != changed)
+      tail.Source = copy.Source;
   }
 }
 
@@ -902,7 +904,7 @@ void TBinProg::Fold() {
       const TVariant* read = tail == tailJumpFalse ? reader.SlotA : reader.Source;
       held = read == code_[pc - 1].SlotA;
     }
-    if (tail == tailJumpFalse && !held) TestCopySource(start, pc, entry);
+    if ((tail == tailJumpFalse || tail == tailMove || tail == tailMoveJump) && !held) TailReadsCopySource(start, pc, entry);
     first.Keep = RowKeep(start, moves, core != kCore_NONE, tail, held, live);
     if (core == kCore_ADD && held && (tail == tailMove || tail == tailMoveJump) && code_[pc].SlotA == first.X &&
         first.X != code_[pc - 1].SlotA)
