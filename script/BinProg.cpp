@@ -823,22 +823,20 @@ std::uint8_t TBinProg::RowKeep(std::size_t start, int moves, bool core, int tail
   return keep;
 }
 
-// A tail (a test or a copy) that reads what a copy of its row wrote reads
-// the copy's source instead, unless the row's core changes it: so
-// "x := y" (MOVE t, y; MOVE x, t) copies y into x, and the copy into t is
-// made only when t is live after the row. Only when no jump enters the row
-// before the tail, since the rows that start there run the same tail.
-void TBinProg::TailReadsCopySource(std::size_t start, std::size_t tailPc, const std::vector<bool>& entry) {
-  for (std::size_t pc = start + 1; pc <= tailPc; ++pc)
+// A test that reads what a copy of its row wrote reads the copy's source
+// instead (unless the row's core changes it), so the copy is made only when
+// its slot is live after the row. Only when no jump enters the row before
+// the test: whichever row runs the test, the copy ran just before it.
+void TBinProg::TestReadsCopySource(std::size_t start, std::size_t testPc, const std::vector<bool>& entry) {
+  for (std::size_t pc = start + 1; pc <= testPc; ++pc)
     if (entry[pc]) return;
-  TExec& tail = code_[tailPc];
-  const TVariant* read = tail.Exec == opJUMPFALSE ? tail.SlotA : tail.Source;
-  const TExec& before = code_[tailPc - 1];  // the row's core, if it has one
+  TExec& test = code_[testPc];
+  const TExec& before = code_[testPc - 1];  // the row's core, if it has one
   const TVariant* changed = CoreIndexOf(before.Exec) != kCore_NONE ? before.SlotA : nullptr;
-  for (std::size_t pc = start; pc < tailPc; ++pc) {
+  for (std::size_t pc = start; pc < testPc; ++pc) {
     const TExec& copy = code_[pc];
-    if ((copy.Exec == opMOVE || copy.Exec == opLOADCONST) && copy.SlotA == read && copy.Source != changed)
-      tail.Source = copy.Source;
+    if ((copy.Exec == opMOVE || copy.Exec == opLOADCONST) && copy.SlotA == test.SlotA && copy.Source != changed)
+      test.Source = copy.Source;
   }
 }
 
@@ -904,7 +902,7 @@ void TBinProg::Fold() {
       const TVariant* read = tail == tailJumpFalse ? reader.SlotA : reader.Source;
       held = read == code_[pc - 1].SlotA;
     }
-    if ((tail == tailJumpFalse || tail == tailMove || tail == tailMoveJump) && !held) TailReadsCopySource(start, pc, entry);
+    if (tail == tailJumpFalse && !held) TestReadsCopySource(start, pc, entry);
     first.Keep = RowKeep(start, moves, core != kCore_NONE, tail, held, live);
     if (core == kCore_ADD && held && (tail == tailMove || tail == tailMoveJump) && code_[pc].SlotA == first.X &&
         first.X != code_[pc - 1].SlotA)

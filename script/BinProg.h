@@ -151,7 +151,7 @@ class TBinProg {
   void Defer(std::size_t start, std::size_t exit, int moves, bool core, int tail, const std::vector<bool>& entry);
   void DeferToExit(std::size_t start, int moves, bool core, const TLiveness& live, const std::vector<int>& jumpsTo);
   void LeaveOverwritten(const std::vector<bool>& entry);
-  void TailReadsCopySource(std::size_t start, std::size_t tailPc, const std::vector<bool>& entry);
+  void TestReadsCopySource(std::size_t start, std::size_t testPc, const std::vector<bool>& entry);
   bool RewrittenByTest(const TExec& step, const TVariant* slot) const;
   std::uint8_t RowKeep(std::size_t start, int moves, bool core, int tail, bool held, const TLiveness& live) const;
   void Resolve(TExec& in);
