@@ -902,7 +902,7 @@ void TBinProg::Fold() {
       const TVariant* read = tail == tailJumpFalse ? reader.SlotA : reader.Source;
       held = read == code_[pc - 1].SlotA;
     }
-    if (tail == tailJumpFalse && !held) TestReadsCopySource(start, pc, entry);
+    if (tail == tailJumpFalse && !held && moves > 0) TestReadsCopySource(start, pc, entry);
     first.Keep = RowKeep(start, moves, core != kCore_NONE, tail, held, live);
     if (core == kCore_ADD && held && (tail == tailMove || tail == tailMoveJump) && code_[pc].SlotA == first.X &&
         first.X != code_[pc - 1].SlotA)
