@@ -438,6 +438,21 @@ constexpr std::int32_t FoldedCode(std::int32_t coreIndex, int moves, int tail) {
   return kFoldedBase + (coreIndex * (kMaxMoves + 1) + moves) * kTailCount + tail;
 }
 
+// The shape of a folded row from its code.
+struct TShape {
+  std::int32_t CoreIndex;
+  int Moves, Tail;
+};
+constexpr TShape ShapeOf(std::int32_t foldedCode) {
+  const std::int32_t n = foldedCode - kFoldedBase;
+  return {n / kTailCount / (kMaxMoves + 1), n / kTailCount % (kMaxMoves + 1), n % kTailCount};
+}
+
+// How many instructions a row of that shape holds.
+constexpr int RowLength(int moves, bool core, int tail) {
+  return moves + (core ? 1 : 0) + (tail == tailMoveJump ? 2 : tail != tailNone);
+}
+
 std::int32_t CoreIndexOf(std::int32_t exec) {
   switch (exec) {
 #define DORVANEL_CORE_OF(name) case op##name: return kCore_##name;
@@ -907,7 +922,7 @@ void TBinProg::Fold() {
     if (core == kCore_ADD && held && (tail == tailMove || tail == tailMoveJump) && code_[pc].SlotA == first.X &&
         first.X != code_[pc - 1].SlotA)
       first.Keep |= appendsBack;
-    const int length = moves + (core != kCore_NONE) + (tail == tailMoveJump ? 2 : tail != tailNone);
+    const int length = RowLength(moves, core != kCore_NONE, tail);
     if (length >= 2) first.Exec = FoldedCode(core, moves, tail);
     if (length >= 2) rows.push_back({start, start + static_cast<std::size_t>(length), moves, core != kCore_NONE, tail});
     // The test a loop's step jumps back to lies before it, so it is marked already.
@@ -1045,10 +1060,10 @@ void TBinProg::LeaveOverwritten(const std::vector<bool>& entry) {
     TRunRow row;
     row.Start = pc;
     if (first.Exec >= kFoldedBase) {
-      const std::int32_t shape = first.Exec - kFoldedBase;
-      row.Tail = shape % kTailCount;
-      row.Moves = shape / kTailCount % (kMaxMoves + 1);
-      row.Core = shape / kTailCount / (kMaxMoves + 1) != kCore_NONE;
+      const TShape shape = ShapeOf(first.Exec);
+      row.Tail = shape.Tail;
+      row.Moves = shape.Moves;
+      row.Core = shape.CoreIndex != kCore_NONE;
     } else if (CoreIndexOf(first.Exec) != kCore_NONE) {
       row.Core = true;
     } else {
@@ -1060,9 +1075,7 @@ void TBinProg::LeaveOverwritten(const std::vector<bool>& entry) {
     const std::size_t corePc = pc + static_cast<std::size_t>(row.Moves);
     const std::size_t tailPc = corePc + (row.Core ? 1 : 0);
     const bool stores = row.Tail == tailMove || row.Tail == tailMoveJump || row.Tail == tailMoveLeft;
-    std::size_t length = static_cast<std::size_t>(row.Moves) + (row.Core ? 1 : 0);
-    if (stores || row.Tail == tailJumpFalse || row.Tail == tailJump) ++length;
-    if (row.Tail == tailMoveJump) ++length;
+    const auto length = static_cast<std::size_t>(RowLength(row.Moves, row.Core, row.Tail));
     std::size_t jumpedInto = pc + 1;  // the first instruction after the start that a jump reaches
     while (jumpedInto < pc + length && !entry[jumpedInto]) ++jumpedInto;
     auto reads = [&](std::vector<const TVariant**>& list, std::size_t at, const TVariant** field) {
