@@ -217,15 +217,19 @@ template <std::int32_t Op>
   return true;
 }
 
+// The exponent of a double's bits, all set for an infinity or a NaN.
+inline constexpr std::uint64_t kExponentBits = 0x7FF0000000000000;
+
 // Numbers of which at least one is a Double (the other an Integer or a Double).
 template <std::int32_t Op>
 [[gnu::always_inline]] inline bool FastReals(TScalar& out, double x, double y) {
   if constexpr (Op == opADD || Op == opSUB || Op == opMUL || Op == opDIVIDE) {
     if (Op == opDIVIDE && y == 0) return false;
     const double r = Op == opADD ? x + y : (Op == opSUB ? x - y : (Op == opMUL ? x * y : x / y));
-    // An infinity is an overflow or came from one: the rule tells which.
-    if (std::isinf(r)) return false;
+    // An infinity is an overflow or came from one: the rule tells which. (A
+    // NaN, which only a NaN or an infinity gives here, goes there too.)
     out.SetDouble(r);
+    if ((out.Bits & kExponentBits) == kExponentBits) return false;
   } else if constexpr (IsOrdering(Op) || Op == opEQ || Op == opNE) {
     // As the rules order numbers: by the sign of the difference, a NaN unordered.
     TOrder o = TOrder::Unordered;
@@ -286,7 +290,8 @@ template <std::int32_t Op>
       return true;
     }
   }
-  // Two numbers of which one is a Double (two Integers went above).
+  if (kinds == KindPair(TVarKind::Double, TVarKind::Double)) return FastReals<Op>(out, x.RealValue(), y.RealValue());
+  // An Integer and a Double (two of a kind went above).
   constexpr unsigned numbers = 1u << static_cast<unsigned>(TVarKind::Integer) | 1u << static_cast<unsigned>(TVarKind::Double);
   const unsigned both = 1u << static_cast<unsigned>(x.Kind()) | 1u << static_cast<unsigned>(y.Kind());
   if ((both & ~numbers) == 0) return FastReals<Op>(out, RealOf(x), RealOf(y));
@@ -436,6 +441,36 @@ enum TCoreIndex : std::int32_t {
 
 constexpr std::int32_t FoldedCode(std::int32_t coreIndex, int moves, int tail) {
   return kFoldedBase + (coreIndex * (kMaxMoves + 1) + moves) * kTailCount + tail;
+}
+
+inline constexpr int kCoreCount = kCore_NONE;
+// The folded codes: every core and "no core", by copies, by tail.
+inline constexpr int kFoldedCount = (kCoreCount + 1) * (kMaxMoves + 1) * kTailCount;
+// The Execs with a handler of their own after the For steps, in the order of
+// the table in Run (MOVE and LOADCONST share one).
+inline constexpr std::int32_t kOtherExecs[] = {opMOVE, opNEWARRAY, opJUMP, opJUMPFALSE, kExecPlain, opSTOP, opCALLHOST,
+                                                opSETOBJECT, opGETDYN, opSETDYN, opSETOBJECTVAR, opCALL, opRETURN,
+                                                opPUTELEM, kExecBadOperand, kExecInvalid};
+
+// The handler of each Exec: the operations alone, the folded rows, the For
+// steps, then the other instructions, in the order of the table in Run.
+std::uint16_t HandlerOf(std::int32_t exec) {
+  if (exec == opLOADCONST) exec = opMOVE;
+  int k = 0;
+#define DORVANEL_CORE_HANDLER(name) \
+  if (exec == op##name) return static_cast<std::uint16_t>(k); \
+  ++k;
+  DORVANEL_CORE_OPS(DORVANEL_CORE_HANDLER)
+#undef DORVANEL_CORE_HANDLER
+  if (exec >= kFoldedBase) return static_cast<std::uint16_t>(k + exec - kFoldedBase);
+  k += kFoldedCount;
+  if (exec >= kForStepBase) return static_cast<std::uint16_t>(k + exec - kForStepBase);
+  k += kFoldedBase - kForStepBase;
+  for (std::int32_t other : kOtherExecs) {
+    if (exec == other) return static_cast<std::uint16_t>(k);
+    ++k;
+  }
+  __builtin_unreachable();  // the loader gives no other Exec
 }
 
 // The shape of a folded row from its code.
@@ -689,6 +724,7 @@ TBinProg::TBinProg(std::string_view stream, TRunMode mode) {
   code_.push_back({opSTOP, 0, 0, opSTOP});
   hosts_.assign(code_.size(), nullptr);
   Bind(mode);
+  for (TExec& in : code_) in.Handler = HandlerOf(in.Exec);
 }
 
 bool TBinProg::OperandOk(TOperand kind, std::int32_t value) const {
@@ -1276,60 +1312,102 @@ void TBinProg::Run() {
   const TExec* const code = code_.data();
   const TDeferred* const deferred = deferred_.data();
   const TExec* ip = code;
+  const TExec* in = nullptr;
   int budget = kRunPollInterval;
-  for (;;) {
-    const TExec& in = *ip++;
-    switch (in.Exec) {
-#define DORVANEL_SINGLE_CASE(name) \
-  case op##name: Operate<op##name>(in, deferred); break;
-      DORVANEL_CORE_OPS(DORVANEL_SINGLE_CASE)
-#undef DORVANEL_SINGLE_CASE
-#define DORVANEL_FOLDED_CASE(name, moves, tail) \
-  case FoldedCode(kCore_##name, moves, tail): ip = RunFolded<op##name, moves, tail>(in, deferred, budget); break;
+  // Each handler ends in a jump of its own to the next one, which the
+  // processor predicts from where it stands.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+  static const void* const kHandlers[] = {
+#define DORVANEL_SINGLE_LABEL(name) &&single_##name,
+      DORVANEL_CORE_OPS(DORVANEL_SINGLE_LABEL)
+#undef DORVANEL_SINGLE_LABEL
+#define DORVANEL_FOLDED_LABEL(name, moves, tail) &&folded_##name##_##moves##_##tail,
 #define DORVANEL_FOLDED_TAILS(name, moves)                                                     \
-  DORVANEL_FOLDED_CASE(name, moves, tailNone) DORVANEL_FOLDED_CASE(name, moves, tailMove)      \
-  DORVANEL_FOLDED_CASE(name, moves, tailJumpFalse) DORVANEL_FOLDED_CASE(name, moves, tailJump) \
-  DORVANEL_FOLDED_CASE(name, moves, tailMoveJump) DORVANEL_FOLDED_CASE(name, moves, tailMoveLeft)
-#define DORVANEL_FOLDED_CASES(name)                                                            \
+  DORVANEL_FOLDED_LABEL(name, moves, tailNone) DORVANEL_FOLDED_LABEL(name, moves, tailMove)      \
+  DORVANEL_FOLDED_LABEL(name, moves, tailJumpFalse) DORVANEL_FOLDED_LABEL(name, moves, tailJump) \
+  DORVANEL_FOLDED_LABEL(name, moves, tailMoveJump) DORVANEL_FOLDED_LABEL(name, moves, tailMoveLeft)
+#define DORVANEL_FOLDED_SHAPES(name)                                                            \
   DORVANEL_FOLDED_TAILS(name, 0) DORVANEL_FOLDED_TAILS(name, 1) DORVANEL_FOLDED_TAILS(name, 2) \
   DORVANEL_FOLDED_TAILS(name, 3)
-      static_assert(kMaxMoves == 3 && kTailCount == 6, "the cases below list every shape");
-      DORVANEL_CORE_OPS(DORVANEL_FOLDED_CASES)
-      DORVANEL_FOLDED_CASES(NONE)
-#undef DORVANEL_FOLDED_CASES
+      DORVANEL_CORE_OPS(DORVANEL_FOLDED_SHAPES)
+      DORVANEL_FOLDED_SHAPES(NONE)
+#undef DORVANEL_FOLDED_LABEL
+#define DORVANEL_FOR_STEP_LABEL(s, t, k) &&step_##k,
+      DORVANEL_FOR_STEPS(DORVANEL_FOR_STEP_LABEL)
+#undef DORVANEL_FOR_STEP_LABEL
+      &&move, &&newArray, &&jump, &&jumpFalse, &&plain, &&stop, &&callHost, &&setObject, &&getDyn, &&setDyn,
+      &&setObjectVar, &&call, &&ret, &&putElem, &&badOperand, &&invalid,
+  };
+  static_assert(std::size(kHandlers) == kCoreCount + kFoldedCount + (kFoldedBase - kForStepBase) + std::size(kOtherExecs));
+#define DORVANEL_NEXT() \
+  in = ip++;            \
+  goto* kHandlers[in->Handler]
+  DORVANEL_NEXT();
+#define DORVANEL_SINGLE_CASE(name) \
+  single_##name : Operate<op##name>(*in, deferred); DORVANEL_NEXT();
+  DORVANEL_CORE_OPS(DORVANEL_SINGLE_CASE)
+#undef DORVANEL_SINGLE_CASE
+#define DORVANEL_FOLDED_LABEL(name, moves, tail) \
+  folded_##name##_##moves##_##tail : ip = RunFolded<op##name, moves, tail>(*in, deferred, budget); DORVANEL_NEXT();
+  DORVANEL_CORE_OPS(DORVANEL_FOLDED_SHAPES)
+  DORVANEL_FOLDED_SHAPES(NONE)
+#undef DORVANEL_FOLDED_SHAPES
 #undef DORVANEL_FOLDED_TAILS
-#undef DORVANEL_FOLDED_CASE
+#undef DORVANEL_FOLDED_LABEL
 #define DORVANEL_FOR_STEP_CASE(s, t, k) \
-  case kForStepBase + k: ip = StepAndTest<op##s, op##t>(in, deferred, budget); break;
-      DORVANEL_FOR_STEPS(DORVANEL_FOR_STEP_CASE)
+  step_##k : ip = StepAndTest<op##s, op##t>(*in, deferred, budget); DORVANEL_NEXT();
+  DORVANEL_FOR_STEPS(DORVANEL_FOR_STEP_CASE)
 #undef DORVANEL_FOR_STEP_CASE
-      case opMOVE: case opLOADCONST: Copy(in); break;
-      case opNEWARRAY: *in.SlotA = TVariant::Array(static_cast<std::size_t>(in.B) + 1); break;
-      case opJUMP: ip = Jump(in, in.Target, budget); break;
-      case opJUMPFALSE:
-        if (IsFalse(*in.SlotA)) ip = Jump(in, in.Target, budget);
-        break;
-      case kExecPlain: ip = StepPlain(in, ip, budget); break;
-      case opSTOP: return;
-      case opCALLHOST: ip = code + CallHost(in, static_cast<std::size_t>(ip - code)); break;
-      case opSETOBJECT: currentObject_ = in.A; break;
-      case opGETDYN: GetDyn(in, *ip++); break;
-      case opSETDYN: SetDyn(in, *ip++); break;
-      case opSETOBJECTVAR: currentObject_ = in.SlotA->ToInteger(); break;
-      case opCALL:
-        Tick(budget);
-        ip = code + Call(in, static_cast<std::size_t>(ip - code));
-        break;
-      case opRETURN:
-        if (depth_ == 0) return;
-        ip = code + returnStack_[--depth_];
-        break;
-      case opPUTELEM: PutElem(in, *ip++); break;
-      case kExecBadOperand: throw ECompilerError("Invalid operand");
-      case kExecInvalid: throw ECompilerError("Invalid opcode");
-      default: __builtin_unreachable();  // the loader gives no other Exec
-    }
-  }
+move:
+  Copy(*in);
+  DORVANEL_NEXT();
+newArray:
+  *in->SlotA = TVariant::Array(static_cast<std::size_t>(in->B) + 1);
+  DORVANEL_NEXT();
+jump:
+  ip = Jump(*in, in->Target, budget);
+  DORVANEL_NEXT();
+jumpFalse:
+  if (IsFalse(*in->SlotA)) ip = Jump(*in, in->Target, budget);
+  DORVANEL_NEXT();
+plain:
+  ip = StepPlain(*in, ip, budget);
+  DORVANEL_NEXT();
+stop:
+  return;
+callHost:
+  ip = code + CallHost(*in, static_cast<std::size_t>(ip - code));
+  DORVANEL_NEXT();
+setObject:
+  currentObject_ = in->A;
+  DORVANEL_NEXT();
+getDyn:
+  GetDyn(*in, *ip++);
+  DORVANEL_NEXT();
+setDyn:
+  SetDyn(*in, *ip++);
+  DORVANEL_NEXT();
+setObjectVar:
+  currentObject_ = in->SlotA->ToInteger();
+  DORVANEL_NEXT();
+call:
+  Tick(budget);
+  ip = code + Call(*in, static_cast<std::size_t>(ip - code));
+  DORVANEL_NEXT();
+ret:
+  if (depth_ == 0) return;
+  ip = code + returnStack_[--depth_];
+  DORVANEL_NEXT();
+putElem:
+  PutElem(*in, *ip++);
+  DORVANEL_NEXT();
+badOperand:
+  throw ECompilerError("Invalid operand");
+invalid:
+  throw ECompilerError("Invalid opcode");
+#undef DORVANEL_NEXT
+#pragma GCC diagnostic pop
 }
 
 }  // namespace dorvanel

@@ -119,6 +119,7 @@ class TBinProg {
     // row before it, of another row those left to a later write (BinProg.cpp,
     // LeaveOverwritten).
     std::uint8_t DeferredCount = 0;
+    std::uint16_t Handler = 0;  // where Run carries this instruction out (of its Exec)
     std::int32_t DeferredAt = 0;
   };
   // A write left to a later row: V[To] := what From holds (a slot that no
