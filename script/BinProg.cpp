@@ -384,7 +384,7 @@ template <std::int32_t Op>
 
 // One instruction of the plain machine that only changes slots or the
 // program counter; gives the next instruction.
-const TExec* StepPlain(const TExec& in, const TExec* next, int& budget) {
+[[gnu::always_inline]] inline const TExec* StepPlain(const TExec& in, const TExec* next, int& budget) {
   switch (in.Op) {
 #define DORVANEL_PLAIN_CASE(name) \
   case op##name: GeneralCore<op##name>(in); return next;
