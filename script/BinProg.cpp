@@ -1311,8 +1311,7 @@ void TBinProg::Run() {
   // a byte), and the code must not be reloaded after each of them.
   const TExec* const code = code_.data();
   const TDeferred* const deferred = deferred_.data();
-  const TExec* ip = code;
-  const TExec* in = nullptr;
+  const TExec* ip = code;  // the instruction to carry out next
   int budget = kRunPollInterval;
   // Each handler ends in a jump of its own to the next one, which the
   // processor predicts from where it stands.
@@ -1340,67 +1339,69 @@ void TBinProg::Run() {
       &&setObjectVar, &&call, &&ret, &&putElem, &&badOperand, &&invalid,
   };
   static_assert(std::size(kHandlers) == kCoreCount + kFoldedCount + (kFoldedBase - kForStepBase) + std::size(kOtherExecs));
-#define DORVANEL_NEXT() \
-  in = ip++;            \
-  goto* kHandlers[in->Handler]
+#define DORVANEL_NEXT() goto* kHandlers[ip->Handler]
   DORVANEL_NEXT();
 #define DORVANEL_SINGLE_CASE(name) \
-  single_##name : Operate<op##name>(*in, deferred); DORVANEL_NEXT();
+  single_##name : Operate<op##name>(*ip++, deferred); DORVANEL_NEXT();
   DORVANEL_CORE_OPS(DORVANEL_SINGLE_CASE)
 #undef DORVANEL_SINGLE_CASE
 #define DORVANEL_FOLDED_LABEL(name, moves, tail) \
-  folded_##name##_##moves##_##tail : ip = RunFolded<op##name, moves, tail>(*in, deferred, budget); DORVANEL_NEXT();
+  folded_##name##_##moves##_##tail : ip = RunFolded<op##name, moves, tail>(*ip, deferred, budget); DORVANEL_NEXT();
   DORVANEL_CORE_OPS(DORVANEL_FOLDED_SHAPES)
   DORVANEL_FOLDED_SHAPES(NONE)
 #undef DORVANEL_FOLDED_SHAPES
 #undef DORVANEL_FOLDED_TAILS
 #undef DORVANEL_FOLDED_LABEL
 #define DORVANEL_FOR_STEP_CASE(s, t, k) \
-  step_##k : ip = StepAndTest<op##s, op##t>(*in, deferred, budget); DORVANEL_NEXT();
+  step_##k : ip = StepAndTest<op##s, op##t>(*ip, deferred, budget); DORVANEL_NEXT();
   DORVANEL_FOR_STEPS(DORVANEL_FOR_STEP_CASE)
 #undef DORVANEL_FOR_STEP_CASE
 move:
-  Copy(*in);
+  Copy(*ip++);
   DORVANEL_NEXT();
 newArray:
-  *in->SlotA = TVariant::Array(static_cast<std::size_t>(in->B) + 1);
+  *ip->SlotA = TVariant::Array(static_cast<std::size_t>(ip->B) + 1);
+  ++ip;
   DORVANEL_NEXT();
 jump:
-  ip = Jump(*in, in->Target, budget);
+  ip = Jump(*ip, ip->Target, budget);
   DORVANEL_NEXT();
 jumpFalse:
-  if (IsFalse(*in->SlotA)) ip = Jump(*in, in->Target, budget);
+  ip = IsFalse(*ip->SlotA) ? Jump(*ip, ip->Target, budget) : ip + 1;
   DORVANEL_NEXT();
 plain:
-  ip = StepPlain(*in, ip, budget);
+  ip = StepPlain(*ip, ip + 1, budget);
   DORVANEL_NEXT();
 stop:
   return;
 callHost:
-  ip = code + CallHost(*in, static_cast<std::size_t>(ip - code));
+  ip = code + CallHost(*ip, static_cast<std::size_t>(ip + 1 - code));
   DORVANEL_NEXT();
 setObject:
-  currentObject_ = in->A;
+  currentObject_ = ip++->A;
   DORVANEL_NEXT();
 getDyn:
-  GetDyn(*in, *ip++);
+  GetDyn(ip[0], ip[1]);
+  ip += 2;
   DORVANEL_NEXT();
 setDyn:
-  SetDyn(*in, *ip++);
+  SetDyn(ip[0], ip[1]);
+  ip += 2;
   DORVANEL_NEXT();
 setObjectVar:
-  currentObject_ = in->SlotA->ToInteger();
+  currentObject_ = ip++->SlotA->ToInteger();
   DORVANEL_NEXT();
 call:
   Tick(budget);
-  ip = code + Call(*in, static_cast<std::size_t>(ip - code));
+  ip = code + Call(*ip, static_cast<std::size_t>(ip + 1 - code));
   DORVANEL_NEXT();
 ret:
   if (depth_ == 0) return;
   ip = code + returnStack_[--depth_];
   DORVANEL_NEXT();
 putElem:
-  PutElem(*in, *ip++);
+  PutElem(ip[0], ip[1]);
+  ip += 2;
   DORVANEL_NEXT();
 badOperand:
   throw ECompilerError("Invalid operand");
