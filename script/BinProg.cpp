@@ -263,14 +263,15 @@ template <std::int32_t Op>
   else out.SetBoolean(Holds(Op, VarCompare(x, y)));
 }
 
-// The pair of kinds of two operands as one number.
-constexpr unsigned KindPair(TVarKind a, TVarKind b) { return static_cast<unsigned>(a) << 8 | static_cast<unsigned>(b); }
+// Whether both operands are of that kind.
+[[gnu::always_inline]] inline bool Both(const TVariant& x, const TVariant& y, TVarKind kind) {
+  return x.Kind() == kind && y.Kind() == kind;
+}
 
 // x op y: true with the result in `out`, or false when the rule must decide.
 template <std::int32_t Op>
 [[gnu::always_inline]] inline bool Fast(const TVariant& x, const TVariant& y, TScalar& out) {
-  const unsigned kinds = KindPair(x.Kind(), y.Kind());
-  if (kinds == KindPair(TVarKind::Integer, TVarKind::Integer)) return FastIntegers<Op>(out, x.IntValue(), y.IntValue());
+  if (Both(x, y, TVarKind::Integer)) return FastIntegers<Op>(out, x.IntValue(), y.IntValue());
   if constexpr (Op == opEQ || Op == opNE) {
     // Values of two kinds are never the same.
     if (x.Kind() != y.Kind()) {
@@ -279,18 +280,18 @@ template <std::int32_t Op>
     }
   }
   if constexpr (TakesBooleans(Op)) {
-    if (kinds == KindPair(TVarKind::Boolean, TVarKind::Boolean)) {
+    if (Both(x, y, TVarKind::Boolean)) {
       FastBooleans<Op>(out, x.IntValue(), y.IntValue());
       return true;
     }
   }
   if constexpr (Op == opEQ || Op == opNE || IsOrdering(Op)) {
-    if (kinds == KindPair(TVarKind::String, TVarKind::String)) {
+    if (Both(x, y, TVarKind::String)) {
       FastTexts<Op>(out, x, y);
       return true;
     }
   }
-  if (kinds == KindPair(TVarKind::Double, TVarKind::Double)) return FastReals<Op>(out, x.RealValue(), y.RealValue());
+  if (Both(x, y, TVarKind::Double)) return FastReals<Op>(out, x.RealValue(), y.RealValue());
   // An Integer and a Double (two of a kind went above).
   constexpr unsigned numbers = 1u << static_cast<unsigned>(TVarKind::Integer) | 1u << static_cast<unsigned>(TVarKind::Double);
   const unsigned both = 1u << static_cast<unsigned>(x.Kind()) | 1u << static_cast<unsigned>(y.Kind());
