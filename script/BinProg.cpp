@@ -263,6 +263,9 @@ template <std::int32_t Op>
   else out.SetBoolean(Holds(Op, VarCompare(x, y)));
 }
 
+// The pair of kinds of two operands as one number.
+constexpr unsigned KindPair(TVarKind a, TVarKind b) { return static_cast<unsigned>(a) << 8 | static_cast<unsigned>(b); }
+
 // Whether both operands are of that kind.
 [[gnu::always_inline]] inline bool Both(const TVariant& x, const TVariant& y, TVarKind kind) {
   return x.Kind() == kind && y.Kind() == kind;
@@ -291,7 +294,10 @@ template <std::int32_t Op>
       return true;
     }
   }
-  if (Both(x, y, TVarKind::Double)) return FastReals<Op>(out, x.RealValue(), y.RealValue());
+  // Both kinds in one compare: on loops of reals, measurably faster here
+  // than a test of each.
+  if (KindPair(x.Kind(), y.Kind()) == KindPair(TVarKind::Double, TVarKind::Double))
+    return FastReals<Op>(out, x.RealValue(), y.RealValue());
   // An Integer and a Double (two of a kind went above).
   constexpr unsigned numbers = 1u << static_cast<unsigned>(TVarKind::Integer) | 1u << static_cast<unsigned>(TVarKind::Double);
   const unsigned both = 1u << static_cast<unsigned>(x.Kind()) | 1u << static_cast<unsigned>(y.Kind());
