@@ -647,6 +647,25 @@ template <std::int32_t Core, int Moves, int Tail>
 template <std::int32_t Step, std::int32_t Test>
 [[gnu::always_inline]] inline const TExec* StepAndTest(const TExec& in, const TDeferred* deferred, int& budget) {
   TScalar out;
+  const TExec* test = (&in)[1].Target;
+  // An Integer counter against an Integer limit, the test with nothing
+  // around it, and no poll due (so this count does not poll): the common
+  // case, laid out straight.
+  const TVariant& counter = *in.SlotA;
+  if (__builtin_expect(budget != 1 && (in.Keep & bareTest) && counter.Kind() == TVarKind::Integer &&
+                           test->Y->Kind() == TVarKind::Integer, 1)) {
+    const std::int64_t next = counter.IntValue() + (Step == opINC ? 1 : -1);
+    if (__builtin_expect(FitsInteger(next), 1)) {
+      out.SetInteger(next);
+      out.To(*in.SlotA);
+      --budget;
+      TScalar holds;
+      FastIntegers<Test>(holds, next, test->Y->IntValue());
+      if (holds.Bits) return test + 4;  // the body, after the JUMPFALSE
+      if (test->Keep & keepResultOnJump) holds.To(*test[2].SlotA);
+      return Jump(test[3], test[3].Target, budget);
+    }
+  }
   // The writes left to the step are made before the rule can raise and
   // before a poll that will ask: their sources still hold the values then.
   if (budget == 1 || !FastUnary<Step>(*in.SlotA, out)) [[unlikely]] {
@@ -654,17 +673,6 @@ template <std::int32_t Step, std::int32_t Test>
     Operate<Step>(in, deferred);
   } else {
     out.To(*in.SlotA);
-    const TExec* test = (&in)[1].Target;
-    // An Integer counter against an Integer limit: the test with nothing
-    // around it. The budget was not 1, so this count does not poll.
-    if ((in.Keep & bareTest) && out.Kind == TVarKind::Integer && test->Y->Kind() == TVarKind::Integer) {
-      --budget;
-      TScalar holds;
-      FastIntegers<Test>(holds, static_cast<std::int64_t>(out.Bits), test->Y->IntValue());
-      if (holds.Bits) return test + 4;  // the body, after the JUMPFALSE
-      if (test->Keep & keepResultOnJump) holds.To(*test[2].SlotA);
-      return Jump(test[3], test[3].Target, budget);
-    }
   }
   Tick(budget);  // the loader makes these only of jumps back
   return RunFolded<Test, 2, tailJumpFalse>(*(&in)[1].Target, deferred, budget);
