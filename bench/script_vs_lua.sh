@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # The programs of bench/scripts in a script of ours (dorvanel-tool run) and in
-# Lua 5.4, each timed as a whole process. The two are run interleaved, RUNS
-# times each, and the medians are compared; the output of both must agree.
-# Prints every program's times and ratio, then the worst ratio.
+# Lua 5.4, each timed as a whole process; the output of both must agree.
+# The two run back to back, RUNS pairs per program, the one that goes first
+# alternating. A program's ratio is the median of the pairs' ratios: the
+# speed of a shared machine changes from one second to the next, and a pair
+# mostly sees one speed where two separate medians may each see another.
+# Prints every program's median times and ratio, then the worst ratio.
 # Usage: bench/script_vs_lua.sh [BUILD] [RUNS]
 set -euo pipefail
 build="${1:-build}"
-runs="${2:-5}"
+runs="${2:-9}"
 here="$(cd "$(dirname "$0")" && pwd)"
 tool="$build/bin/dorvanel-tool"
 command -v lua5.4 >/dev/null || { echo "lua5.4 is missing (make bench installs it)" >&2; exit 1; }
@@ -21,7 +24,7 @@ seconds() {
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-printf '%-10s %10s %10s %7s\n' program script lua ratio
+printf '%-14s %10s %10s %7s\n' program script lua ratio
 worst=0
 worstName=""
 for pas in "$here"/scripts/*.pas; do
@@ -32,15 +35,20 @@ for pas in "$here"/scripts/*.pas; do
     echo "$name: the script and its Lua twin print different results" >&2
     exit 1
   fi
-  ours=() theirs=()
+  ours=() theirs=() ratios=()
   for ((r = 0; r < runs; r++)); do
-    ours+=("$(seconds "$tool" run "$pas")")
-    theirs+=("$(seconds lua5.4 "$lua")")
+    if ((r % 2)); then
+      o=$(seconds "$tool" run "$pas"); l=$(seconds lua5.4 "$lua")
+    else
+      l=$(seconds lua5.4 "$lua"); o=$(seconds "$tool" run "$pas")
+    fi
+    ours+=("$o") theirs+=("$l")
+    ratios+=("$(awk -v o="$o" -v l="$l" 'BEGIN { print o / l }')")
   done
   o=$(printf '%s\n' "${ours[@]}" | median)
   l=$(printf '%s\n' "${theirs[@]}" | median)
-  ratio=$(awk -v o="$o" -v l="$l" 'BEGIN { printf "%.2f", o / l }')
-  printf '%-10s %9.3fs %9.3fs %6sx\n' "$name" "$o" "$l" "$ratio"
+  ratio=$(printf '%s\n' "${ratios[@]}" | median | awk '{ printf "%.2f", $1 }')
+  printf '%-14s %9.3fs %9.3fs %6sx\n' "$name" "$o" "$l" "$ratio"
   if awk -v r="$ratio" -v w="$worst" 'BEGIN { exit !(r > w) }'; then worst=$ratio; worstName=$name; fi
 done
 printf 'worst ratio: %sx (%s); goal <= 1.5x\n' "$worst" "$worstName"
