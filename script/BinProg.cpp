@@ -1069,8 +1069,14 @@ void LeaveInRun(std::vector<TRunRow>& run, TExec* code) {
       const bool sourceWritten = std::find(row.Writes.begin() + row.Moves, row.Writes.end(), copy.Source) != row.Writes.end();
       bool tailReads = false;
       for (const TVariant** field : row.TailReads) tailReads = tailReads || *field == copy.SlotA;
-      if ((first.Keep & bit) && !sourceWritten && !tailReads && LeaveWrite(run, i, copy.SlotA, copy.Source))
+      // "x := y" (a copy, then the store copy of its slot): the store can
+      // read the source itself, as no write comes between the two.
+      const bool storeReads = !row.Core && k == row.Moves - 1 && tailReads && row.TailReads.size() == 1;
+      if ((first.Keep & bit) && !sourceWritten && (!tailReads || storeReads) &&
+          LeaveWrite(run, i, copy.SlotA, copy.Source)) {
         first.Keep &= static_cast<std::uint8_t>(~bit);
+        if (storeReads) *row.TailReads.front() = copy.Source;
+      }
     }
     const std::int32_t core = row.Core ? CoreIndexOf(code[corePc].Op) : kCore_NONE;
     if (row.Tail == tailMove && row.Held && first.Exec == FoldedCode(core, row.Moves, tailMove)) {
