@@ -459,27 +459,6 @@ inline constexpr std::int32_t kOtherExecs[] = {opMOVE, opNEWARRAY, opJUMP, opJUM
                                                 opSETOBJECT, opGETDYN, opSETDYN, opSETOBJECTVAR, opCALL, opRETURN,
                                                 opPUTELEM, kExecBadOperand, kExecInvalid};
 
-// The handler of each Exec: the operations alone, the folded rows, the For
-// steps, then the other instructions, in the order of the table in Run.
-std::uint16_t HandlerOf(std::int32_t exec) {
-  if (exec == opLOADCONST) exec = opMOVE;
-  int k = 0;
-#define DORVANEL_CORE_HANDLER(name) \
-  if (exec == op##name) return static_cast<std::uint16_t>(k); \
-  ++k;
-  DORVANEL_CORE_OPS(DORVANEL_CORE_HANDLER)
-#undef DORVANEL_CORE_HANDLER
-  if (exec >= kFoldedBase) return static_cast<std::uint16_t>(k + exec - kFoldedBase);
-  k += kFoldedCount;
-  if (exec >= kForStepBase) return static_cast<std::uint16_t>(k + exec - kForStepBase);
-  k += kFoldedBase - kForStepBase;
-  for (std::int32_t other : kOtherExecs) {
-    if (exec == other) return static_cast<std::uint16_t>(k);
-    ++k;
-  }
-  __builtin_unreachable();  // the loader gives no other Exec
-}
-
 // The shape of a folded row from its code.
 struct TShape {
   std::int32_t CoreIndex;
@@ -502,6 +481,23 @@ std::int32_t CoreIndexOf(std::int32_t exec) {
 #undef DORVANEL_CORE_OF
     default: return kCore_NONE;
   }
+}
+
+// The handler of each Exec: the operations alone, the folded rows, the For
+// steps, then the other instructions, in the order of the table in Run.
+std::uint16_t HandlerOf(std::int32_t exec) {
+  if (exec == opLOADCONST) exec = opMOVE;
+  if (const std::int32_t core = CoreIndexOf(exec); core != kCore_NONE) return static_cast<std::uint16_t>(core);
+  int k = kCoreCount;
+  if (exec >= kFoldedBase) return static_cast<std::uint16_t>(k + exec - kFoldedBase);
+  k += kFoldedCount;
+  if (exec >= kForStepBase) return static_cast<std::uint16_t>(k + exec - kForStepBase);
+  k += kFoldedBase - kForStepBase;
+  for (std::int32_t other : kOtherExecs) {
+    if (exec == other) return static_cast<std::uint16_t>(k);
+    ++k;
+  }
+  __builtin_unreachable();  // the loader gives no other Exec
 }
 
 template <int Moves>
@@ -1158,7 +1154,6 @@ void TBinProg::LeaveOverwritten(const std::vector<bool>& entry) {
   }
   flush();
 }
-
 
 // Whether the test of the For loop whose step is at `step` writes `slot`
 // with one of its copies and reads it nowhere (the step's own slot aside).
