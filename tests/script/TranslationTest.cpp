@@ -298,6 +298,11 @@ TEST_F(TranslationTest, CompiledProgramsRunTheSameTranslatedAndPlain) {
       "var i: Integer; s: String; begin s := 'abc'; i := s + 1; end.",
       "var s, t: String; i: Integer; begin s := 'abcdefghijklm'; for i := 1 to 30 do begin t := s; s := s + s; "
       "if i mod 3 = 0 then s := 'n' + t; if s < t then i := i + 1; end; end.",
+      // Operands that change kind from pass to pass (Integer, Boolean, Double)
+      // under the same instructions.
+      "var i, a, b, r, s, t, u: Integer; begin for i := 1 to 12 do begin if i mod 3 = 0 then a := 2.5 else "
+      "if i mod 3 = 1 then a := i > 6 else a := i; b := a; r := (a + b) * 2; s := a and b; t := a = b; "
+      "u := not a end; Result := r end.",
   };
   for (const char* script : scripts) {
     const std::string stream = TKepCompiler(script).Compile();
