@@ -671,7 +671,7 @@ template <std::int32_t Step, std::int32_t Test>
     out.To(*in.SlotA);
   }
   Tick(budget);  // the loader makes these only of jumps back
-  return RunFolded<Test, 2, tailJumpFalse>(*(&in)[1].Target, deferred, budget);
+  return RunFolded<Test, 2, tailJumpFalse>(*test, deferred, budget);
 }
 
 std::int32_t ForStepCode(std::int32_t step, std::int32_t testExec) {
