@@ -245,14 +245,9 @@ template <std::int32_t Op>
   return true;
 }
 
-// Two Booleans: logic gives a Boolean, equality compares the truth values.
+// The operations that take two Booleans as well as two Integers.
 constexpr bool TakesBooleans(std::int32_t op) {
   return op == opAND || op == opOR || op == opXOR || op == opEQ || op == opNE;
-}
-template <std::int32_t Op>
-[[gnu::always_inline]] inline void FastBooleans(TScalar& out, std::int64_t x, std::int64_t y) {
-  if constexpr (Op == opEQ || Op == opNE) out.SetBoolean((x == y) == (Op == opEQ));
-  else out.SetBoolean((Op == opAND ? x & y : (Op == opOR ? x | y : x ^ y)) != 0);
 }
 
 // Two Strings compared: equality of the texts, or the rule's order of them,
@@ -274,17 +269,24 @@ constexpr unsigned KindPair(TVarKind a, TVarKind b) { return static_cast<unsigne
 // x op y: true with the result in `out`, or false when the rule must decide.
 template <std::int32_t Op>
 [[gnu::always_inline]] inline bool Fast(const TVariant& x, const TVariant& y, TScalar& out) {
-  if (Both(x, y, TVarKind::Integer)) return FastIntegers<Op>(out, x.IntValue(), y.IntValue());
+  if constexpr (TakesBooleans(Op)) {
+    // Two Integers or two Booleans in one path: a Boolean's payload is 0 or
+    // 1 and an Integer's its 32-bit value sign-extended, so the bitwise
+    // operations keep the kind and equal payloads are equal values.
+    const TVarKind k = x.Kind();
+    if (k == y.Kind() && (k == TVarKind::Integer || k == TVarKind::Boolean)) [[likely]] {
+      const std::int64_t a = x.IntValue(), b = y.IntValue();
+      if constexpr (Op == opEQ || Op == opNE) out.SetBoolean((a == b) == (Op == opEQ));
+      else out = {k, static_cast<std::uint64_t>(Op == opAND ? a & b : (Op == opOR ? a | b : a ^ b))};
+      return true;
+    }
+  } else {
+    if (Both(x, y, TVarKind::Integer)) return FastIntegers<Op>(out, x.IntValue(), y.IntValue());
+  }
   if constexpr (Op == opEQ || Op == opNE) {
     // Values of two kinds are never the same.
     if (x.Kind() != y.Kind()) {
       out.SetBoolean(Op == opNE);
-      return true;
-    }
-  }
-  if constexpr (TakesBooleans(Op)) {
-    if (Both(x, y, TVarKind::Boolean)) {
-      FastBooleans<Op>(out, x.IntValue(), y.IntValue());
       return true;
     }
   }
@@ -308,26 +310,26 @@ template <std::int32_t Op>
 template <std::int32_t Op>
 [[gnu::always_inline]] inline bool FastUnary(const TVariant& a, TScalar& out) {
   const TVarKind k = a.Kind();
-  if (k == TVarKind::Integer) {
-    const std::int64_t x = a.IntValue();
-    if constexpr (Op == opNOT) {
-      out.SetInteger(static_cast<std::int32_t>(~x));
-      return true;
-    } else {
-      const std::int64_t r = Op == opNEG ? -x : (Op == opINC ? x + 1 : x - 1);
-      if (!FitsInteger(r)) return false;
-      out.SetInteger(r);
+  if constexpr (Op == opNOT) {
+    // An Integer's bits complemented (its payload is sign-extended, so is
+    // the complement's), a Boolean's truth: one path for both.
+    if (k == TVarKind::Integer || k == TVarKind::Boolean) [[likely]] {
+      out = {k, static_cast<std::uint64_t>(a.IntValue()) ^ (k == TVarKind::Boolean ? 1 : ~std::uint64_t{0})};
       return true;
     }
+    return false;
   }
-  if (k == TVarKind::Double && (Op == opNEG || Op == opINC || Op == opDEC)) {
+  if (k == TVarKind::Integer) {
+    const std::int64_t x = a.IntValue();
+    const std::int64_t r = Op == opNEG ? -x : (Op == opINC ? x + 1 : x - 1);
+    if (!FitsInteger(r)) return false;
+    out.SetInteger(r);
+    return true;
+  }
+  if (k == TVarKind::Double) {
     // As the rules do it: 0 - x (so -0.0 is not made), x + 1, x - 1.
     const double x = a.RealValue();
     out.SetDouble(Op == opNEG ? 0.0 - x : (Op == opINC ? x + 1 : x - 1));
-    return true;
-  }
-  if (k == TVarKind::Boolean && Op == opNOT) {
-    out.SetBoolean(a.IntValue() == 0);
     return true;
   }
   return false;
