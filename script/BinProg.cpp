@@ -595,7 +595,7 @@ template <std::int32_t Core, int Moves, int Tail>
   }
   const bool held = Core != opNONE && fast && (keep & tailTakesResult);
   if constexpr (Tail == tailMove || Tail == tailMoveJump || Tail == tailMoveLeft) {
-    if (held) out.To(*p->SlotA);
+    if (held) [[likely]] out.To(*p->SlotA);
     else Copy(*p);
     ++p;
   }
