@@ -370,7 +370,9 @@ template <std::int32_t Op>
 
 // JUMPFALSE's test.
 [[gnu::always_inline]] inline bool IsFalse(const TVariant& v) {
-  if (v.Kind() == TVarKind::Boolean) return v.IntValue() == 0;
+  // Conditions are Booleans but for the odd one. (A hint of its own: GCC
+  // takes an equality test for unlikely otherwise.)
+  if (__builtin_expect(v.Kind() == TVarKind::Boolean, 1)) return v.IntValue() == 0;
   return VarEquals(v, TVariant::Boolean(false));
 }
 
@@ -540,7 +542,7 @@ template <int Moves>
 
 // JUMPFALSE's test of a value in hand.
 [[gnu::always_inline]] inline bool IsFalse(const TScalar& v) {
-  if (v.Kind == TVarKind::Boolean) return v.Bits == 0;
+  if (__builtin_expect(v.Kind == TVarKind::Boolean, 1)) return v.Bits == 0;
   TVariant value;
   v.To(value);
   return IsFalse(value);
