@@ -597,6 +597,8 @@ template <std::int32_t Core, int Moves, int Tail>
   }
   const bool held = Core != opNONE && fast && (keep & tailTakesResult);
   if constexpr (Tail == tailMove || Tail == tailMoveJump || Tail == tailMoveLeft) {
+    // The loader takes the result in hand wherever the store copy reads the
+    // core's slot, which is nearly every row.
     if (held) [[likely]] out.To(*p->SlotA);
     else Copy(*p);
     ++p;
