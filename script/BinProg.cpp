@@ -187,9 +187,16 @@ double RealOf(const TVariant& v) {
   return v.Kind() == TVarKind::Double ? v.RealValue() : static_cast<double>(v.IntValue());
 }
 
-// Two Integers, exactly as the rules compute them for that pair.
+// The operations that take two Booleans as well as two Integers.
+constexpr bool TakesBooleans(std::int32_t op) {
+  return op == opAND || op == opOR || op == opXOR || op == opEQ || op == opNE;
+}
+
+// Two Integers, exactly as the rules compute them for that pair. (Logic and
+// equality share a path with two Booleans: Fast.)
 template <std::int32_t Op>
 [[gnu::always_inline]] inline bool FastIntegers(TScalar& out, std::int64_t x, std::int64_t y) {
+  static_assert(!TakesBooleans(Op));
   if constexpr (Op == opADD || Op == opSUB || Op == opMUL) {
     const std::int64_t r = Op == opADD ? x + y : (Op == opSUB ? x - y : x * y);
     if (!FitsInteger(r)) return false;
@@ -206,11 +213,6 @@ template <std::int32_t Op>
     const auto bits = static_cast<std::uint32_t>(x);
     const std::uint32_t r = (y < 0 || y > 31) ? 0u : (Op == opSHL ? bits << y : bits >> y);
     out.SetInteger(static_cast<std::int32_t>(r));
-  } else if constexpr (Op == opAND || Op == opOR || Op == opXOR) {
-    // Two 32-bit values give a 32-bit value.
-    out.SetInteger(Op == opAND ? x & y : (Op == opOR ? x | y : x ^ y));
-  } else if constexpr (Op == opEQ || Op == opNE) {
-    out.SetBoolean((x == y) == (Op == opEQ));
   } else {
     out.SetBoolean(Holds(Op, x < y ? TOrder::Less : (x > y ? TOrder::Greater : TOrder::Equal)));
   }
@@ -243,11 +245,6 @@ template <std::int32_t Op>
     return false;  // INTDIV, MOD, shifts and logic round reals first: the rule does it
   }
   return true;
-}
-
-// The operations that take two Booleans as well as two Integers.
-constexpr bool TakesBooleans(std::int32_t op) {
-  return op == opAND || op == opOR || op == opXOR || op == opEQ || op == opNE;
 }
 
 // Two Strings compared: equality of the texts, or the rule's order of them,
@@ -370,8 +367,7 @@ template <std::int32_t Op>
 
 // JUMPFALSE's test.
 [[gnu::always_inline]] inline bool IsFalse(const TVariant& v) {
-  // Conditions are Booleans but for the odd one. (A hint of its own: GCC
-  // takes an equality test for unlikely otherwise.)
+  // Conditions are Booleans but for the odd one: that path comes first.
   if (__builtin_expect(v.Kind() == TVarKind::Boolean, 1)) return v.IntValue() == 0;
   return VarEquals(v, TVariant::Boolean(false));
 }
