@@ -66,8 +66,6 @@ namespace {
 constexpr int kHintShowMs = 5000;
 constexpr int kSplashDelayMs = 2000;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // A hint "short|long": the short part is the tool tip, the long part the
 // status bar text; a hint without "|" is both. The short part is kept apart
 // as well, since Qt offers a command's caption as the tool tip of one that

@@ -16,8 +16,6 @@
 namespace dorvanel {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 constexpr std::uint32_t kBlue = 16711680;
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ColorValue.h"
 #include "DialogParts.h"
+#include "QtText.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -13,8 +14,6 @@
 
 namespace dorvanel {
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The basic colours of the desktop's font dialogs, as colour values.
 struct BasicColor {

@@ -24,8 +24,6 @@
 namespace dorvanel {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // The toolkit's "money green".
 constexpr std::uint32_t kClMoneyGreen = 0xC0DCC0;
 

@@ -24,11 +24,6 @@
 #include <QVBoxLayout>
 
 namespace dorvanel {
-namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace
 
 TSetMemoForm::TSetMemoForm(TFmemoEx& memo, TSetupDialogs& dialogs)
     : QDialog(&memo), memo_(memo), dialogs_(dialogs), typeNames_(CurrentBase ? CurrentBase->Types().NamesOfGroup('2') : "") {

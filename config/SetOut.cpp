@@ -26,8 +26,6 @@
 namespace dorvanel {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // A size limit of the list as its box shows it: 0 is "no limit".
 int ShownLimit(int value) { return value >= QWIDGETSIZE_MAX ? 0 : value; }
 int MaximumOf(int shown) { return shown <= 0 ? QWIDGETSIZE_MAX : shown; }

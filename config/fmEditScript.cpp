@@ -17,8 +17,6 @@
 namespace dorvanel {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // Courier New 13 pixels high, or the desktop's monospace font where there is
 // no Courier New.
 QFont EditorFont() {

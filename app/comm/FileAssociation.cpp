@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kToolTimeoutMs = 30000;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 [[noreturn]] void Fail(const QString& text) { throw EInOutError(FromQString(text)); }
 
 void WriteFile(const QString& path, const QByteArray& content) {

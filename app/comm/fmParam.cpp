@@ -34,8 +34,6 @@ namespace {
 
 constexpr int kWidth = 760;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // A hint "short|long": the short part is the tool tip, the long part the
 // status tip. A dialog has no status bar, so a hint with only a long part
 // shows that as its tool tip.

@@ -18,8 +18,6 @@
 namespace dorvanel {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 const QColor kCream(255, 251, 240);
 
 // Values keep CR LF line ends; the multi-line box works with LF.

@@ -31,8 +31,6 @@
 namespace dorvanel {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 constexpr int kFieldSideWidth = 360;
 constexpr int kPanelHeight = 174;
 constexpr QSize kMinimumClient(325, 241);

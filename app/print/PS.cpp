@@ -12,11 +12,6 @@
 #include <QToolButton>
 
 namespace dorvanel {
-namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
-}  // namespace
 
 TPS::TPS(TDialogs& dialogs, std::function<void(const std::string&)> printing, QWidget* owner)
     : QMainWindow(owner, Qt::Window), dialogs_(dialogs), printing_(std::move(printing)), m1_(new QPlainTextEdit) {

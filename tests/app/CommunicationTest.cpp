@@ -5,6 +5,7 @@
 #include "Cp1251.h"
 #include "DataListBox.h"
 #include "comm/fmParam.h"
+#include "QtText.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -19,7 +20,6 @@
 namespace dorvanel::test {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 std::string Win(const std::string& utf8) { return *Utf8ToCp1251(utf8); }
 
 std::string ReadBytes(const std::filesystem::path& path) {

@@ -20,7 +20,7 @@
 #include "Scins.h"
 #include "ToolStrip.h"
 #include "WindowConfiguration.h"
-#include "config/IniText.h"
+#include "core/IniText.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -31,8 +31,6 @@
 
 namespace dorvanel::test {
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const std::vector<Fields> kRows = {
     {{'"', "Иванов"}, {'*', "Пётр"}, {'1', "11-22"}, {'0', "первая\r\nвторая"}},

@@ -2,6 +2,7 @@
 
 #include "Errors.h"
 #include "QtTestApp.h"
+#include "QtText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@ namespace dorvanel {
 namespace {
 
 namespace fs = std::filesystem;
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

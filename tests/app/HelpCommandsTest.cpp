@@ -5,6 +5,7 @@
 #include "Cp1251.h"
 #include "Startup.h"
 #include "comm/HelpCommands.h"
+#include "QtText.h"
 
 #include <QMenu>
 #include <QMessageBox>
@@ -14,8 +15,6 @@
 
 namespace dorvanel::test {
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class HelpCommandsTest : public WindowTest {
  protected:

@@ -36,7 +36,6 @@
 namespace dorvanel::test {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 std::string Win(const char* utf8) { return *Utf8ToCp1251(utf8); }
 
 const std::vector<Fields> kRows = {

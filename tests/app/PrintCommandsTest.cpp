@@ -28,8 +28,6 @@
 namespace dorvanel::test {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 // Rows of a surname "Фамилия N" and a work phone "11-N".
 std::vector<Fields> Numbered(int count) {
   std::vector<Fields> rows;

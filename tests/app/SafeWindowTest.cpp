@@ -13,6 +13,7 @@
 #include "Startup.h"
 #include "TelBase.h"
 #include "core/FileSizeLimit.h"
+#include "QtText.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -23,8 +24,6 @@
 
 namespace dorvanel::test {
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 const std::vector<Fields> kRows = {{{'"', "Иванов"}}, {{'"', "Сидорова"}}};
 

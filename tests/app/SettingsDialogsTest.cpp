@@ -18,8 +18,9 @@
 #include "SetLabel.h"
 #include "SetMemoForm.h"
 #include "SetOut.h"
-#include "config/IniText.h"
+#include "core/IniText.h"
 #include "fmEditScript.h"
+#include "QtText.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -32,7 +33,6 @@
 namespace dorvanel::test {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 std::string Win(const std::string& utf8) { return *Utf8ToCp1251(utf8); }
 
 const std::vector<Fields> kRows = {

@@ -5,6 +5,7 @@
 
 #include "DataListBox.h"
 #include "PanelArea.h"
+#include "QtText.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -17,8 +18,6 @@
 
 namespace dorvanel::test {
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString Accessible(QWidget* widget, QAccessible::Text text) {
   QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);

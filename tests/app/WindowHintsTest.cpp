@@ -4,6 +4,7 @@
 #include "WindowFixture.h"
 
 #include "DataListBox.h"
+#include "QtText.h"
 
 #include <QHelpEvent>
 #include <QLabel>
@@ -15,8 +16,6 @@
 
 namespace dorvanel::test {
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 class WindowHintsTest : public WindowTest {
  protected:

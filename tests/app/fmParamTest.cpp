@@ -9,6 +9,7 @@
 #include "ProgramIcon.h"
 #include "comm/HelpCommands.h"
 #include "comm/fmParam.h"
+#include "QtText.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -26,7 +27,6 @@
 namespace dorvanel::test {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 std::string Win(const char* utf8) { return *Utf8ToCp1251(utf8); }
 
 std::string StoredParams() {

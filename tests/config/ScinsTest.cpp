@@ -7,7 +7,7 @@
 #include "FLabel.h"
 #include "FeditEx.h"
 #include "FmemoEx.h"
-#include "IniText.h"
+#include "core/IniText.h"
 
 namespace dorvanel::test {
 namespace {

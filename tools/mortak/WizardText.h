@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers the wizard's pages share.
 
+#include "QtText.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,8 +11,6 @@
 #include <QWidget>
 
 namespace dorvanel::mortak {
-
-inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A widget the user acts on, named for screen readers and test tools.
 template <class W>

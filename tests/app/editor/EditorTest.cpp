@@ -35,8 +35,6 @@
 namespace dorvanel::test {
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-
 const std::vector<Fields> kRows = {
     {{'"', "Иванов"}, {'*', "Пётр"}, {'1', "11-22"}},
     {{'"', "Сидорова"}, {'0', "два\r\nрядка"}},

@@ -18,4 +18,8 @@ std::string FromQString(const QString& text);
 // A UTF-8 literal of this program's sources as Windows-1251 bytes.
 std::string Cp(std::string_view utf8);
 
+// A UTF-8 literal of this program's sources for a widget: window texts that
+// never pass through the stored Windows-1251 form.
+inline QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
 }  // namespace dorvanel
