@@ -1,6 +1,6 @@
 #include "ConfigMenu.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "BaseParams.h"
 #include "ColorValue.h"
 #include "Cp1251Literal.h"
@@ -102,47 +102,49 @@ void TConfigMenu::KonfigPopup() {
     menu->removeAction(items[i]);
     items[i]->deleteLater();
   }
-  if (!CurrentBase) return;
-  std::vector<std::string> entries;
-  ListArchiveEntries(std::string(kConfigPrefix) + "*", entries);
+  TOpenDatabase& db = form_.Database();
+  if (!db.Rows()) return;
   const std::size_t prefix = std::string_view(kConfigPrefix).size();
-  for (const std::string& entry : entries) {
+  for (const std::string& entry : db.ListEntries(std::string(kConfigPrefix) + "*")) {
     // A name holding "\" lies in a sub-folder of the entries; it is listed
     // with its folder so that it can still be chosen.
     const std::string name = entry.substr(prefix);
     QAction* item = menu->addAction(Plain(name));
     item->setObjectName("ScLoad");
     item->setCheckable(true);
-    item->setChecked(name == BaseParams.ConfigName);
+    item->setChecked(name == db.Params().ConfigName);
     connect(item, &QAction::triggered, this, [this, name] { form_.Guarded([&] { ScLoadClick(name); }); });
   }
 }
 
 void TConfigMenu::N28Click() {
-  BaseParams.ConfigName = "Пустая"_cp;
+  TOpenDatabase& db = form_.Database();
+  db.Params().ConfigName = "Пустая"_cp;
   form_.LoadConfiguration();
-  BaseParams.ConfigName = "Новая_конфигурация"_cp;
-  const QString file = QFileInfo(QString::fromLocal8Bit(LastBase)).completeBaseName();
+  db.Params().ConfigName = "Новая_конфигурация"_cp;
+  const QString file = QFileInfo(QString::fromLocal8Bit(db.Path())).completeBaseName();
   form_.setWindowTitle(file + QString::fromUtf8("  [Создание новой конфигурации]"));
 }
 
 void TConfigMenu::N26Click() {
-  RequireWritableBase();
-  QString text = ToQString(BaseParams.ConfigName);
+  TOpenDatabase& db = form_.Database();
+  db.RequireWritable();
+  QString text = ToQString(db.Params().ConfigName);
   if (!dialogs_.InputQuery(&form_, QString::fromUtf8("Сохранение конфигурации"), QString::fromUtf8("Введите имя:"), text))
     return;
   const std::string name = FromQString(text.trimmed());
   if (name.empty()) return;
-  BaseParams.ConfigName = name;
+  db.Params().ConfigName = name;
   form_.SaveConfiguration(name);
-  SaveBaseParams();
+  db.SaveParams();
   form_.LoadConfiguration();
 }
 
 void TConfigMenu::ScLoadClick(const std::string& name) {
-  BaseParams.ConfigName = name;
+  TOpenDatabase& db = form_.Database();
+  db.Params().ConfigName = name;
   form_.LoadConfiguration();
-  SaveBaseParams();
+  db.SaveParams();
 }
 
 void TConfigMenu::nResetColorClick() {

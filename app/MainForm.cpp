@@ -1,7 +1,6 @@
 #include "MainForm.h"
 
-#include "BaseFile.h"
-#include "BaseParams.h"
+#include "OpenDatabase.h"
 #include "ConfigMenu.h"
 #include "ControlSetup.h"
 #include "ColorValue.h"
@@ -109,8 +108,6 @@ bool IsPending(const QAction* action) { return action->property("pending").toBoo
 
 void Enable(QAction* action, bool on) { action->setEnabled(on && !IsPending(action)); }
 
-bool BaseLoaded() { return CurrentBase && CurrentBase->Loaded(); }
-
 // A Windows-style dialog filter ("description|masks|..."), masks separated
 // by ";", as Qt's "description (masks);;...".
 QString QtFilter(const QString& filter) {
@@ -166,8 +163,10 @@ std::string FromNativePath(const QString& path) { return path.toLocal8Bit().toSt
 
 }  // namespace
 
-TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs) {
+TMainForm::TMainForm(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), db_(db) {
   setObjectName("MainForm");
+  db_.SetHooks(this);
   BuildCommands();
   BuildMenus();
   BuildBars();
@@ -176,7 +175,7 @@ TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
   fmEditScript_ = new TfmEditScript(this);
   comm_ = new TCommunication(*this, dialogs_);
   comm_->AttachMenus(*bars_[2]);
-  print_ = std::make_unique<TPrintCommands>(*this, dialogs_, *lb1_,
+  print_ = std::make_unique<TPrintCommands>(db_, *this, dialogs_, *lb1_,
                                             [this](const std::function<void()>& what) { Guarded(what); });
   resize(466, 373);
   if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -184,7 +183,7 @@ TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent) : QMainWindow(parent), 
   qApp->installEventFilter(this);
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() { db_.SetHooks(nullptr); }
 
 // --- Layout --------------------------------------------------------------------
 
@@ -395,6 +394,7 @@ void TMainForm::BuildBars() {
 
 void TMainForm::BuildLayout() {
   lb1_ = new TDataListBox;
+  lb1_->SetDatabase(&db_);
   lb1_->setObjectName("lb1");
   lb1_->setStatusTip(U("Правая кнопка мышы - дополнительные действия."));
   lb1_->setAccessibleName(U("Результаты поиска"));
@@ -453,6 +453,7 @@ void TMainForm::DesignMenu(QWidget* part, QMenu* menu) {
 void TMainForm::SetPanel(TPanelArea* panel) {
   if (scins1_) scins1_->deleteLater();
   scins1_ = panel;
+  scins1_->SetDatabase(&db_);
   scins1_->setObjectName("Scins1");
   scins1_->setMinimumSize(20, 20);
   DesignMenu(scins1_, scinsMenu_);
@@ -498,9 +499,8 @@ void TMainForm::SetPanelSize(QSize size) {
 
 void TMainForm::Startup(const std::vector<std::string>& arguments) {
   Guarded([&] {
-    TakeStartupArgument(arguments);
-    LoadLastBase();
-    OpenBase(LastBase);
+    const std::optional<std::string> argument = TakeStartupArgument(db_.Settings(), arguments);
+    db_.Open(argument ? *argument : LoadLastBase(db_.Settings()));
   });
 }
 
@@ -529,7 +529,7 @@ void TMainForm::CloseSplash() { splash_.reset(); }
 // index starts building; searches scan every row until it is ready.
 void TMainForm::ReserveResults(int rowCount) {
   lb1_->SetCapacity(rowCount);
-  if (CurrentBase) searchIndex_.Refresh(*CurrentBase);
+  if (db_.Rows()) searchIndex_.Refresh(*db_.Rows());
 }
 
 // The window configuration's own class applies and collects it.
@@ -542,12 +542,12 @@ void TMainForm::SaveConfiguration(const std::string& name) { TWindowConfiguratio
 // taken in the window's normal state.
 void TMainForm::closeEvent(QCloseEvent* event) {
   bool leave = false;
-  Guarded([&] { leave = OfferToSaveRows(this, dialogs_); });
+  Guarded([&] { leave = OfferToSaveRows(db_, this, dialogs_); });
   if (!leave) {
     event->ignore();
     return;
   }
-  if (BaseLoaded() && (isMinimized() || isMaximized())) showNormal();
+  if (db_.LoadedRows() && (isMinimized() || isMaximized())) showNormal();
   KeepConfiguration();
   QMainWindow::closeEvent(event);
 }
@@ -556,17 +556,18 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 // when the program ends, so what was arranged in design mode is not lost; a
 // read-only one keeps the layout it has.
 void TMainForm::KeepConfiguration() {
-  if (BaseLoaded() && !BaseReadOnly()) Guarded([this] { SaveConfiguration(BaseParams.ConfigName); });
+  if (db_.LoadedRows() && !db_.ReadOnly()) Guarded([this] { SaveConfiguration(db_.Params().ConfigName); });
 }
 
 void TMainForm::ShowTitle() { SetApplicationTitle(windowTitle()); }
 
 void TMainForm::ApplyIcon() {
   QPixmap icon;
-  if (!icon.loadFromData(reinterpret_cast<const uchar*>(AppIcon.data()),
-                         static_cast<uint>(AppIcon.size()), "ICO"))
-    icon.loadFromData(reinterpret_cast<const uchar*>(DefaultIcon.data()),
-                      static_cast<uint>(DefaultIcon.size()), "ICO");
+  const std::string& own = db_.Icon();
+  if (!icon.loadFromData(reinterpret_cast<const uchar*>(own.data()), static_cast<uint>(own.size()), "ICO")) {
+    const std::string builtIn = BuiltInIcon();
+    icon.loadFromData(reinterpret_cast<const uchar*>(builtIn.data()), static_cast<uint>(builtIn.size()), "ICO");
+  }
   QApplication::setWindowIcon(QIcon(icon));
 }
 
@@ -648,7 +649,7 @@ void TMainForm::KeyReleased(int key) {
   QWidget* focus = QApplication::focusWidget();
   bool inList = focus && (focus == lb1_ || lb1_->isAncestorOf(focus));
   if (!enter && inList) return;
-  if (enter || BaseParams.KeyFind) RunSearch();
+  if (enter || db_.Params().KeyFind) RunSearch();
 }
 
 // --- Searching and showing rows -----------------------------------------------------
@@ -657,11 +658,12 @@ void TMainForm::RunSearch() {
   if (scins1_->EditMode()) return;
   std::vector<InputLine> lines = scins1_->InputLines();
   std::shared_ptr<const TRowIndex> index;
-  if (CurrentBase) {
-    searchIndex_.Refresh(*CurrentBase);  // after a change of the rows, built again
-    index = searchIndex_.Current(*CurrentBase);
+  TTelBase* rows = db_.Rows();
+  if (rows) {
+    searchIndex_.Refresh(*rows);  // after a change of the rows, built again
+    index = searchIndex_.Current(*rows);
   }
-  std::optional<SearchResult> result = SearchRows(CurrentBase.get(), BuildCriteria(lines, BaseParams.Noc), index.get());
+  std::optional<SearchResult> result = SearchRows(rows, BuildCriteria(lines, db_.Params().Noc), index.get());
   if (!result) return;
   lb1_->Clear();
   for (int row : result->Rows) lb1_->AddIndex(row);
@@ -671,12 +673,13 @@ void TMainForm::RunSearch() {
 
 void TMainForm::ShowRowInFields() {
   QModelIndex current = lb1_->currentIndex();
-  if (!current.isValid() || !CurrentBase) return;
+  const TTelBase* rows = db_.Rows();
+  if (!current.isValid() || !rows) return;
   int row = lb1_->RowAt(current.row());
-  if (row < 0 || row >= CurrentBase->RowCount()) return;
+  if (row < 0 || row >= rows->RowCount()) return;
   for (TOutputField* field : scins1_->OutputFields()) {
     std::vector<std::string> values;
-    CurrentBase->ValuesOfTypes(row, field->Mask(), values);
+    rows->ValuesOfTypes(row, field->Mask(), values);
     std::string text;
     for (const std::string& value : values) text += value + "\r\n";
     field->ShowRow(text, row);
@@ -690,7 +693,7 @@ void TMainForm::ViewOtherExecute() { lb1_->RunDoubleClickScript(); }
 void TMainForm::nSOClick() {
   TWindowConfiguration configuration(*this);
   TWindowConfig look = configuration.Collect();
-  if (!TSetOut::Setup(look, *lb1_, dialogs_, *fmEditScript_, this)) return;
+  if (!TSetOut::Setup(db_, look, *lb1_, dialogs_, *fmEditScript_, this)) return;
   configuration.ApplyList(look);
   lb1_->viewport()->update();
 }
@@ -708,7 +711,7 @@ void TMainForm::AddPrintExecute() { print_->AddPrintExecute(); }
 // the output fields let go of the row they show, so they write into no other.
 TEditor& TMainForm::Editor() {
   if (!editor_) {
-    editor_ = new TEditor(dialogs_, *CurrentBase, this);
+    editor_ = new TEditor(dialogs_, db_, this);
     connect(editor_, &TEditor::RowsChanged, this, [this](bool renumbered) {
       if (renumbered) {
         lb1_->Clear();  // stays empty where no search runs (design mode)
@@ -726,18 +729,18 @@ TEditor& TMainForm::Editor() {
 }
 
 void TMainForm::AddFoneExecute() {
-  if (BaseLoaded()) Editor();
+  if (db_.LoadedRows()) Editor();
 }
 
 void TMainForm::AddEdMIClick() {
-  if (BaseLoaded() && lb1_->SelectedRow() >= 0) Editor().EditRow(lb1_->SelectedRow());
+  if (db_.LoadedRows() && lb1_->SelectedRow() >= 0) Editor().EditRow(lb1_->SelectedRow());
 }
 
 // --- Menus as they open ---------------------------------------------------------------
 
 void TMainForm::N1Click() {
   Command("nImp")->setVisible(QFileInfo::exists("Mortak"));
-  for (const char* name : {"nSvoistva", "nSave", "nPrint"}) Enable(Command(name), BaseLoaded());
+  for (const char* name : {"nSvoistva", "nSave", "nPrint"}) Enable(Command(name), db_.LoadedRows() != nullptr);
 }
 
 void TMainForm::ViewMenuPopup() {
@@ -747,7 +750,7 @@ void TMainForm::ViewMenuPopup() {
 }
 
 void TMainForm::ServiceMenuPopup() {
-  bool open = BaseLoaded();
+  bool open = db_.LoadedRows() != nullptr;
   Enable(Command("AddMI"), open);
   Enable(Command("nParam"), open);
   konfig_->setEnabled(open);
@@ -768,46 +771,47 @@ void TMainForm::ForLBPopup() {
 // --- File menu ------------------------------------------------------------------------
 
 void TMainForm::N37Click() {
-  if (!OfferToSaveRows(this, dialogs_)) return;
+  if (!OfferToSaveRows(db_, this, dialogs_)) return;
   QString path = dialogs_.SaveFile(this, U("Файл БД (*.alz)"), "alz");
   if (path.isEmpty()) return;
   KeepConfiguration();
-  CloseBase();
-  CreateBase(FromNativePath(path));
+  db_.Close();
+  db_.Create(FromNativePath(path));
   scins1_->SetEditMode(true);
 }
 
 void TMainForm::N2Click() {
-  if (!OfferToSaveRows(this, dialogs_)) return;
-  QString folder = QFileInfo(NativePath(LastBase)).absolutePath();
-  QString path = dialogs_.OpenFile(this, U("Файл БД (*.alz)"), LastBase.empty() ? QString() : folder);
+  if (!OfferToSaveRows(db_, this, dialogs_)) return;
+  QString folder = QFileInfo(NativePath(db_.Path())).absolutePath();
+  QString path = dialogs_.OpenFile(this, U("Файл БД (*.alz)"), db_.Path().empty() ? QString() : folder);
   if (path.isEmpty()) return;
   KeepConfiguration();
-  CloseBase();
-  OpenBase(FromNativePath(path));
+  db_.Close();
+  db_.Open(FromNativePath(path));
 }
 
 void TMainForm::N5Click() {
-  if (!OfferToSaveRows(this, dialogs_)) return;
+  if (!OfferToSaveRows(db_, this, dialogs_)) return;
   KeepConfiguration();
-  CloseBase();
+  db_.Close();
 }
 
 void TMainForm::nSaveClick() {
-  if (BaseLoaded()) SaveRows();
+  if (db_.LoadedRows()) db_.SaveRows();
 }
 
 // The wizard proposes the open database as the target of the import. The
 // path is one quoted parameter, so spaces and quotes in it stay its own.
 void TMainForm::nImpClick() {
-  QString base = NativePath(LastBase);
-  const QString parameter = BaseLoaded() ? "\"" + base.replace("\"", "\"\"\"") + "\"" : QString();
+  QString base = NativePath(db_.Path());
+  const QString parameter = db_.LoadedRows() ? "\"" + base.replace("\"", "\"\"\"") + "\"" : QString();
   dorvanel::ShellOpen("Mortak", parameter);
 }
 
 void TMainForm::nSvoistvaClick() {
-  if (!BaseLoaded()) return;
-  TPrBase properties(*CurrentBase, this);
+  const TTelBase* rows = db_.LoadedRows();
+  if (!rows) return;
+  TPrBase properties(*rows, this);
   dialogs_.Exec(properties);
 }
 
@@ -824,12 +828,12 @@ void TMainForm::nOptClick() { scins1_->SetEditMode(Command("nOpt")->isChecked())
 
 void TMainForm::ParametrsExecute() { ShowParameters(*this, dialogs_); }
 void TMainForm::nEdTypClick() { StartTypeEditor(); }
-void TMainForm::N22Click() { Enable(Command("nWWWfile"), !BaseParams.vWWWFile.empty()); }
-void TMainForm::N31Click() { OpenProgramPage(); }
-void TMainForm::nWWWfileClick() { OpenBaseWebFile(); }
+void TMainForm::N22Click() { Enable(Command("nWWWfile"), !db_.Params().vWWWFile.empty()); }
+void TMainForm::N31Click() { OpenProgramPage(db_.Settings()); }
+void TMainForm::nWWWfileClick() { OpenBaseWebFile(db_.Params()); }
 void TMainForm::N19Click() { OpenHelpPage(); }
-void TMainForm::N33Click() { OpenHomePage(); }
-void TMainForm::N6Click() { ShowAbout(this, dialogs_); }
+void TMainForm::N33Click() { OpenHomePage(db_.Settings()); }
+void TMainForm::N6Click() { ShowAbout(this, dialogs_, db_.Path()); }
 void TMainForm::tbFoneClick() { comm_->tbFoneClick(); }
 void TMainForm::tbFaxClick() { comm_->tbFaxClick(); }
 void TMainForm::tbEmailClick() { comm_->tbEmailClick(); }
@@ -873,6 +877,8 @@ std::uint32_t TMainForm::ShellOpen(const std::string& file, const std::string& p
   return static_cast<std::uint32_t>(dorvanel::ShellOpen(NativePath(file), ToQString(parameters)));
 }
 
-std::string TMainForm::DatabasePath() const { return CurrentBase ? LastBase : std::string(); }
+std::string TMainForm::DatabasePath() const { return db_.Rows() ? db_.Path() : std::string(); }
+
+const TTelBase* TMainForm::Rows() const { return db_.LoadedRows(); }
 
 }  // namespace dorvanel

@@ -7,6 +7,7 @@
 
 #include "BaseHooks.h"
 #include "IndexKeeper.h"
+#include "OpenDatabase.h"
 #include "ScriptHost.h"
 #include "UserMessages.h"
 
@@ -42,8 +43,14 @@ class TMainForm : public QMainWindow,
   Q_OBJECT
 
  public:
-  explicit TMainForm(TDialogs& dialogs, QWidget* parent = nullptr);
+  // The window of `db`, which outlives it; the window carries out its steps
+  // of opening and closing while it exists.
+  TMainForm(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent = nullptr);
   ~TMainForm() override;
+
+  TOpenDatabase& Database() const { return db_; }
+  // The open database's store; null while none is open.
+  TTelBase* CurrentBase() const { return db_.Rows(); }
 
   // The creation handler's start-up sequence: the command-line rule, the
   // remembered database, and opening it.
@@ -108,6 +115,7 @@ class TMainForm : public QMainWindow,
   std::string OpenDialog(const std::string& filter, const std::string& folder) override;
   std::uint32_t ShellOpen(const std::string& file, const std::string& parameters) override;
   std::string DatabasePath() const override;
+  const TTelBase* Rows() const override;
 
  protected:
   bool event(QEvent* event) override;
@@ -177,6 +185,7 @@ class TMainForm : public QMainWindow,
   void AddEdMIClick();    // Изменить выделеный...
 
   TDialogs& dialogs_;
+  TOpenDatabase& db_;
   TConfigMenu* configMenu_ = nullptr;
   TfmEditScript* fmEditScript_ = nullptr;  // the one script editor of the program
   TToolStrip* cb1_ = nullptr;

@@ -1,6 +1,6 @@
 #include "Program.h"
 
-#include "BaseHooks.h"
+#include "OpenDatabase.h"
 #include "Dialogs.h"
 #include "ExeFolder.h"
 #include "HostFunctions.h"
@@ -22,14 +22,12 @@ namespace {
 class WindowHooks {
  public:
   explicit WindowHooks(TMainForm& form) {
-    SetBaseHooks(&form);
     SetUserMessages(&form);
     SetScriptHost(&form);
   }
   ~WindowHooks() {
     SetScriptHost(nullptr);
     SetUserMessages(nullptr);
-    SetBaseHooks(nullptr);
   }
 };
 
@@ -67,12 +65,14 @@ void StopScripts() {
 
 int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments) {
   std::vector<std::string> paths = AbsolutePaths(arguments);
-  SetUpProgram();
+  TSettingsFile settings;
+  SetUpProgram(settings);
+  TOpenDatabase db(settings);
   ScriptEngineRun engine;
   // Also what the desktop shows for the window while its caption is empty.
   QApplication::setApplicationName("Dorvanel");
   SetApplicationTitle("Dorvanel");
-  TMainForm form(dialogs);
+  TMainForm form(dialogs, db);
   WindowHooks hooks(form);
   form.ApplyIcon();
   form.show();

@@ -1,16 +1,17 @@
 #include "UnsavedRows.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "Dialogs.h"
 #include "TelBase.h"
 
 namespace dorvanel {
 
-bool OfferToSaveRows(QWidget* parent, TDialogs& dialogs) {
-  if (!CurrentBase || !CurrentBase->Loaded() || !CurrentBase->Changed() || BaseReadOnly()) return true;
+bool OfferToSaveRows(TOpenDatabase& db, QWidget* parent, TDialogs& dialogs) {
+  const TTelBase* rows = db.LoadedRows();
+  if (!rows || !rows->Changed() || db.ReadOnly()) return true;
   switch (dialogs.Message(parent, QString::fromUtf8("Сохранить изменения в базе данных?"), ApplicationTitle(),
                           MessageButtons::YesNoCancel)) {
-    case MessageAnswer::Yes: return SaveRows();
+    case MessageAnswer::Yes: return db.SaveRows();
     case MessageAnswer::Cancel: return false;
     default: return true;
   }

@@ -8,12 +8,13 @@ class QWidget;
 namespace dorvanel {
 
 class TDialogs;
+class TOpenDatabase;
 
-// Asks whether to save the changed rows of the open database; true when the
+// Asks whether to save the changed rows of the open database `db`; true when the
 // caller may go on: nothing to ask, "Нет", or "Да" and the rows written.
 // False on "Отмена" or when the save was declined. A failed save throws as
 // SaveRows does, so the caller stops and the rows stay in memory. A read-only
 // database is not asked about: nothing of it can be saved.
-bool OfferToSaveRows(QWidget* parent, TDialogs& dialogs);
+bool OfferToSaveRows(TOpenDatabase& db, QWidget* parent, TDialogs& dialogs);
 
 }  // namespace dorvanel

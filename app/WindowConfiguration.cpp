@@ -1,7 +1,6 @@
 #include "WindowConfiguration.h"
 
-#include "BaseFile.h"
-#include "BaseParams.h"
+#include "OpenDatabase.h"
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DataListBox.h"
@@ -21,9 +20,9 @@
 
 namespace dorvanel {
 
-QString DatabaseCaption() {
-  const QString caption = ToQString(BaseParams.vBaseName + "  [" + BaseParams.ConfigName + "]");
-  return BaseReadOnly() ? caption + QString::fromUtf8(" (только чтение)") : caption;
+QString DatabaseCaption(const TOpenDatabase& db) {
+  const QString caption = ToQString(db.Params().vBaseName + "  [" + db.Params().ConfigName + "]");
+  return db.ReadOnly() ? caption + QString::fromUtf8(" (только чтение)") : caption;
 }
 
 namespace {
@@ -49,19 +48,20 @@ std::uint32_t TWindowConfiguration::PartColor(const QWidget* part, std::uint32_t
 // --- Loading ---------------------------------------------------------------------
 
 void TWindowConfiguration::Load() {
+  TOpenDatabase& db = form_.Database();
   std::string text;
-  ReadEntry(kConfigPrefix + BaseParams.ConfigName, text);
+  db.ReadEntry(kConfigPrefix + db.Params().ConfigName, text);
   const TMemIni config = StreamToIni(text);
   TWindowConfig defaults;
   defaults.X = form_.x();
   defaults.Y = form_.y();
   defaults.DubleClickScript = TDataListBox::DefaultDubleClickScript();
-  if (CurrentBase) defaults.VisibleTypes = CurrentBase->Types().AllCodes();
+  if (db.Rows()) defaults.VisibleTypes = db.Rows()->Types().AllCodes();
   const TWindowConfig w = ReadWindowConfig(config, defaults);
   Apply(w);
-  if (CurrentBase) BaseParams.TypeColors = std::make_shared<TDataColor>(config, CurrentBase->Types());
+  if (db.Rows()) db.Params().TypeColors = std::make_shared<TDataColor>(config, db.Rows()->Types());
   form_.Scins1()->LoadControls(config);
-  form_.setWindowTitle(DatabaseCaption());
+  form_.setWindowTitle(DatabaseCaption(db));
   form_.show();
   form_.cb1()->MoveBar(form_.Bar(0), {w.MenuX, w.MenuY});
   form_.cb1()->MoveBar(form_.Bar(1), {w.ToolX, w.ToolY});
@@ -106,11 +106,13 @@ void TWindowConfiguration::ApplyList(const TWindowConfig& w) {
   SetPartColor(list, QPalette::Text, w.ListFontColor);
   list->setFrameShape(w.List3D ? QFrame::StyledPanel : QFrame::NoFrame);
   list->SetShowTypeNames(w.ShowTypeNames);
-  BaseParams.SmallCaptions = w.SmallCaptions;
-  BaseParams.HintConst = w.HintConst;
-  BaseParams.HintAll = w.HintAll;
+  TOpenDatabase& db = form_.Database();
+  TBaseParams& params = db.Params();
+  params.SmallCaptions = w.SmallCaptions;
+  params.HintConst = w.HintConst;
+  params.HintAll = w.HintAll;
   list->SetItemHeight(TDataListBox::ItemHeightFor(font));
-  if (CurrentBase) BaseParams.VisibleTypes = w.VisibleTypes;
+  if (db.Rows()) params.VisibleTypes = w.VisibleTypes;
   list->SetBackgroundColor(w.ListColor);
 }
 
@@ -157,7 +159,8 @@ TWindowConfig TWindowConfiguration::Collect() const {
   w.PanelWidth = size.width();
   w.Panel3D = panel->Border();
   w.PanelAlign = form_.PanelAlignment();
-  w.VisibleTypes = BaseParams.VisibleTypes;
+  const TBaseParams& params = form_.Database().Params();
+  w.VisibleTypes = params.VisibleTypes;
   w.ListColor = list->BackgroundColor();
   w.List3D = list->frameShape() != QFrame::NoFrame;
   w.ListFontColor = PartColor(list, 0);
@@ -167,9 +170,9 @@ TWindowConfig TWindowConfiguration::Collect() const {
   w.ListFontCharset = list->property(kCharsetProperty).isValid() ? list->property(kCharsetProperty).toInt() : 204;
   w.ListFontStyle = StyleBits(font);
   w.ShowTypeNames = list->ShowTypeNames();
-  w.SmallCaptions = BaseParams.SmallCaptions;
-  w.HintConst = BaseParams.HintConst;
-  w.HintAll = BaseParams.HintAll;
+  w.SmallCaptions = params.SmallCaptions;
+  w.HintConst = params.HintConst;
+  w.HintAll = params.HintAll;
   w.StripColor = PartColor(form_.cb1(), kClBtnFace);
   w.MenuFontColor = PartColor(form_.Bar(0), kClMenuText);
   w.StatusColor = PartColor(form_.statusBar(), kClBtnFace);
@@ -179,11 +182,12 @@ TWindowConfig TWindowConfiguration::Collect() const {
 void TWindowConfiguration::Save(const std::string& name) {
   TMemIni config;
   form_.Scins1()->SaveControls(config);
-  const std::shared_ptr<TDataColor> colors = BaseParams.TypeColors;
+  TOpenDatabase& db = form_.Database();
+  const std::shared_ptr<TDataColor> colors = db.Params().TypeColors;
   WriteWindowConfig(config, Collect(), [&](TMemIni& ini) {
     if (colors) colors->SaveColors(ini);
   });
-  WriteEntry(kConfigPrefix + name, IniToStream(config));
+  db.WriteEntry(kConfigPrefix + name, IniToStream(config));
 }
 
 }  // namespace dorvanel

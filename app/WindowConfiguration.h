@@ -17,16 +17,17 @@ class QWidget;
 namespace dorvanel {
 
 class TMainForm;
+class TOpenDatabase;
 
 // The main window's caption for the open database: its name, the
 // configuration's name, and a mark when the file is read-only.
-QString DatabaseCaption();
+QString DatabaseCaption(const TOpenDatabase& db);
 
 class TWindowConfiguration {
  public:
   explicit TWindowConfiguration(TMainForm& form) : form_(form) {}
 
-  // Loads BaseParams.ConfigName; a missing entry gives every default and an
+  // Loads the database's ConfigName; a missing entry gives every default and an
   // empty panel.
   void Load();
   // Writes the configuration as `name` into the database file at once.

@@ -3,9 +3,10 @@
 // parameters written back, as the program does at every opening.
 
 #include "Archive.h"
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "ContactGen.h"
 #include "ExeFolder.h"
+#include "SettingsFile.h"
 #include "Startup.h"
 #include "TelBase.h"
 
@@ -22,6 +23,16 @@ using namespace dorvanel;
 
 constexpr int kRows = 1000000;
 
+// The program's settings, and its open database, for every benchmark.
+TSettingsFile& Settings() {
+  static TSettingsFile settings;
+  return settings;
+}
+TOpenDatabase& Base() {
+  static TOpenDatabase base(Settings());
+  return base;
+}
+
 // A folder of its own as ExeFolder (for KVELT.ini) holding the database.
 const std::string& Database() {
   static const std::string path = [] {
@@ -30,12 +41,12 @@ const std::string& Database() {
     std::atexit([] { std::filesystem::remove_all(ExeFolder()); });
     bench::UseShippedCatalogue();
     SetExeFolder(folder);
-    OpenProgramSettings();
+    OpenProgramSettings(Settings());
     const std::string db = ExeFolder() + "bench.alz";
-    CreateBase(db);
-    bench::FillStore(*CurrentBase, kRows);
-    SaveRows();
-    CloseBase();
+    Base().Create(db);
+    bench::FillStore(*Base().Rows(), kRows);
+    Base().SaveRows();
+    Base().Close();
     return db;
   }();
   return path;
@@ -62,11 +73,11 @@ void BM_OpenBase(benchmark::State& state) {
     const double before = StatusMB("VmRSS");
     ResetPeak();
     state.ResumeTiming();
-    OpenBase(db);
+    Base().Open(db);
     state.PauseTiming();
     peak = StatusMB("VmHWM") - before;
     held = StatusMB("VmRSS") - before;
-    CloseBase();
+    Base().Close();
     state.ResumeTiming();
   }
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(db)) / 1e6;
@@ -83,7 +94,7 @@ BENCHMARK(BM_OpenBase)->Unit(benchmark::kMillisecond);
 TArchive& RowsArchive() {
   static TArchive zip;
   zip.SetFileName(Database());
-  zip.SetPassword(ArchivePassword());
+  zip.SetPassword(ArchivePassword(Settings()));
   return zip;
 }
 
@@ -117,20 +128,20 @@ void BM_LoadFromStream(benchmark::State& state) {
 BENCHMARK(BM_LoadFromStream)->Unit(benchmark::kMillisecond);
 
 void BM_ReadRows(benchmark::State& state) {
-  BaseArchive().SetFileName(Database());
+  Base().UseFile(Database());
   for (auto _ : state) {
     state.PauseTiming();
     TTelBase store;
     state.ResumeTiming();
-    ReadRows(store);
+    Base().ReadRows(store);
   }
 }
 BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond);
 
 void BM_SaveRows(benchmark::State& state) {
-  OpenBase(Database());
-  for (auto _ : state) SaveRows();
-  CloseBase();
+  Base().Open(Database());
+  for (auto _ : state) Base().SaveRows();
+  Base().Close();
 }
 BENCHMARK(BM_SaveRows)->Unit(benchmark::kMillisecond);
 

@@ -2,17 +2,22 @@
 // offscreen: a search that lists every row, from the release of Enter to the
 // list showing the new count, and the painting of one screenful of items.
 
-#include "BaseParams.h"
 #include "ContactGen.h"
 #include "DataListBox.h"
 #include "Dialogs.h"
 #include "MainForm.h"
+#include "OpenDatabase.h"
 #include "TelBase.h"
+#include "TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -35,22 +40,27 @@ class NoDialogs : public TDialogs {
   bool ChooseFont(QWidget*, TFontChoice&) override { return false; }
 };
 
-// The window with the generated database loaded as if opened from a file.
+// The window with the generated database opened from a file of its own.
 TMainForm& Window() {
   static TMainForm* form = [] {
     bench::UseShippedCatalogue();
-    CurrentBase = std::make_unique<TTelBase>();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("dorvanel-window-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    static TSettingsFile settings;
+    settings.Open((folder / "KVELT.ini").string());
+    const std::string path = (folder / "bench.alz").string();
     {
       TTelBase generated;
       bench::FillStore(generated, kRows);
-      std::string stream = generated.SaveToStream();
-      CurrentBase->LoadFromStream(stream);
+      test::WriteDatabase(path, generated, settings);
     }
-    BaseParams.VisibleTypes = CurrentBase->Types().AllCodes();
+    static TOpenDatabase db(settings);
     static NoDialogs dialogs;
-    auto* window = new TMainForm(dialogs);
+    auto* window = new TMainForm(dialogs, db);
+    db.Open(path);
+    std::filesystem::remove_all(folder);
     window->resize(800, 600);
-    window->lb1()->SetCapacity(CurrentBase->RowCount());
     window->show();
     QApplication::processEvents();
     return window;

@@ -3,6 +3,7 @@
 #include "ColorValue.h"
 #include "ControlMenu.h"
 #include "QtText.h"
+#include "PanelArea.h"
 #include "TelBase.h"
 
 #include <QContextMenuEvent>
@@ -231,21 +232,22 @@ void TCustomFMemoEx::ShowRow(const std::string& text, int row) {
 // type can be written back: with more, which line belongs to which type is
 // unknown.
 void TCustomFMemoEx::WriteBack() {
-  if (mask_.size() != 1 || !CurrentBase || !CurrentBase->Loaded()) return;
+  TTelBase* base = RowsOf(*this);
+  if (mask_.size() != 1 || !base || !base->Loaded()) return;
   const int row = editIndex_;
-  if (row < 0 || row >= CurrentBase->RowCount()) return;
+  if (row < 0 || row >= base->RowCount()) return;
   if (row == shownRow_ && toPlainText() == shown_) return;
   std::string text = Text();
   if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
   const auto code = static_cast<unsigned char>(mask_[0]);
   std::vector<int> fields;
-  const RowRef fieldsOfRow = CurrentBase->Row(row);
+  const RowRef fieldsOfRow = base->Row(row);
   for (std::size_t i = 0; i < fieldsOfRow.size(); ++i)
     if (fieldsOfRow[i].TypeCode == code) fields.push_back(static_cast<int>(i));
   if (fields.empty()) {
-    if (!text.empty()) CurrentBase->AddField(row, code, text);
+    if (!text.empty()) base->AddField(row, code, text);
   } else if (fields.size() == 1) {
-    CurrentBase->SetFieldValue(row, fields[0], text);
+    base->SetFieldValue(row, fields[0], text);
   } else {
     std::vector<std::string> lines = SplitLines(text);
     for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -255,7 +257,7 @@ void TCustomFMemoEx::WriteBack() {
       } else if (k < lines.size()) {
         value = lines[k];
       }
-      CurrentBase->SetFieldValue(row, fields[k], value);
+      base->SetFieldValue(row, fields[k], value);
     }
   }
   shown_ = toPlainText();

@@ -2,6 +2,7 @@
 
 #include "Cp1251Literal.h"
 #include "QtText.h"
+#include "PanelArea.h"
 #include "TelBase.h"
 #include "UserMessages.h"
 
@@ -40,8 +41,8 @@ std::string TFeditEx::Description() const {
     default: break;
   }
   text += "\r\n\r\n" + std::string("Поиск производится в полях:"_cp) + "\r\n";
-  if (CurrentBase)  // the names are the open database's catalogue's
-    for (char code : Mask()) text += CurrentBase->Types().NameOf(static_cast<unsigned char>(code)) + "\r\n";
+  if (const TTelBase* rows = RowsOf(*this))  // the names are the open database's catalogue's
+    for (char code : Mask()) text += rows->Types().NameOf(static_cast<unsigned char>(code)) + "\r\n";
   return text;
 }
 

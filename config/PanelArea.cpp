@@ -1,6 +1,7 @@
 #include "PanelArea.h"
 
 #include "ColorValue.h"
+#include "OpenDatabase.h"
 
 namespace dorvanel {
 
@@ -21,6 +22,13 @@ void TPanelArea::SetColor(std::uint32_t color) {
 void TPanelArea::SetBorder(bool single) {
   setFrameStyle(single ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
   setLineWidth(1);
+}
+
+TTelBase* RowsOf(const QWidget& control) {
+  for (const QWidget* w = &control; w; w = w->parentWidget())
+    if (const auto* panel = qobject_cast<const TPanelArea*>(w))
+      return panel->Database() ? panel->Database()->Rows() : nullptr;
+  return nullptr;
 }
 
 }  // namespace dorvanel

@@ -16,6 +16,8 @@
 namespace dorvanel {
 
 class TMemIni;
+class TOpenDatabase;
+class TTelBase;
 
 // An input-output field as the window sees it.
 class TOutputField {
@@ -32,6 +34,11 @@ class TPanelArea : public QFrame {
 
  public:
   explicit TPanelArea(QWidget* parent = nullptr);
+
+  // The database whose rows and catalogue the controls work on; nullptr
+  // (the start) is none. It outlives the panel.
+  TOpenDatabase* Database() const { return db_; }
+  void SetDatabase(TOpenDatabase* db) { db_ = db; }
 
   bool EditMode() const { return editMode_; }
   virtual void SetEditMode(bool on) { editMode_ = on; }
@@ -57,8 +64,13 @@ class TPanelArea : public QFrame {
   void ScriptRequested(const std::string& script);
 
  private:
+  TOpenDatabase* db_ = nullptr;
   bool editMode_ = false;
   std::uint32_t color_;
 };
+
+// The store of the database of the panel that `control` lies on; nullptr
+// when it lies on none, or no database is open.
+TTelBase* RowsOf(const QWidget& control);
 
 }  // namespace dorvanel

@@ -5,6 +5,7 @@
 #include "FeditEx.h"
 #include "FmemoEx.h"
 #include "QtText.h"
+#include "PanelArea.h"
 #include "TelBase.h"
 
 #include <QMetaMethod>
@@ -133,13 +134,14 @@ void TScins::RestackFields() {
 // --- Free types -------------------------------------------------------------------
 
 std::string TScins::SpaceTyps() const {
-  if (!CurrentBase) return {};
+  const TTelBase* rows = RowsOf(*this);
+  if (!rows) return {};
   std::string searched;
   for (QWidget* c : Components())
     if (IsExactly<TFeditEx>(c)) searched += static_cast<TFeditEx*>(c)->Mask();
-  std::vector<std::string> names = Lines(CurrentBase->TypeNamesInUse());
+  std::vector<std::string> names = Lines(rows->TypeNamesInUse());
   for (char code : searched) {
-    auto at = std::find(names.begin(), names.end(), CurrentBase->Types().NameOf(static_cast<unsigned char>(code)));
+    auto at = std::find(names.begin(), names.end(), rows->Types().NameOf(static_cast<unsigned char>(code)));
     if (at != names.end()) names.erase(at);
   }
   std::string out;

@@ -7,6 +7,7 @@
 #include "QtText.h"
 #include "Scins.h"
 #include "SetupDialogs.h"
+#include "PanelArea.h"
 #include "TelBase.h"
 
 #include <QButtonGroup>
@@ -140,9 +141,9 @@ void TSetForm::Fill() {
   fieldColor_->SetColor(edit_.FieldColor());
   ctl3D_->setChecked(edit_.Ctl3D());
   SetItemIndex(searchMode_, edit_.SearchMode());
-  if (CurrentBase)
+  if (const TTelBase* rows = RowsOf(edit_))
     for (char code : edit_.Mask())
-      if (std::string name = CurrentBase->Types().NameOf(static_cast<unsigned char>(code)); !name.empty())
+      if (std::string name = rows->Types().NameOf(static_cast<unsigned char>(code)); !name.empty())
         AddType(lb_, ToQString(name), true);
   if (auto* panel = qobject_cast<TScins*>(edit_.parentWidget())) {
     for (const QString& name : NameLines(panel->SpaceTyps())) AddType(lb_, name, false);
@@ -159,10 +160,10 @@ void TSetForm::ShowSample() {
 void TSetForm::accept() {
   edit_.SetCaption(FromQString(ed_->text()));
   std::string mask;
-  if (CurrentBase)
+  if (const TTelBase* rows = RowsOf(edit_))
     for (int i = 0; i < lb_->count(); ++i)
       if (lb_->item(i)->checkState() == Qt::Checked)
-        if (unsigned char code = CurrentBase->Types().CodeOfName(FromQString(lb_->item(i)->text())))
+        if (unsigned char code = rows->Types().CodeOfName(FromQString(lb_->item(i)->text())))
           mask += static_cast<char>(code);
   edit_.SetMask(mask);
   if (ItemIndex(searchMode_) >= 0) edit_.SetSearchMode(static_cast<std::uint8_t>(ItemIndex(searchMode_)));

@@ -26,7 +26,7 @@
 namespace dorvanel {
 
 TSetMemoForm::TSetMemoForm(TFmemoEx& memo, TSetupDialogs& dialogs)
-    : QDialog(&memo), memo_(memo), dialogs_(dialogs), typeNames_(CurrentBase ? CurrentBase->Types().NamesOfGroup('2') : "") {
+    : QDialog(&memo), memo_(memo), dialogs_(dialogs), typeNames_(RowsOf(memo) ? RowsOf(memo)->Types().NamesOfGroup('2') : "") {
   setObjectName("SetMemoForm");
   setWindowTitle(U("Настройка"));
   Build();
@@ -35,7 +35,8 @@ TSetMemoForm::TSetMemoForm(TFmemoEx& memo, TSetupDialogs& dialogs)
 }
 
 void TSetMemoForm::Setup(TFmemoEx& memo, TSetupDialogs& dialogs) {
-  if (!CurrentBase || CurrentBase->Types().NamesOfGroup('2').empty()) {
+  const TTelBase* rows = RowsOf(memo);
+  if (!rows || rows->Types().NamesOfGroup('2').empty()) {
     if (UserMessages* messages = GetUserMessages())
       messages->MessageBox("В базе данных нет полей которые можно вывести в поле ввода-вывода"_cp,
                            "Невозможно дабавление"_cp, MessageButtons::Ok);
@@ -134,7 +135,7 @@ void TSetMemoForm::Fill() {
   SetItemIndex(types_, 0);
   const QStringList names = NameLines(typeNames_);
   for (int i = 0; i < names.size(); ++i)
-    if (std::string(1, static_cast<char>(CurrentBase->Types().CodeOfName(FromQString(names[i])))) == memo_.Mask())
+    if (std::string(1, static_cast<char>(RowsOf(memo_)->Types().CodeOfName(FromQString(names[i])))) == memo_.Mask())
       SetItemIndex(types_, i);
   readOnly_->setChecked(memo_.isReadOnly());
   ctl3D_->setChecked(memo_.Ctl3D());
@@ -153,8 +154,9 @@ void TSetMemoForm::RestoreColours() {
 
 void TSetMemoForm::accept() {
   const QStringList names = NameLines(typeNames_);
-  if (const int type = ItemIndex(types_); type >= 0 && CurrentBase)
-    memo_.SetMask(std::string(1, static_cast<char>(CurrentBase->Types().CodeOfName(FromQString(names[type])))));
+  const TTelBase* rows = RowsOf(memo_);
+  if (const int type = ItemIndex(types_); type >= 0 && rows)
+    memo_.SetMask(std::string(1, static_cast<char>(rows->Types().CodeOfName(FromQString(names[type])))));
   memo_.SetCaption(FromQString(ed_->text()));
   memo_.SetCaptionColor(captionColor_->Color());
   memo_.SetFontColor(fontColor_->Color());

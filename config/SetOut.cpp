@@ -1,6 +1,6 @@
 #include "SetOut.h"
 
-#include "BaseParams.h"
+#include "OpenDatabase.h"
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DialogParts.h"
@@ -32,9 +32,9 @@ int MaximumOf(int shown) { return shown <= 0 ? QWIDGETSIZE_MAX : shown; }
 
 }  // namespace
 
-TSetOut::TSetOut(TWindowConfig& look, QWidget& list, TSetupDialogs& dialogs, TfmEditScript& editor,
-                 QWidget* parent)
-    : QDialog(parent), look_(look), list_(list), dialogs_(dialogs), editor_(editor) {
+TSetOut::TSetOut(TOpenDatabase& db, TWindowConfig& look, QWidget& list, TSetupDialogs& dialogs,
+                 TfmEditScript& editor, QWidget* parent)
+    : QDialog(parent), db_(db), look_(look), list_(list), dialogs_(dialogs), editor_(editor) {
   setObjectName("SetOut");
   setWindowTitle(U("Укажите выводимые данные"));
   setWindowFlag(Qt::Tool);
@@ -43,9 +43,9 @@ TSetOut::TSetOut(TWindowConfig& look, QWidget& list, TSetupDialogs& dialogs, Tfm
   resize(328, 400);
 }
 
-bool TSetOut::Setup(TWindowConfig& look, QWidget& list, TSetupDialogs& dialogs, TfmEditScript& editor,
-                    QWidget* parent) {
-  TSetOut dialog(look, list, dialogs, editor, parent);
+bool TSetOut::Setup(TOpenDatabase& db, TWindowConfig& look, QWidget& list, TSetupDialogs& dialogs,
+                    TfmEditScript& editor, QWidget* parent) {
+  TSetOut dialog(db, look, list, dialogs, editor, parent);
   dialogs.Exec(dialog);
   return dialog.result() == QDialog::Accepted;
 }
@@ -66,8 +66,8 @@ void TSetOut::Build() {
   QPushButton* font = MakeButton("Шрифт...", this);
   connect(nameColor, &QPushButton::clicked, this, [this] { ChooseTypeColor(true); });
   connect(valueColor, &QPushButton::clicked, this, [this] { ChooseTypeColor(false); });
-  connect(reset, &QPushButton::clicked, this, [] {
-    if (BaseParams.TypeColors) BaseParams.TypeColors->ResetColors();
+  connect(reset, &QPushButton::clicked, this, [this] {
+    if (db_.Params().TypeColors) db_.Params().TypeColors->ResetColors();
   });
   connect(backColor, &QPushButton::clicked, this, [this] { background_->Choose(dialogs_); });
   connect(font, &QPushButton::clicked, this, [this] { dialogs_.ChooseFont(this, font_); });
@@ -149,14 +149,14 @@ QLineEdit* TSetOut::SizeBox(const char* caption) {
 }
 
 void TSetOut::Fill() {
-  if (CurrentBase) {
-    const ListVar& types = CurrentBase->Types();
-    for (const QString& shownName : NameLines(CurrentBase->TypeNamesInUse())) {
+  if (const TTelBase* rows = db_.Rows()) {
+    const ListVar& types = rows->Types();
+    for (const QString& shownName : NameLines(rows->TypeNamesInUse())) {
       // A type the catalogue no longer has comes without a name: nothing to offer.
       const unsigned char code = types.CodeOfName(FromQString(shownName));
       if (code == 0) continue;
       auto* item = new QListWidgetItem(shownName, lb_);
-      const bool shown = BaseParams.VisibleTypes.find(static_cast<char>(code)) != std::string::npos;
+      const bool shown = db_.Params().VisibleTypes.find(static_cast<char>(code)) != std::string::npos;
       item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
       item->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
     }
@@ -183,8 +183,9 @@ QString TSetOut::SelectedName() const {
 
 void TSetOut::ShowTypeColors() {
   const QString name = SelectedName();
-  if (name.isEmpty() || !BaseParams.TypeColors) return;
-  const TArColor colors = BaseParams.TypeColors->ColorOfName(FromQString(name));
+  const std::shared_ptr<TDataColor>& typeColors = db_.Params().TypeColors;
+  if (name.isEmpty() || !typeColors) return;
+  const TArColor colors = typeColors->ColorOfName(FromQString(name));
   nameSwatch_->SetColor(colors.NameColor);
   valueSwatch_->SetColor(colors.ValueColor);
 }
@@ -197,17 +198,18 @@ void TSetOut::ChooseTypeColor(bool nameColor) {
   const QString name = SelectedName();
   if (!dialogs_.ChooseColor(this, color) || name.isEmpty()) return;
   swatch->SetColor(color);
-  if (!BaseParams.TypeColors) return;
-  if (nameColor) BaseParams.TypeColors->SetNameColor(FromQString(name), color);
-  else BaseParams.TypeColors->SetValueColor(FromQString(name), color);
+  const std::shared_ptr<TDataColor>& typeColors = db_.Params().TypeColors;
+  if (!typeColors) return;
+  if (nameColor) typeColors->SetNameColor(FromQString(name), color);
+  else typeColors->SetValueColor(FromQString(name), color);
 }
 
 void TSetOut::accept() {
   std::string visible;
-  if (CurrentBase)
+  if (const TTelBase* rows = db_.Rows())
     for (int i = 0; i < lb_->count(); ++i)
       if (lb_->item(i)->checkState() == Qt::Checked)
-        visible += static_cast<char>(CurrentBase->Types().CodeOfName(FromQString(lb_->item(i)->text())));
+        visible += static_cast<char>(rows->Types().CodeOfName(FromQString(lb_->item(i)->text())));
   look_.VisibleTypes = visible;
   look_.DubleClickScript = script_;
   look_.DubleClickCaption = FromQString(edDubleClickName_->text());

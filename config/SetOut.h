@@ -2,7 +2,7 @@
 // "Укажите выводимые данные": how the results list shows rows. It edits a
 // copy of the window's look (the list's part of TWindowConfig), which the
 // caller applies when the dialog was confirmed, and the list's size limits,
-// set on "ОК". The per-type colours (and their reset) change BaseParams'
+// set on "ОК". The per-type colours (and their reset) change the database's
 // TypeColors at once and stay after "Отмена".
 
 #include "ColorSwatch.h"
@@ -18,19 +18,20 @@ class QPushButton;
 
 namespace dorvanel {
 
+class TOpenDatabase;
 class TfmEditScript;
 
 class TSetOut : public QDialog {
   Q_OBJECT
 
  public:
-  TSetOut(TWindowConfig& look, QWidget& list, TSetupDialogs& dialogs, TfmEditScript& editor,
+  TSetOut(TOpenDatabase& db, TWindowConfig& look, QWidget& list, TSetupDialogs& dialogs, TfmEditScript& editor,
           QWidget* parent = nullptr);
 
   // Creates the dialog, shows it modally; true when it was confirmed (the
   // look then holds the new settings).
-  static bool Setup(TWindowConfig& look, QWidget& list, TSetupDialogs& dialogs, TfmEditScript& editor,
-                    QWidget* parent);
+  static bool Setup(TOpenDatabase& db, TWindowConfig& look, QWidget& list, TSetupDialogs& dialogs,
+                    TfmEditScript& editor, QWidget* parent);
 
   QListWidget* lb() const { return lb_; }
   QLineEdit* edDubleClickName() const { return edDubleClickName_; }
@@ -45,6 +46,7 @@ class TSetOut : public QDialog {
   void ChooseTypeColor(bool nameColor);
   QLineEdit* SizeBox(const char* caption);
 
+  TOpenDatabase& db_;
   TWindowConfig& look_;
   QWidget& list_;
   TSetupDialogs& dialogs_;

@@ -1,6 +1,6 @@
 #include "Archive.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "Cp1251.h"
 #include "SafeSave.h"
 

@@ -1,7 +1,8 @@
 #pragma once
-// The window's part in opening and closing a database. The core calls these
-// at fixed points of OpenBase and CloseBase; the main window implements them.
-// Without a window (the command-line tool, tests) they do nothing.
+// The window's part in opening and closing a database. The open database
+// (TOpenDatabase) calls these at fixed points of Open and Close; the main
+// window implements them. Without a window (the command-line tool, tests)
+// there are none.
 
 #include <string_view>
 
@@ -17,20 +18,16 @@ class TBaseHooks {
   virtual void CloseSplash() {}
   // The results list reserves room for this many row indexes.
   virtual void ReserveResults(int /*rowCount*/) {}
-  // Loads the window configuration BaseParams.ConfigName, which also sets the
-  // window caption and the configuration's base parameters.
+  // Loads the window configuration named by the database's ConfigName, which
+  // also sets the window caption and the configuration's base parameters.
   virtual void LoadConfiguration() {}
   // The application's title := the main window's caption.
   virtual void ShowTitle() {}
-  // AppIcon has changed.
+  // The database's icon has changed.
   virtual void ApplyIcon() {}
-  // CloseBase: empty the results list, caption "Kvelt", remove the panel's
+  // Close: empty the results list, caption "Kvelt", remove the panel's
   // controls, reset the window's colours.
   virtual void ClearWindow() {}
 };
-
-// The hooks in use; SetBaseHooks(nullptr) goes back to doing nothing.
-TBaseHooks& BaseHooks();
-void SetBaseHooks(TBaseHooks* hooks);
 
 }  // namespace dorvanel

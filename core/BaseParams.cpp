@@ -5,8 +5,6 @@
 
 namespace dorvanel {
 
-TBaseParams BaseParams;
-
 namespace {
 
 // Windows-1251 names of the PARAM sections and keys.

@@ -29,7 +29,7 @@ struct TBaseParams {
   bool KeyFind = false;
   bool Noc = false;  // merge Ё/Е, Й/И, Ъ/Ь when folding
 
-  // Window configuration. VisibleTypes is a code set; OpenBase starts it with
+  // Window configuration. VisibleTypes is a code set; opening starts it with
   // every catalogue code before the configuration is loaded.
   std::string VisibleTypes;
   bool SmallCaptions = false;
@@ -37,8 +37,6 @@ struct TBaseParams {
   bool HintAll = true;
   std::shared_ptr<TDataColor> TypeColors;  // made by loading a configuration
 };
-
-extern TBaseParams BaseParams;
 
 // The PARAM fields of `params` from ini text; a missing key gives its default.
 // The window-configuration fields are left as they are.

@@ -18,8 +18,8 @@ namespace {
 
 // The one table every ListVar reads. Its entries live as long as some ListVar
 // does: a store opened before the previous one is destroyed must not lose them.
-// The vector itself is never destroyed, so a store that outlives the other
-// globals at exit (CurrentBase) still finds it.
+// The vector itself is never destroyed, so a store destroyed among the
+// statics at exit still finds it.
 std::vector<TypeEntry>& Table() {
   static auto* table = new std::vector<TypeEntry>;
   return *table;

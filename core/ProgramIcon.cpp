@@ -80,7 +80,4 @@ bool IsIconFile(std::string_view bytes) {
   return true;
 }
 
-std::string DefaultIcon = BuiltInIcon();
-std::string AppIcon = DefaultIcon;
-
 }  // namespace dorvanel

@@ -15,10 +15,4 @@ std::string BuiltInIcon();
 // lying inside it.
 bool IsIconFile(std::string_view bytes);
 
-// The program's own icon as it was at start (BuiltInIcon until the window
-// sets its own), and the application icon that the open database shows and
-// stores in ICON.
-extern std::string DefaultIcon;
-extern std::string AppIcon;
-
 }  // namespace dorvanel

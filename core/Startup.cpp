@@ -17,38 +17,37 @@ namespace {
 constexpr const char* kSection = "параметры"_cp;
 }
 
-TSettingsFile ProgramSettings;
-std::string LastBase;
-
-void SetUpProgram() {
+void SetUpProgram(TSettingsFile& settings) {
   if (::chdir(ExeFolder().c_str()) != 0)
     throw EInOutError(ExeFolder() + ": cannot make it the current folder: " + std::strerror(errno));
-  OpenProgramSettings();
+  OpenProgramSettings(settings);
 }
 
-void OpenProgramSettings(bool readOnly) {
+void OpenProgramSettings(TSettingsFile& settings, bool readOnly) {
   const std::string folder = SettingsFolder();
   // A failure shows at the first write, which reports it.
   std::error_code error;
   if (!readOnly) std::filesystem::create_directories(folder, error);
-  ProgramSettings.Open(folder + "KVELT.ini", readOnly);
+  settings.Open(folder + "KVELT.ini", readOnly);
 }
 
-std::string ArchivePassword() {
-  std::string password = ProgramSettings.ReadString(kSection, "ArchivePassword", "");
+std::string ArchivePassword(const TSettingsFile& settings) {
+  std::string password = settings.ReadString(kSection, "ArchivePassword", "");
   return Trim(password).empty() ? kDefaultArchivePassword : password;
 }
 
-void RememberLastBase() { ProgramSettings.WriteString(kSection, "Last", LastBase); }
+void RememberLastBase(TSettingsFile& settings, const std::string& path) {
+  settings.WriteString(kSection, "Last", path);
+}
 
-void LoadLastBase() { LastBase = ProgramSettings.ReadString(kSection, "Last", ""); }
+std::string LoadLastBase(const TSettingsFile& settings) { return settings.ReadString(kSection, "Last", ""); }
 
-bool TakeStartupArgument(const std::vector<std::string>& arguments) {
+std::optional<std::string> TakeStartupArgument(TSettingsFile& settings,
+                                               const std::vector<std::string>& arguments) {
   std::error_code error;
-  if (arguments.size() != 1 || !std::filesystem::is_regular_file(arguments[0], error)) return false;
-  LastBase = arguments[0];
-  RememberLastBase();
-  return true;
+  if (arguments.size() != 1 || !std::filesystem::is_regular_file(arguments[0], error)) return std::nullopt;
+  RememberLastBase(settings, arguments[0]);
+  return arguments[0];
 }
 
 }  // namespace dorvanel

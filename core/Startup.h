@@ -5,11 +5,14 @@
 // holds "Last" (the last database opened) and "ArchivePassword" (the
 // password of the stored rows).
 //
-// Paths here (LastBase, the command-line argument) are file-system paths in
-// the system's own bytes, as the file dialogs and the command line give them.
+// Paths here (the remembered database, the command-line argument) are
+// file-system paths in the system's own bytes, as the file dialogs and the
+// command line give them. The settings are an object of the program's, made
+// at its start and handed to the open database.
 
 #include "SettingsFile.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,29 +20,27 @@ namespace dorvanel {
 
 // The start of the program, before any window: ExeFolder becomes the current
 // directory, so companion programs are found by their bare names (throws
-// EInOutError when it cannot), and ProgramSettings opens. The window then
-// sets DefaultIcon to its own icon.
-void SetUpProgram();
+// EInOutError when it cannot), and `settings` opens.
+void SetUpProgram(TSettingsFile& settings);
 
-extern TSettingsFile ProgramSettings;
-// ProgramSettings on SettingsFolder() + "KVELT.ini" (the folder made when
+// `settings` on SettingsFolder() + "KVELT.ini" (the folder made when
 // missing, unless read-only).
-void OpenProgramSettings(bool readOnly = false);
+void OpenProgramSettings(TSettingsFile& settings, bool readOnly = false);
 
 // The password of the entry Base: the setting, or its default when the
 // setting is missing or blank. Never logged or shown.
-std::string ArchivePassword();
+std::string ArchivePassword(const TSettingsFile& settings);
 inline constexpr const char* kDefaultArchivePassword =
     "1122334455667788990011223344556677889900112233445";
 
-// The path of the open (or last) database; empty while none is open.
-extern std::string LastBase;
-void RememberLastBase();  // LastBase -> "Last"
-void LoadLastBase();      // "Last" -> LastBase, empty when missing
+// The database remembered as the last one opened ("Last"); empty when missing.
+void RememberLastBase(TSettingsFile& settings, const std::string& path);
+std::string LoadLastBase(const TSettingsFile& settings);
 
 // The start-up rule for the command line (the arguments after the program's
-// name): exactly one argument naming an existing file becomes LastBase and is
-// remembered at once; anything else is ignored. True when it was taken.
-bool TakeStartupArgument(const std::vector<std::string>& arguments);
+// name): exactly one argument naming an existing file is the database to
+// open, and is remembered at once; anything else is ignored (nullopt).
+std::optional<std::string> TakeStartupArgument(TSettingsFile& settings,
+                                               const std::vector<std::string>& arguments);
 
 }  // namespace dorvanel

@@ -20,8 +20,6 @@
 
 namespace dorvanel {
 
-std::unique_ptr<TTelBase> CurrentBase;
-
 namespace {
 
 constexpr char kSeparator = 0x1F;

@@ -232,7 +232,4 @@ void AppendStoredRowEnd(std::string& stream);
 // Complements every byte in place; returns how many are 0x00 afterwards.
 std::size_t InvertBuffer(char* buffer, std::size_t size);
 
-// The open database's store; empty while none is open.
-extern std::unique_ptr<TTelBase> CurrentBase;
-
 }  // namespace dorvanel

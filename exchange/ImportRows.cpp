@@ -1,7 +1,7 @@
 #include "ImportRows.h"
 
 #include "Archive.h"
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "Cp1251Literal.h"
 #include "Errors.h"
 #include "Startup.h"
@@ -70,14 +70,14 @@ ImportBatch BuildRows(const ExchangeTable& table, const std::vector<unsigned cha
 
 // The rows are read, added to and written in one opening of the archive, so
 // its lock keeps any other writer out in between.
-void ImportIntoBase(const std::string& path, const ImportBatch& batch,
+void ImportIntoBase(const TSettingsFile& settings, const std::string& path, const ImportBatch& batch,
                     const std::function<void(std::size_t, std::size_t)>& progress) {
   TTelBase store;  // the catalogue first: without it nothing is touched
   TArchive zip;
   zip.SetFileName(path);
   zip.Open();
   try {
-    zip.SetPassword(ArchivePassword());
+    zip.SetPassword(ArchivePassword(settings));
     std::string rows;
     zip.Extract(kBaseEntry, rows);
     store.LoadFromStream(rows);

@@ -15,6 +15,10 @@
 #include <utility>
 #include <vector>
 
+namespace dorvanel {
+class TSettingsFile;
+}
+
 namespace dorvanel::exchange {
 
 // One row to add: (type code, Windows-1251 value) in field order.
@@ -50,7 +54,8 @@ ImportBatch BuildRows(const ExchangeTable& table, const std::vector<unsigned cha
 // rows and the password are all read before anything is written. Throws
 // EInOutError (the file unchanged) on failure. `progress(done, total)` is
 // called as rows are added.
-void ImportIntoBase(const std::string& path, const ImportBatch& batch,
+// The archive password comes from `settings`.
+void ImportIntoBase(const TSettingsFile& settings, const std::string& path, const ImportBatch& batch,
                     const std::function<void(std::size_t, std::size_t)>& progress = {});
 
 // The summary as Windows-1251 lines, each ending in LF.

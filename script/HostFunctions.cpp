@@ -32,7 +32,7 @@ const std::string kR(1, char(pkVar));
 const std::string kRVV = std::string(1, char(pkVar)) + kVV;
 
 // The open store with its rows, or nullptr.
-const TTelBase* Base() { return CurrentBase && CurrentBase->Loaded() ? CurrentBase.get() : nullptr; }
+const TTelBase* Base() { return ScriptHost()->Rows(); }
 
 // A row argument: its value as an integer (a text that is no number raises
 // the value's conversion error); -1 when it names no row of the open store.

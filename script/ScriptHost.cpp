@@ -13,6 +13,7 @@ class TNoHost final : public TScriptHost {
   std::string OpenDialog(const std::string&, const std::string&) override { return {}; }
   std::uint32_t ShellOpen(const std::string&, const std::string&) override { return 0; }
   std::string DatabasePath() const override { return {}; }
+  const TTelBase* Rows() const override { return nullptr; }
 };
 
 TNoHost gNoHost;

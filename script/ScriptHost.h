@@ -1,7 +1,7 @@
 #pragma once
 // What only the window knows, as the host routines of scripts need it: the
-// results list's selection, the clipboard, message boxes, the file-open dialog
-// and the shell. The main window implements it; the command-line tool and the
+// open database's rows, the results list's selection, the clipboard, message
+// boxes, the file-open dialog and the shell. The main window implements it; the command-line tool and the
 // tests have their own. Without one set, the host routines see no selection
 // and show nothing.
 //
@@ -14,10 +14,15 @@
 
 namespace dorvanel {
 
+class TTelBase;
+
 class TScriptHost {
  public:
   virtual ~TScriptHost() = default;
 
+  // The rows of the open database, when they are loaded; nullptr otherwise.
+  // Valid until the host's next step outside the script.
+  virtual const TTelBase* Rows() const = 0;
   // How many items of the results list are selected.
   virtual int SelectedCount() const = 0;
   // The row index behind the results list's current item; -1 for none.

@@ -7,9 +7,9 @@
 // fields. Text is UTF-8 outside and Windows-1251 inside.
 
 #include "ToolCommands.h"
+#include "ToolSettings.h"
 
-#include "BaseFile.h"
-#include "BaseParams.h"
+#include "OpenDatabase.h"
 #include "Cp1251.h"
 #include "MemIni.h"
 #include "Startup.h"
@@ -39,24 +39,19 @@ std::string Hex(unsigned char byte) {
   return text;
 }
 
-// The program's settings are read as the program reads them, but the tool
-// never changes the remembered database.
-void UseProgramSettings() { OpenProgramSettings(/*readOnly=*/true); }
-
-void RequireDatabase(ToolArgs& args) {
+void RequireDatabase(ToolArgs& args, TOpenDatabase& db) {
   std::string path = args.TakePositional("database path");
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) throw ToolError("no database at " + path);
-  BaseArchive().SetFileName(path);
+  db.UseFile(path);
 }
 
 // The database of the command line, its base parameters read as the program
 // reads them.
-void ReadParameters(ToolArgs& args) {
-  RequireDatabase(args);
+void ReadParameters(ToolArgs& args, TOpenDatabase& db) {
+  RequireDatabase(args, db);
   args.Finish();
-  UseProgramSettings();
-  LoadBaseParams();
+  db.LoadParams();
 }
 
 void WriteOut(const std::string& text) {
@@ -198,7 +193,8 @@ std::string IniTextIn(const std::string& utf8, const std::string& what) {
 int RunLoad(ToolArgs& args) {
   const std::string path = args.TakePositional("database path");
   args.Finish();
-  UseProgramSettings();
+  TToolSettings settings;
+  TOpenDatabase db(settings);
   // All of the input is checked before the file is touched.
   std::string rows = ReadDump();
   std::error_code error;
@@ -206,11 +202,11 @@ int RunLoad(ToolArgs& args) {
   const bool created = !std::filesystem::exists(path, error);
   try {
     if (created)
-      CreateBase(path);
+      db.Create(path);
     else
-      OpenBase(path);
-    if (!CurrentBase || !CurrentBase->Loaded()) throw ToolError("cannot open " + path);
-    SaveStoredRows(std::move(rows));
+      db.Open(path);
+    if (!db.LoadedRows()) throw ToolError("cannot open " + path);
+    db.SaveStoredRows(std::move(rows));
   } catch (...) {
     if (created) std::filesystem::remove(path, error);
     throw;
@@ -219,9 +215,11 @@ int RunLoad(ToolArgs& args) {
 }
 
 int RunDump(ToolArgs& args) {
-  ReadParameters(args);
+  TToolSettings settings;
+  TOpenDatabase db(settings);
+  ReadParameters(args, db);
   TTelBase store;
-  ReadRows(store);
+  db.ReadRows(store);
   WriteOut(DumpRows(store));
   return 0;
 }
@@ -230,28 +228,30 @@ int RunDump(ToolArgs& args) {
 // stored in PARAM first.
 int RunParams(ToolArgs& args) {
   const std::optional<std::string> set = args.TakeOption("--set");
-  ReadParameters(args);
+  TToolSettings settings;
+  TOpenDatabase db(settings);
+  ReadParameters(args, db);
   if (set) {
     const TMemIni changes = StreamToIni(IniTextIn(ReadInputFile(*set, "the parameters file"), *set));
-    UpdateEntry(kParamEntry, [&](const std::string& stored) {
+    db.UpdateEntry(kParamEntry, [&](const std::string& stored) {
       TMemIni params = StreamToIni(stored);
       for (const TMemIni::Section& section : changes.Sections())
         for (const TMemIni::Key& key : section.keys) params.WriteString(section.name, key.name, key.value);
       return IniToStream(params);
     });
-    LoadBaseParams();
+    db.LoadParams();
   }
-  WriteOut(IniTextOut(IniToStream(ParamsToIni(BaseParams))));
+  WriteOut(IniTextOut(IniToStream(ParamsToIni(db.Params()))));
   return 0;
 }
 
 int RunEntries(ToolArgs& args) {
-  RequireDatabase(args);
+  TToolSettings settings;
+  TOpenDatabase db(settings);
+  RequireDatabase(args, db);
   args.Finish();
-  std::vector<std::string> names;
-  ListArchiveEntries("*", names);
   std::string out;
-  for (const std::string& name : names) out += Cp1251ToUtf8(name) + "\n";
+  for (const std::string& name : db.ListEntries("*")) out += Cp1251ToUtf8(name) + "\n";
   WriteOut(out);
   return 0;
 }
@@ -259,18 +259,22 @@ int RunEntries(ToolArgs& args) {
 namespace {
 
 int ConfigGet(ToolArgs& args) {
-  RequireDatabase(args);
+  TToolSettings settings;
+  TOpenDatabase db(settings);
+  RequireDatabase(args, db);
   const std::string name = FromUtf8(args.TakePositional("configuration name"), "the configuration name");
   args.Finish();
   std::string text;
-  const bool found = ReadEntry(kConfigPrefix + name, text);
+  const bool found = db.ReadEntry(kConfigPrefix + name, text);
   if (!found) throw ToolError("no window configuration " + Cp1251ToUtf8(name));
   WriteOut(IniTextOut(text));
   return 0;
 }
 
 int ConfigPut(ToolArgs& args) {
-  RequireDatabase(args);
+  TToolSettings settings;
+  TOpenDatabase db(settings);
+  RequireDatabase(args, db);
   const std::string name = FromUtf8(args.TakePositional("configuration name"), "the configuration name");
   const std::string file = args.TakePositional("configuration file");
   args.Finish();
@@ -280,7 +284,7 @@ int ConfigPut(ToolArgs& args) {
   if (name.back() == '\\' || name.back() == '/')
     throw ToolError("the configuration name must not end in \\ or /");
   const std::string utf8 = ReadInputFile(file, "the configuration file");
-  WriteEntry(kConfigPrefix + name, IniTextIn(utf8, file));
+  db.WriteEntry(kConfigPrefix + name, IniTextIn(utf8, file));
   return 0;
 }
 

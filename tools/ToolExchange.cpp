@@ -3,8 +3,9 @@
 // The formats and the proposed mapping are the exchange library's.
 
 #include "ToolCommands.h"
+#include "ToolSettings.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "Cp1251.h"
 #include "CsvReader.h"
 #include "ExchangeWriters.h"
@@ -79,7 +80,7 @@ int RunImport(ToolArgs& args) {
   const std::string file = args.TakePositional("file to import");
   args.Finish();
   if (header && *header != "yes" && *header != "no") throw ToolError("--header takes yes or no");
-  OpenProgramSettings(/*readOnly=*/true);
+  const TToolSettings settings;
 
   const std::string bytes = ReadWholeFile(file);
   CsvOptions csv = DetectCsv(bytes);
@@ -94,7 +95,7 @@ int RunImport(ToolArgs& args) {
     codes[ColumnNamed(table, map.column)] = map.code;
   }
   const ImportBatch batch = BuildRows(table, codes);
-  ImportIntoBase(base, batch);
+  ImportIntoBase(settings, base, batch);
   Print(MappingText(table, codes, types) + Cp1251ToUtf8(SummaryText(batch.summary)));
   return 0;
 }
@@ -107,10 +108,11 @@ int RunExport(ToolArgs& args) {
   if (vcard == csv) throw ToolError("export needs exactly one of --vcard and --csv");
   std::error_code error;
   if (!std::filesystem::is_regular_file(base, error)) throw ToolError("no database at " + base);
-  OpenProgramSettings(/*readOnly=*/true);
-  BaseArchive().SetFileName(base);
+  TToolSettings settings;
+  TOpenDatabase db(settings);
+  db.UseFile(base);
   TTelBase store;
-  ReadRows(store);
+  db.ReadRows(store);
   Print(vcard ? ExportVCard(store) : ExportCsv(store));
   return 0;
 }

@@ -3,9 +3,9 @@
 
 #include "ToolCommands.h"
 #include "ToolFind.h"
+#include "ToolSettings.h"
 
-#include "BaseFile.h"
-#include "BaseParams.h"
+#include "OpenDatabase.h"
 #include "Cp1251.h"
 #include "Search.h"
 #include "Startup.h"
@@ -31,14 +31,13 @@ std::vector<InputLine> TakeInputLines(ToolArgs& args) {
   return lines;
 }
 
-void ReadDatabase(const std::string& path, const std::optional<bool>& noc, TTelBase& store) {
+void ReadDatabase(TOpenDatabase& db, const std::string& path, const std::optional<bool>& noc, TTelBase& store) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) throw ToolError("no database at " + path);
-  BaseArchive().SetFileName(path);
-  OpenProgramSettings(/*readOnly=*/true);
-  LoadBaseParams();
-  if (noc) BaseParams.Noc = *noc;
-  ReadRows(store);
+  db.UseFile(path);
+  db.LoadParams();
+  if (noc) db.Params().Noc = *noc;
+  db.ReadRows(store);
 }
 
 int RunFind(ToolArgs& args) {
@@ -50,10 +49,12 @@ int RunFind(ToolArgs& args) {
   const std::string path = args.TakePositional("database path");
   args.Finish();
 
+  TToolSettings settings;
+  TOpenDatabase db(settings);
   TTelBase store;
-  ReadDatabase(path, noc, store);
+  ReadDatabase(db, path, noc, store);
   std::optional<SearchResult> result;
-  for (int i = 0; i < repeat; ++i) result = SearchRows(&store, BuildCriteria(lines, BaseParams.Noc));
+  for (int i = 0; i < repeat; ++i) result = SearchRows(&store, BuildCriteria(lines, db.Params().Noc));
   if (!result) throw ToolError("the rows of " + path + " could not be read");
 
   std::string out;

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace dorvanel {
+class TOpenDatabase;
 class TTelBase;
 }
 
@@ -17,9 +18,9 @@ namespace dorvanel::tool {
 // --line MODE TYPES TEXT, in the order given: the input lines of the panel.
 std::vector<InputLine> TakeInputLines(ToolArgs& args);
 
-// The rows of the database at `path` as OpenBase folds them, without the
-// parameters and settings being written back; BaseParams holds its
-// parameters afterwards, `noc` (when given) overriding its Noc.
-void ReadDatabase(const std::string& path, const std::optional<bool>& noc, TTelBase& store);
+// The rows of the database at `path` as opening folds them, without the
+// parameters and settings being written back; `db` holds its parameters
+// afterwards, `noc` (when given) overriding its Noc.
+void ReadDatabase(TOpenDatabase& db, const std::string& path, const std::optional<bool>& noc, TTelBase& store);
 
 }  // namespace dorvanel::tool

@@ -9,9 +9,9 @@
 #include "ToolCommands.h"
 #include "ToolFind.h"
 #include "ToolRun.h"
+#include "ToolSettings.h"
 
-#include "BaseFile.h"
-#include "BaseParams.h"
+#include "OpenDatabase.h"
 #include "Cp1251.h"
 #include "MemIni.h"
 #include "PrintText.h"
@@ -31,9 +31,9 @@ namespace dorvanel::tool {
 namespace {
 
 // The window configuration the database opens with; empty when it has none.
-TMemIni OpeningConfiguration() {
+TMemIni OpeningConfiguration(TOpenDatabase& db) {
   std::string text;
-  ReadEntry(kConfigPrefix + BaseParams.ConfigName, text);
+  db.ReadEntry(kConfigPrefix + db.Params().ConfigName, text);
   return StreamToIni(text);
 }
 
@@ -56,16 +56,18 @@ int RunPrint(ToolArgs& args) {
   args.Finish();
   if (!pdf || pdf->empty()) throw ToolError("--pdf OUT.pdf is required");
 
+  TToolSettings settings;
+  TOpenDatabase db(settings);
   TTelBase store;
-  ReadDatabase(path, std::nullopt, store);
-  const std::optional<SearchResult> found = SearchRows(&store, BuildCriteria(lines, BaseParams.Noc));
+  ReadDatabase(db, path, std::nullopt, store);
+  const std::optional<SearchResult> found = SearchRows(&store, BuildCriteria(lines, db.Params().Noc));
   if (!found) throw ToolError("the rows of " + path + " could not be read");
   if (found->MaskError) throw ToolError(Cp1251ToUtf8(found->Status));
   if (found->Rows.empty()) throw ToolError("no rows found: nothing printed, " + *pdf + " not written");
 
   TWindowConfig defaults;
   defaults.VisibleTypes = store.Types().AllCodes();
-  const TWindowConfig window = ReadWindowConfig(OpeningConfiguration(), defaults);
+  const TWindowConfig window = ReadWindowConfig(OpeningConfiguration(db), defaults);
 
   OffscreenApplication();
   QPrinter printer(QPrinter::HighResolution);
@@ -78,7 +80,7 @@ int RunPrint(ToolArgs& args) {
     failed = true;
   });
   TTxtPrinter tp(&surface);
-  Printing(tp, PrintTextOfRows(store, found->Rows, window.VisibleTypes), ListFontOf(window), path, BaseParams);
+  Printing(tp, PrintTextOfRows(store, found->Rows, window.VisibleTypes), ListFontOf(window), path, db.Params());
   std::printf("%zu rows, %d pages\n", found->Rows.size(), surface.Pages());
   return failed ? 1 : 0;
 }

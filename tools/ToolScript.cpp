@@ -3,8 +3,9 @@
 // answered by the terminal instead of the window.
 
 #include "ToolCommands.h"
+#include "ToolSettings.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "BaseParams.h"
 #include "Cp1251.h"
 #include "Disassembler.h"
@@ -70,8 +71,10 @@ bool Spawn(const std::string& program, const std::vector<std::string>& arguments
 // dialog, a clipboard that lasts for the run, the selection of --row.
 class TTerminalHost final : public TScriptHost {
  public:
-  TTerminalHost(int row, std::string database) : row_(row), database_(std::move(database)) {}
+  TTerminalHost(int row, std::string database, const TTelBase* rows)
+      : row_(row), database_(std::move(database)), rows_(rows) {}
 
+  const TTelBase* Rows() const override { return rows_; }
   int SelectedCount() const override { return row_ >= 0 ? 1 : 0; }
   int CurrentItemRow() const override { return row_; }
   void SetClipboardText(const std::string& text) override { clipboard_ = text; }
@@ -88,6 +91,7 @@ class TTerminalHost final : public TScriptHost {
  private:
   int row_;
   std::string database_;
+  const TTelBase* rows_;
   std::string clipboard_;
 };
 
@@ -134,18 +138,17 @@ int Guarded(Step step) {
   }
 }
 
-// The rows of a database as CurrentBase, read without changing the file (the
-// program's settings give the archive password); its full name for
-// PATHTHISBASE.
-std::string UseDatabase(const std::string& path) {
+// The rows of a database for the script, read into `store` without changing
+// the file (the program's settings give the archive password); its full name
+// for PATHTHISBASE.
+std::string UseDatabase(const std::string& path, TTelBase& store) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) throw ToolError("no database at " + path);
-  OpenProgramSettings(/*readOnly=*/true);
-  BaseArchive().SetFileName(path);
-  LoadBaseParams();
-  auto store = std::make_unique<TTelBase>();
-  ReadRows(*store);
-  CurrentBase = std::move(store);
+  TToolSettings settings;
+  TOpenDatabase db(settings);
+  db.UseFile(path);
+  db.LoadParams();
+  db.ReadRows(store);
   return ScriptName(std::filesystem::absolute(path, error).string());
 }
 
@@ -180,8 +183,13 @@ int RunScript(ToolArgs& args) {
   args.Finish();
   const int selected = row ? ParseNumber(*row, 0, INT_MAX, "--row") : -1;
   const int limit = seconds ? ParseNumber(*seconds, 1, 1000000, "--max-seconds") : 0;
-  const std::string database = base ? UseDatabase(*base) : std::string();
-  TTerminalHost host(selected, database);
+  std::unique_ptr<TTelBase> store;
+  std::string database;
+  if (base) {
+    store = std::make_unique<TTelBase>();
+    database = UseDatabase(*base, *store);
+  }
+  TTerminalHost host(selected, database, store && store->Loaded() ? store.get() : nullptr);
   TToolEngine engine(host);
   std::optional<TRunDeadline> deadline;
   if (limit) deadline.emplace(limit);
@@ -201,7 +209,7 @@ namespace {
 int WriteCompiled(ToolArgs& args, std::string (*render)(const std::string& stream)) {
   const std::string file = args.TakePositional("script file");
   args.Finish();
-  TTerminalHost host(-1, {});
+  TTerminalHost host(-1, {}, nullptr);
   TToolEngine engine(host);
   std::string out;
   const int status = Guarded([&] { out = render(LoadScript(file).Compile()); });

@@ -1,7 +1,7 @@
 #include "Communication.h"
 
 #include "Archive.h"
-#include "BaseParams.h"
+#include "OpenDatabase.h"
 #include "Dialogs.h"
 #include "Errors.h"
 #include "MainForm.h"
@@ -29,8 +29,6 @@
 
 namespace dorvanel {
 namespace {
-
-bool BaseLoaded() { return CurrentBase && CurrentBase->Loaded(); }
 
 // A program path of the base parameters (Windows-1251, "\" or "/") as the
 // file system names it.
@@ -73,22 +71,24 @@ std::string ReadExisting(const std::filesystem::path& path) {
 
 }  // namespace
 
-TProgramStart PrepareVentaFax(const std::string& number, int row) {
-  if (!BaseParams.UseVentaFax) return {BaseParams.FaxProgram, {}};
-  const std::filesystem::path path = FsPath(BaseParams.FaxProgram).parent_path() / "ventafax.ini";
-  const bool known = CurrentBase && row >= 0 && row < CurrentBase->RowCount();
+TProgramStart PrepareVentaFax(const TOpenDatabase& db, const std::string& number, int row) {
+  const TBaseParams& params = db.Params();
+  if (!params.UseVentaFax) return {params.FaxProgram, {}};
+  const std::filesystem::path path = FsPath(params.FaxProgram).parent_path() / "ventafax.ini";
+  const TTelBase* rows = db.Rows();
+  const bool known = rows && row >= 0 && row < rows->RowCount();
   try {
     // The fax program's own keys of the file stay as they are.
     TMemIni ini = StreamToIni(ReadExisting(path));
     ini.WriteString("History", "LastPhoneNumber", number);
-    ini.WriteString("History", "LastCompany", known ? CurrentBase->FieldValues(row, kCompanyCode, true) : "");
-    ini.WriteString("History", "LastAbonent", known ? CurrentBase->RowTextOfTypes(row, kContactCodes, false) : "");
+    ini.WriteString("History", "LastCompany", known ? rows->FieldValues(row, kCompanyCode, true) : "");
+    ini.WriteString("History", "LastAbonent", known ? rows->RowTextOfTypes(row, kContactCodes, false) : "");
     ReplaceFileAtomically(path.string(), IniToStream(ini));
   } catch (const std::exception& error) {  // the run time's own read errors as well
     throw EInOutError("Не удалось записать файл для VentaFax, факс не отправлен:\n"_cp +
                       ScriptName(path.string()) + "\n" + ScriptName(error.what()));
   }
-  return {BaseParams.FaxProgram, "/s"};
+  return {params.FaxProgram, "/s"};
 }
 
 TCommunication::TCommunication(TMainForm& form, TDialogs& dialogs)
@@ -119,11 +119,12 @@ void TCommunication::AttachMenus(QToolBar& bar) {
 
 void TCommunication::FillContactMenu(QMenu* menu, unsigned char code, ItemHandler handler) {
   menu->clear();
-  if (!CurrentBase) return;
+  const TTelBase* rows = form_.Database().Rows();
+  if (!rows) return;
   for (int row : SelectedRows(*form_.lb1())) {
-    if (row < 0 || row >= CurrentBase->RowCount() || CurrentBase->CountFields(row, code) == 0) continue;
+    if (row < 0 || row >= rows->RowCount() || rows->CountFields(row, code) == 0) continue;
     std::vector<std::string> values;
-    CurrentBase->ValuesOfTypes(row, std::string(1, static_cast<char>(code)), values);
+    rows->ValuesOfTypes(row, std::string(1, static_cast<char>(code)), values);
     for (const std::string& value : values) {
       QString caption = ToQString(value);
       // "&" stays a character: the caption is the number or address itself.
@@ -144,50 +145,52 @@ bool TCommunication::OfferParameters(const char* question) {
 }
 
 void TCommunication::tbFoneClick() {
-  if (!BaseLoaded()) return;
-  if (Blank(BaseParams.PhoneProgram) &&
+  if (!form_.Database().LoadedRows()) return;
+  const TBaseParams& params = form_.Database().Params();
+  if (Blank(params.PhoneProgram) &&
       !OfferParameters("Вы не указали путь к программе набора номера!\nХотите указать путь?"_cp))
     return;
-  if (FileExists(BaseParams.PhoneProgram)) {
-    Start({BaseParams.PhoneProgram, {}});
+  if (FileExists(params.PhoneProgram)) {
+    Start({params.PhoneProgram, {}});
     return;
   }
   if (OfferParameters("Указан неправельный путь к программе набора номера!\nХотите изменить путь?"_cp))
-    Start({BaseParams.PhoneProgram, {}});  // the new path is not checked again
+    Start({params.PhoneProgram, {}});  // the new path is not checked again
 }
 
 void TCommunication::tbFaxClick() {
-  if (!BaseLoaded()) return;
-  if (Blank(BaseParams.FaxProgram) &&
+  if (!form_.Database().LoadedRows()) return;
+  const TBaseParams& params = form_.Database().Params();
+  if (Blank(params.FaxProgram) &&
       !OfferParameters("Вы не указали путь к программе работы с факсами!\nХотите указать путь?"_cp))
     return;
-  if (!FileExists(BaseParams.FaxProgram) &&
+  if (!FileExists(params.FaxProgram) &&
       !OfferParameters("Указан неправельный путь к программе работы с факсами!\nХотите изменить путь?"_cp))
     return;
   FillContactMenu(mnFax_, kFaxCode, &TCommunication::GoFaxClick);
   const QList<QAction*> items = mnFax_->actions();
   if (items.size() == 1) StartFax(FromQString(ItemValue(*items[0])), ItemRow(*items[0]));
-  else if (items.empty()) Start({BaseParams.FaxProgram, {}});
+  else if (items.empty()) Start({params.FaxProgram, {}});
   // With several numbers the user picks one from the drop-down menu.
 }
 
 void TCommunication::GoFaxClick(const QAction& item) { StartFax(FromQString(ItemValue(item)), ItemRow(item)); }
 
-void TCommunication::StartFax(const std::string& number, int row) { Start(PrepareVentaFax(number, row)); }
+void TCommunication::StartFax(const std::string& number, int row) { Start(PrepareVentaFax(form_.Database(), number, row)); }
 
 void TCommunication::tbEmailClick() {
-  if (!BaseLoaded()) return;
+  if (!form_.Database().LoadedRows()) return;
   FillContactMenu(mnEmail_, kEmailCode, &TCommunication::GoEmailClick);
   QStringList addresses;
   for (const QAction* item : mnEmail_->actions()) addresses << ItemValue(*item);
-  const QString attachment = ToQString(BaseParams.MailAttachment);
+  const QString attachment = ToQString(form_.Database().Params().MailAttachment);
   ShellOpen("mailto:" + addresses.join(u';') + "?\"" + attachment + "\"", QString());
 }
 
 void TCommunication::GoEmailClick(const QAction& item) { ShellOpen("mailto:" + ItemValue(item), QString()); }
 
 void TCommunication::tbWebClick() {
-  if (!BaseLoaded()) return;
+  if (!form_.Database().LoadedRows()) return;
   FillContactMenu(mnWeb_, kWebCode, &TCommunication::GoWebClick);
   const QList<QAction*> items = mnWeb_->actions();
   if (items.size() == 1) GoWebClick(*items[0]);

@@ -15,6 +15,7 @@ class QToolBar;
 namespace dorvanel {
 
 class TDialogs;
+class TOpenDatabase;
 class TMainForm;
 
 // Field type codes the actions rely on.
@@ -30,12 +31,12 @@ struct TProgramStart {
   std::string parameters;
 };
 
-// The fax program to start for `number` of row `row` of CurrentBase. With
+// The fax program to start for `number` of row `row` of `db`. With
 // UseVentaFax on, the number, the row's company and contact person are first
 // written to section "History" of "ventafax.ini" in the fax program's folder
 // and the program gets "/s"; a file that cannot be written raises
 // EInOutError, so nothing is started.
-TProgramStart PrepareVentaFax(const std::string& number, int row);
+TProgramStart PrepareVentaFax(const TOpenDatabase& db, const std::string& number, int row);
 
 class TCommunication : public QObject {
  public:

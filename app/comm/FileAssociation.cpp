@@ -73,8 +73,8 @@ QByteArray DesktopEntry(const QString& program, const QString& iconPath) {
 
 QByteArray IconPng() {
   QPixmap icon;
-  icon.loadFromData(reinterpret_cast<const uchar*>(DefaultIcon.data()), static_cast<uint>(DefaultIcon.size()),
-                    "ICO");
+  const std::string builtIn = BuiltInIcon();
+  icon.loadFromData(reinterpret_cast<const uchar*>(builtIn.data()), static_cast<uint>(builtIn.size()), "ICO");
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);

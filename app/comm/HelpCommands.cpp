@@ -5,7 +5,7 @@
 #include "ExeFolder.h"
 #include "QtText.h"
 #include "ShellOpen.h"
-#include "Startup.h"
+#include "SettingsFile.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,8 +18,8 @@ namespace {
 
 QString InProgramFolder(const char* name) { return QFile::decodeName(ExeFolder().c_str()) + name; }
 
-QString Setting(const char* key, const char* def) {
-  return ToQString(ProgramSettings.ReadString("параметры"_cp, key, def));
+QString Setting(const TSettingsFile& settings, const char* key, const char* def) {
+  return ToQString(settings.ReadString("параметры"_cp, key, def));
 }
 
 }  // namespace
@@ -27,21 +27,21 @@ QString Setting(const char* key, const char* def) {
 QString HelpPagePath() { return InProgramFolder("help/index.htm"); }
 void OpenHelpPage() { ShellOpen(HelpPagePath(), QString()); }
 
-QString HomePage() { return Setting("HomePage", kDefaultHomePage); }
-QString ProgramPage() { return Setting("ProgramPage", kDefaultProgramPage); }
-void OpenHomePage() { ShellOpen(HomePage(), QString()); }
-void OpenProgramPage() { ShellOpen(ProgramPage(), QString()); }
+QString HomePage(const TSettingsFile& settings) { return Setting(settings, "HomePage", kDefaultHomePage); }
+QString ProgramPage(const TSettingsFile& settings) { return Setting(settings, "ProgramPage", kDefaultProgramPage); }
+void OpenHomePage(const TSettingsFile& settings) { ShellOpen(HomePage(settings), QString()); }
+void OpenProgramPage(const TSettingsFile& settings) { ShellOpen(ProgramPage(settings), QString()); }
 
-void OpenBaseWebFile() { ShellOpen(ToQString(BaseParams.vWWWFile), QString()); }
+void OpenBaseWebFile(const TBaseParams& params) { ShellOpen(ToQString(params.vWWWFile), QString()); }
 
 QString TypeEditorPath() { return InProgramFolder("Fenwaldrix"); }
 bool TypeEditorPresent() { return QFileInfo::exists(TypeEditorPath()); }
 void StartTypeEditor() { ShellOpen(TypeEditorPath(), QString()); }
 
-void ShowAbout(QWidget* parent, TDialogs& dialogs) {
+void ShowAbout(QWidget* parent, TDialogs& dialogs, const std::string& databasePath) {
   // As the shell's About box reads its application text: the part before
   // "#" is the title, the part after it the text.
-  const QString name = QFileInfo(QFile::decodeName(LastBase.c_str())).completeBaseName();
+  const QString name = QFileInfo(QFile::decodeName(databasePath.c_str())).completeBaseName();
   const QString application = name + " # Tresmoda.";
   const qsizetype mark = application.indexOf(u'#');
   QMessageBox box(parent);

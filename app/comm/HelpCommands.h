@@ -5,36 +5,41 @@
 
 #include <QString>
 
+#include <string>
+
 class QWidget;
 
 namespace dorvanel {
 
+struct TBaseParams;
 class TDialogs;
+class TSettingsFile;
 
 // The help page beside the executables: ExeFolder + "help/index.htm".
 QString HelpPagePath();
 void OpenHelpPage();
 
 // The maker's home page and the page of this program: the settings
-// "HomePage" and "ProgramPage" of section "параметры" of KVELT.ini, or the
-// defaults below.
+// "HomePage" and "ProgramPage" of section "параметры" of the program's
+// settings (KVELT.ini), or the defaults below.
 inline constexpr const char* kDefaultHomePage = "https://dorvanel.example.org/";
 inline constexpr const char* kDefaultProgramPage = "https://dorvanel.example.org/programs/";
-QString HomePage();
-QString ProgramPage();
-void OpenHomePage();
-void OpenProgramPage();
+QString HomePage(const TSettingsFile& settings);
+QString ProgramPage(const TSettingsFile& settings);
+void OpenHomePage(const TSettingsFile& settings);
+void OpenProgramPage(const TSettingsFile& settings);
 
 // The address in vWWWFile (the "Текущей Базы Данных" update).
-void OpenBaseWebFile();
+void OpenBaseWebFile(const TBaseParams& params);
 
 // The field-type editor "Fenwaldrix" in the program folder.
 QString TypeEditorPath();
 bool TypeEditorPresent();
 void StartTypeEditor();
 
-// "О программе...": the open (or last) database's name in the title, the
-// maker's name as the text, and the application's current icon.
-void ShowAbout(QWidget* parent, TDialogs& dialogs);
+// "О программе...": the name of the database at `databasePath` (the open or
+// last one) in the title, the maker's name as the text, and the
+// application's current icon.
+void ShowAbout(QWidget* parent, TDialogs& dialogs, const std::string& databasePath);
 
 }  // namespace dorvanel

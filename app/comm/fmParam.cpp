@@ -1,6 +1,6 @@
 #include "comm/fmParam.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "BaseParams.h"
 #include "Dialogs.h"
 #include "Errors.h"
@@ -274,7 +274,7 @@ QWidget* TfmParam::BuildAssociation() {
 }
 
 void TfmParam::LoadControls() {
-  const TBaseParams& p = BaseParams;
+  const TBaseParams& p = form_.Database().Params();
   C1_->setChecked(p.PrintFixError);
   cbDubCol_->setChecked(p.PrintTwoColumns);
   edFone_->setText(ToQString(p.PhoneProgram));
@@ -333,27 +333,28 @@ void TfmParam::SpeedButton1Click() {
   if (!IsIconFile(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))) ||
       !QPixmap().loadFromData(bytes, "ICO"))
     return;
-  AppIcon = bytes.toStdString();
+  form_.Database().SetIcon(bytes.toStdString());
   form_.ApplyIcon();
 }
 
 void TfmParam::SpeedButton2Click() {
-  AppIcon = DefaultIcon;
+  form_.Database().SetIcon(BuiltInIcon());
   form_.ApplyIcon();
 }
 
 void TfmParam::SpeedButton3Click() {
   const QString path = dialogs_.OpenFile(this, U("Точечные рисунки (*.bmp);;Все файлы (*)"), QString());
-  if (!path.isEmpty()) WriteEntry(kPictureEntry, ReadFile(path));
+  if (!path.isEmpty()) form_.Database().WriteEntry(kPictureEntry, ReadFile(path));
 }
 
-void TfmParam::SpeedButton4Click() { DeleteEntry(kPictureEntry); }
+void TfmParam::SpeedButton4Click() { form_.Database().DeleteEntry(kPictureEntry); }
 
 void TfmParam::Button1Click() { RegisterAlzAssociation(QCoreApplication::applicationFilePath()); }
 
 void TfmParam::btOKClick() {
-  RequireWritableBase();  // the dialog stays open with what was typed
-  TBaseParams& p = BaseParams;
+  TOpenDatabase& db = form_.Database();
+  db.RequireWritable();  // the dialog stays open with what was typed
+  TBaseParams& p = db.Params();
   p.vBaseName = FromQString(edName_->text());
   p.vWWWFile = FromQString(edWWWfile_->text());
   p.PrintFixError = C1_->isChecked();
@@ -365,9 +366,9 @@ void TfmParam::btOKClick() {
   p.KeyFind = rgKeyFind_->checkedId() == 1;
   p.PrintTwoColumns = cbDubCol_->isChecked();
   p.Noc = cbNoc_->isChecked();
-  form_.setWindowTitle(DatabaseCaption());
+  form_.setWindowTitle(DatabaseCaption(db));
   form_.SetFormBorderStyle(rgBorderStyle_->checkedId());
-  SaveBaseParams();
+  db.SaveParams();
   accept();
 }
 

@@ -1,6 +1,6 @@
 #include "Editor.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "Dialogs.h"
 #include "EditPanel.h"
 #include "FieldGridModel.h"
@@ -48,8 +48,8 @@ void SetHint(QAction* action, const char* hint) {
 
 }  // namespace
 
-TEditor::TEditor(TDialogs& dialogs, TTelBase& base, QWidget* owner)
-    : QWidget(owner, Qt::Window), dialogs_(dialogs), base_(base) {
+TEditor::TEditor(TDialogs& dialogs, TOpenDatabase& db, QWidget* owner)
+    : QWidget(owner, Qt::Window), dialogs_(dialogs), db_(db), base_(*db.Rows()) {
   setObjectName("Editor");
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(U("Редактор базы."));
@@ -298,7 +298,7 @@ void TEditor::Save() {
     emit RowsChanged(true);
   }
   try {
-    SaveRows();
+    db_.SaveRows();
   } catch (const EReadOnlyBase&) {
     dialogs_.Error(this, ToQString(EReadOnlyBase::UserText()));
   } catch (const std::exception& error) {

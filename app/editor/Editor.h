@@ -26,6 +26,7 @@ class TDialogs;
 class TEditPanel;
 class TFieldGridModel;
 class TLinkLabel;
+class TOpenDatabase;
 class TRowList;
 class TTelBase;
 
@@ -33,7 +34,9 @@ class TEditor : public QWidget {
   Q_OBJECT
 
  public:
-  TEditor(TDialogs& dialogs, TTelBase& base, QWidget* owner);
+  // Edits the store of `db`, which must have one; the owner deletes the
+  // editor before that store goes (TBaseHooks::ClearWindow).
+  TEditor(TDialogs& dialogs, TOpenDatabase& db, QWidget* owner);
   ~TEditor() override;
 
   // Selects `row` in the row list and loads it as a click on it would.
@@ -78,6 +81,7 @@ class TEditor : public QWidget {
   void Browse();
 
   TDialogs& dialogs_;
+  TOpenDatabase& db_;
   TTelBase& base_;
   TWorkingCopy copy_;
   QAction* stSave_ = nullptr;

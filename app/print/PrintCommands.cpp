@@ -1,6 +1,6 @@
 #include "PrintCommands.h"
 
-#include "BaseParams.h"
+#include "OpenDatabase.h"
 #include "DataListBox.h"
 #include "Dialogs.h"
 #include "PS.h"
@@ -25,8 +25,6 @@
 namespace dorvanel {
 namespace {
 
-bool BaseLoaded() { return CurrentBase && CurrentBase->Loaded(); }
-
 // The print dialog's button that shows the pages before they are printed.
 const char* const kPreviewCaption = "Просмотр...";
 
@@ -45,8 +43,10 @@ TPrintFont FontOf(const TDataListBox& list) {
 
 }  // namespace
 
-TPrintCommands::TPrintCommands(QWidget& window, TDialogs& dialogs, TDataListBox& list, Guard guard)
-    : window_(window),
+TPrintCommands::TPrintCommands(TOpenDatabase& db, QWidget& window, TDialogs& dialogs, TDataListBox& list,
+                               Guard guard)
+    : db_(db),
+      window_(window),
       dialogs_(dialogs),
       list_(list),
       guard_(std::move(guard)),
@@ -92,7 +92,7 @@ std::vector<int> TPrintCommands::SelectedRows() const {
 }
 
 std::string TPrintCommands::TextOf(const std::vector<int>& rows) const {
-  return PrintTextOfRows(*CurrentBase, rows, BaseParams.VisibleTypes);
+  return PrintTextOfRows(*db_.Rows(), rows, db_.Params().VisibleTypes);
 }
 
 void TPrintCommands::Printing(const std::string& text) {
@@ -102,13 +102,13 @@ void TPrintCommands::Printing(const std::string& text) {
 
 void TPrintCommands::PrintOn(TQtPrintSurface& surface, const std::string& text) {
   tp_->Printer = &surface;
-  dorvanel::Printing(*tp_, text, FontOf(list_), LastBase, BaseParams);
+  dorvanel::Printing(*tp_, text, FontOf(list_), db_.Path(), db_.Params());
 }
 
 void TPrintCommands::nPrintClick() {
-  if (!BaseLoaded()) return;
+  if (!db_.LoadedRows()) return;
   // The dialog names a PDF file after the job.
-  Printer().setDocName(ToQString(PrintTitle(LastBase)));
+  Printer().setDocName(ToQString(PrintTitle(db_.Path())));
   QPrintDialog dialog(&Printer(), &window_);
   bool preview = false;
   // The preview shows the pages on the printer and settings the dialog has
@@ -145,16 +145,17 @@ void TPrintCommands::ShowPreview(const std::string& text) {
 }
 
 void TPrintCommands::PrintAllExecute() {
-  if (BaseLoaded()) Printing(TextOf(AllRows()));
+  if (db_.LoadedRows()) Printing(TextOf(AllRows()));
 }
 
 void TPrintCommands::PrintSelectExecute() {
-  if (BaseLoaded()) Printing(TextOf(SelectedRows()));
+  if (db_.LoadedRows()) Printing(TextOf(SelectedRows()));
 }
 
 void TPrintCommands::AddPrintExecute() {
-  if (!BaseLoaded()) return;
-  for (int row : SelectedRows()) ps_->AddLine(PrintLine(*CurrentBase, row, BaseParams.VisibleTypes));
+  const TTelBase* rows = db_.LoadedRows();
+  if (!rows) return;
+  for (int row : SelectedRows()) ps_->AddLine(PrintLine(*rows, row, db_.Params().VisibleTypes));
   ps_->show();
   ps_->raise();
 }

@@ -16,6 +16,7 @@ namespace dorvanel {
 
 class TDataListBox;
 class TDialogs;
+class TOpenDatabase;
 class TPS;
 class TQtPrintSurface;
 class TTxtPrinter;
@@ -26,7 +27,8 @@ class TPrintCommands {
   // error box (the main window's guard).
   using Guard = std::function<void(const std::function<void()>&)>;
 
-  TPrintCommands(QWidget& window, TDialogs& dialogs, TDataListBox& list, Guard guard);
+  // Prints the rows of `db` that `list` shows; both outlive the commands.
+  TPrintCommands(TOpenDatabase& db, QWidget& window, TDialogs& dialogs, TDataListBox& list, Guard guard);
   ~TPrintCommands();
 
   void nPrintClick();          // "Печать...": the print dialog, which offers a preview
@@ -50,6 +52,7 @@ class TPrintCommands {
   void ShowPreview(const std::string& text);
   std::function<void(const std::string&, const std::string&)> ErrorSink();
 
+  TOpenDatabase& db_;
   QWidget& window_;
   TDialogs& dialogs_;
   TDataListBox& list_;

@@ -1,6 +1,6 @@
 #include "DataItemDelegate.h"
 
-#include "BaseParams.h"
+#include "OpenDatabase.h"
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "QtText.h"
@@ -44,22 +44,22 @@ void TDataItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   painter->save();
   painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
   int row = model_.RowAt(index.row());
-  const TTelBase* base = CurrentBase.get();
-  if (base && row >= 0 && row < base->RowCount()) PaintFields(*painter, option, *base, row);
+  const TTelBase* base = db_ ? db_->Rows() : nullptr;
+  if (base && row >= 0 && row < base->RowCount()) PaintFields(*painter, option, *base, row, db_->Params());
   painter->restore();
 }
 
 // The row's fields of the visible types in row order (what FieldsOfTypes
 // gives, read in place): short name, value, the width of a space.
 void TDataItemDelegate::PaintFields(QPainter& painter, const QStyleOptionViewItem& option,
-                                    const TTelBase& base, int row) const {
+                                    const TTelBase& base, int row, const TBaseParams& params) const {
   static const TDataColor kDefaultColors;
-  const TDataColor& typeColors = BaseParams.TypeColors ? *BaseParams.TypeColors : kDefaultColors;
-  const std::string& visible = BaseParams.VisibleTypes;
+  const TDataColor& typeColors = params.TypeColors ? *params.TypeColors : kDefaultColors;
+  const std::string& visible = params.VisibleTypes;
   bool selected = option.state & QStyle::State_Selected;
   QFont valueFont = option.font;
   QFont nameFont = valueFont;
-  if (BaseParams.SmallCaptions) nameFont.setPointSizeF(valueFont.pointSizeF() - 2);
+  if (params.SmallCaptions) nameFont.setPointSizeF(valueFont.pointSizeF() - 2);
   int spaceWidth = QFontMetrics(valueFont).horizontalAdvance(u' ');
   const QRect& rect = option.rect;
   int x = rect.left();

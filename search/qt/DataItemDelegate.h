@@ -9,6 +9,8 @@
 
 namespace dorvanel {
 
+struct TBaseParams;
+class TOpenDatabase;
 class TRowIndexModel;
 class TTelBase;
 
@@ -17,6 +19,9 @@ class TDataItemDelegate : public QStyledItemDelegate {
 
  public:
   TDataItemDelegate(const TRowIndexModel& model, QObject* parent);
+
+  // The database whose rows the items name (TDataListBox::SetDatabase).
+  void SetDatabase(const TOpenDatabase* db) { db_ = db; }
 
   void SetShowTypeNames(bool on) { showTypeNames_ = on; }
   bool ShowTypeNames() const { return showTypeNames_; }
@@ -29,10 +34,11 @@ class TDataItemDelegate : public QStyledItemDelegate {
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
  private:
-  void PaintFields(QPainter& painter, const QStyleOptionViewItem& option, const TTelBase& base,
-                   int row) const;
+  void PaintFields(QPainter& painter, const QStyleOptionViewItem& option, const TTelBase& base, int row,
+                   const TBaseParams& params) const;
 
   const TRowIndexModel& model_;
+  const TOpenDatabase* db_ = nullptr;
   bool showTypeNames_ = true;
   int itemHeight_ = 16;
 };

@@ -1,6 +1,6 @@
 #include "DataListBox.h"
 
-#include "BaseParams.h"
+#include "OpenDatabase.h"
 #include "ColorValue.h"
 #include "DataItemDelegate.h"
 #include "QtText.h"
@@ -105,19 +105,24 @@ void TDataListBox::SetBackgroundColor(std::uint32_t color) {
   setPalette(p);
 }
 
+void TDataListBox::SetDatabase(const TOpenDatabase* db) {
+  db_ = db;
+  delegate_->SetDatabase(db);
+}
+
 QString TDataListBox::ItemText(int row) const {
-  const TTelBase* base = CurrentBase.get();
+  const TTelBase* base = db_ ? db_->Rows() : nullptr;
   if (!base || row < 0 || row >= base->RowCount()) return {};
-  return ToQString(base->RowTextOfTypes(row, BaseParams.VisibleTypes, ShowTypeNames())).simplified();
+  return ToQString(base->RowTextOfTypes(row, db_->Params().VisibleTypes, ShowTypeNames())).simplified();
 }
 
 std::string TDataListBox::HintOfItem(int item) const {
-  const TTelBase* base = CurrentBase.get();
+  const TTelBase* base = db_ ? db_->Rows() : nullptr;
   if (!base || item < 0 || item >= ItemCount()) return {};
   int row = RowAt(item);
   if (row < 0 || row >= base->RowCount()) return {};
-  if (BaseParams.HintAll) return base->RowText(row, true, "-", "\r\n");
-  return base->RowTextOfTypes(row, BaseParams.VisibleTypes, true);
+  if (db_->Params().HintAll) return base->RowText(row, true, "-", "\r\n");
+  return base->RowTextOfTypes(row, db_->Params().VisibleTypes, true);
 }
 
 void TDataListBox::RunDoubleClickScript() { emit ScriptRequested(dubleClickScript_); }
@@ -150,7 +155,7 @@ void TDataListBox::UpdateHint(const QPoint& pos, const QPoint& globalPos) {
   QString longHint = hint_.isEmpty() ? statusTip() : QString(hint_).replace(QLatin1String("\n"), QLatin1String("  "));
   QStatusTipEvent tip(longHint);
   QCoreApplication::sendEvent(this, &tip);
-  if (BaseParams.HintConst) ShowHint(globalPos);
+  if (db_ && db_->Params().HintConst) ShowHint(globalPos);
 }
 
 void TDataListBox::ShowHint(const QPoint& globalPos) {

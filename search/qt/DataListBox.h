@@ -1,7 +1,8 @@
 #pragma once
-// The results list: a virtual list of row indexes into CurrentBase, painted
-// field by field (TDataItemDelegate), with row hints and a double-click
-// script. The visible types, colours and hint settings are base parameters. The base editor uses it as a plain virtual list.
+// The results list: a virtual list of row indexes into the open database's
+// rows, painted field by field (TDataItemDelegate), with row hints and a
+// double-click script. The visible types, colours and hint settings are base
+// parameters.
 
 #include <QListView>
 
@@ -10,6 +11,7 @@
 
 namespace dorvanel {
 
+class TOpenDatabase;
 class TRowIndexModel;
 class TDataItemDelegate;
 
@@ -19,6 +21,10 @@ class TDataListBox : public QListView {
  public:
   explicit TDataListBox(QWidget* parent = nullptr);
   ~TDataListBox() override;
+
+  // The database whose rows the indexes name; nullptr (the start) is none,
+  // and the list then shows empty items. It outlives the list.
+  void SetDatabase(const TOpenDatabase* db);
 
   void AddIndex(int row);
   void ApplyCount();
@@ -70,6 +76,7 @@ class TDataListBox : public QListView {
   void ShowHint(const QPoint& globalPos);
   QString FitToWidth(const QString& hint, int width) const;
 
+  const TOpenDatabase* db_ = nullptr;
   std::unique_ptr<TRowIndexModel> model_;
   TDataItemDelegate* delegate_;
   std::string dubleClickScript_;

@@ -49,8 +49,8 @@ class CommunicationTest : public WindowTest {
     std::filesystem::create_directories(faxFolder_);
     std::string path = (faxFolder_ / "vfax").string();
     std::ofstream(path) << "#!/bin/sh\n";
-    BaseParams.FaxProgram = Win(path);
-    BaseParams.UseVentaFax = ventaFax;
+    db_->Params().FaxProgram = Win(path);
+    db_->Params().UseVentaFax = ventaFax;
     return path;
   }
   ShellCall Call(const std::string& target, const char* parameters = "") {
@@ -125,7 +125,7 @@ TEST_F(CommunicationTest, WithoutSelectionMailHasNoAddressFaxNoNumberAndWebNothi
 TEST_F(CommunicationTest, MailGoesToEveryAddressOfTheSelectedRows) {
   OpenAndSelect({{{',', "a"}, {'"', "Иванов"}, {',', "b"}}, {{',', "c"}}}, {0});
   Trigger("tbEmail");
-  BaseParams.MailAttachment = Win("/home/я/прайс лист.doc");
+  db_->Params().MailAttachment = Win("/home/я/прайс лист.doc");
   PopUp(ContactMenu("mnEmail"));
   ContactMenu("mnEmail")->actions()[1]->trigger();  // an item: that address alone
   Trigger("tbEmail");
@@ -185,7 +185,7 @@ TEST_F(CommunicationTest, MenusAreRebuiltWheneverTheyOpen) {
 }
 
 TEST_F(CommunicationTest, ButtonsDoNothingWithoutADatabase) {
-  BaseParams.PhoneProgram.clear();
+  db_->Params().PhoneProgram.clear();
   for (const char* button : {"tbFone", "tbFax", "tbEmail", "tbWeb"}) Trigger(button);
   EXPECT_TRUE(shell_.calls.empty());
   EXPECT_TRUE(dialogs_.messages.isEmpty());
@@ -215,7 +215,7 @@ TEST_F(CommunicationTest, PhoneAsksForAMissingOrWrongPathAndOffersTheParameters)
   OpenAndSelect(kThreeFaxRows, {});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    BaseParams.PhoneProgram = c.path;
+    db_->Params().PhoneProgram = c.path;
     shell_.calls.clear();
     dialogs_.messages.clear();
     dialogs_.captions.clear();
@@ -238,7 +238,7 @@ TEST_F(CommunicationTest, PhoneAsksForAMissingOrWrongPathAndOffersTheParameters)
 
 TEST_F(CommunicationTest, FaxAsksForAWrongPathAndStopsOnNo) {
   OpenAndSelect(kThreeFaxRows, {0});
-  BaseParams.FaxProgram = "/nowhere/fax";
+  db_->Params().FaxProgram = "/nowhere/fax";
   dialogs_.answers = {MessageAnswer::No};
   Trigger("tbFax");
   EXPECT_EQ(dialogs_.messages,

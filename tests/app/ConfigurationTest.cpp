@@ -4,7 +4,7 @@
 
 #include "WindowFixture.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "BaseParams.h"
 #include "ColorValue.h"
 #include "Dialogs.h"
@@ -125,7 +125,7 @@ TEST_F(ConfigurationTest, WholeConfigurationComesBackFromASave) {
     ASSERT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
     form_->SaveConfiguration(Win("копия"));
     EXPECT_EQ(WithoutPlace(Config(path, "копия")), panel + kWindowKeys);
-    CloseBase();
+    db_->Close();
   }
 }
 
@@ -152,7 +152,7 @@ TEST_F(ConfigurationTest, TypingIntoAnInputLineFindsRows) {
   std::string path = MakeDatabase("a.alz", kRows);
   Store(path, "Обыкновенный поиск", kPanelConfig);
   OpenThroughMenu(path);
-  BaseParams.KeyFind = true;
+  db_->Params().KeyFind = true;
   auto* surname = static_cast<TFeditEx*>(Panel()->Components()[1]);
   auto* company = static_cast<TFeditEx*>(Panel()->Components()[2]);
   surname->setFocus();
@@ -204,7 +204,7 @@ TEST_F(ConfigurationTest, MenuListsConfigurationsAndTicksTheExactName) {
   std::vector<QAction*> items = Listed();
   EXPECT_FALSE(items[0]->isChecked());
   EXPECT_TRUE(items[1]->isChecked());
-  EXPECT_EQ(BaseParams.ConfigName, Win("Свои & чужие"));
+  EXPECT_EQ(db_->Params().ConfigName, Win("Свои & чужие"));
   PopUp(form_->Menu(2));
   EXPECT_FALSE(form_->Command("N28")->isVisible());
   EXPECT_FALSE(form_->Command("nResetColor")->isVisible());
@@ -221,7 +221,7 @@ TEST_F(ConfigurationTest, SwitchingLoadsTheConfigurationAndRecordsIt) {
   ASSERT_EQ(items.size(), 1u);
   items[0]->trigger();
   QApplication::processEvents();
-  EXPECT_EQ(BaseParams.ConfigName, Win("Слева"));
+  EXPECT_EQ(db_->Params().ConfigName, Win("Слева"));
   EXPECT_EQ(StoredConfigName(path), "Слева");
   EXPECT_EQ(form_->PanelAlignment(), TMainForm::kAlignLeft);
   EXPECT_EQ(form_->lb1()->geometry().left() - form_->Scins1()->geometry().right() - 1, 2);
@@ -235,7 +235,7 @@ TEST_F(ConfigurationTest, NewThenCloseStoresNewConfigurationAndKeepsTheNamedOne)
   Trigger("N28");
   EXPECT_EQ(form_->windowTitle(), U("base  [Создание новой конфигурации]"));
   EXPECT_TRUE(Panel()->Components().empty());
-  EXPECT_EQ(BaseParams.ConfigName, Win("Новая_конфигурация"));
+  EXPECT_EQ(db_->Params().ConfigName, Win("Новая_конфигурация"));
   form_->close();
   EXPECT_NE(Config(path, "Новая_конфигурация"), "");
   EXPECT_EQ(Config(path, "Пустая"), "");
@@ -250,7 +250,7 @@ TEST_F(ConfigurationTest, NewStartsFromAStoredEmptyConfiguration) {
   Trigger("N28");
   EXPECT_EQ(form_->PanelAlignment(), TMainForm::kAlignTop);
   EXPECT_EQ(Panel()->Components().size(), 1u);
-  EXPECT_EQ(BaseParams.ConfigName, Win("Новая_конфигурация"));
+  EXPECT_EQ(db_->Params().ConfigName, Win("Новая_конфигурация"));
 }
 
 TEST_F(ConfigurationTest, CloseSavesTheLayoutUnderItsName) {
@@ -277,7 +277,7 @@ TEST_F(ConfigurationTest, ClosingTheDatabaseKeepsTheLayout) {
     Trigger(command);
     const std::string saved = Config(path, "Обыкновенный поиск");
     EXPECT_NE(saved.find("X=24\nY=16\nтип=TFLabel\nнадпись=Новый_0\n"), std::string::npos) << command << saved;
-    CloseBase();
+    db_->Close();
   }
 }
 
@@ -290,7 +290,7 @@ TEST_F(ConfigurationTest, SaveAsTakesTheTrimmedNameOrNothing) {
   EXPECT_EQ(Listed().size(), 0u);
   Trigger("N26");
   EXPECT_EQ(dialogs_.prompts.front(), U("Сохранение конфигурации|Введите имя:|Обыкновенный поиск"));
-  EXPECT_EQ(BaseParams.ConfigName, Win("Моя"));
+  EXPECT_EQ(db_->Params().ConfigName, Win("Моя"));
   EXPECT_EQ(StoredConfigName(path), "Моя");
   EXPECT_NE(Config(path, "Моя"), "");
   EXPECT_EQ(form_->windowTitle(), U("Новая  [Моя]"));
@@ -367,14 +367,14 @@ TEST_F(ConfigurationTest, AfterTheEditorRenumbersTheRowsTheNoteFieldWritesIntoNo
   editor->EditRow(0);
   dialogs_.answers = {MessageAnswer::Yes};
   editor->findChild<QAction*>("stDelete")->trigger();  // Иванов goes, Сидорова is row 0 now
-  ASSERT_EQ(CurrentBase->RowCount(), 2);
+  ASSERT_EQ(db_->Rows()->RowCount(), 2);
   EXPECT_EQ(note->EditIndex(), -1);
   EXPECT_TRUE(note->toPlainText().isEmpty());
 
   note->setPlainText(U("для Иванова"));
   QTest::mouseClick(note->EditLabel(), Qt::LeftButton);  // the caption writes back
-  EXPECT_EQ(CurrentBase->CountFields(0, '0'), 0);
-  EXPECT_EQ(CurrentBase->CountFields(1, '0'), 0);
+  EXPECT_EQ(db_->Rows()->CountFields(0, '0'), 0);
+  EXPECT_EQ(db_->Rows()->CountFields(1, '0'), 0);
   editor->close();
 }
 
@@ -400,12 +400,12 @@ TEST_F(ConfigurationTest, DamagedConfigurationsStillOpen) {
     OpenThroughMenu(path);
     QApplication::processEvents();
     EXPECT_TRUE(dialogs_.errors.isEmpty()) << c.name;
-    ASSERT_TRUE(CurrentBase && CurrentBase->Loaded()) << c.name;
+    ASSERT_TRUE(db_->Rows() && db_->Rows()->Loaded()) << c.name;
     EXPECT_EQ(Panel()->Components().size(), c.controls) << c.name;
     EXPECT_EQ(form_->lb1()->DubleClickScript(), TDataListBox::DefaultDubleClickScript()) << c.name;
     EXPECT_EQ(form_->Scins1()->Color(), kClBtnFace) << c.name;
     EXPECT_GE(form_->lb1()->font().pointSize(), 1) << c.name;
-    CloseBase();
+    db_->Close();
   }
 }
 

@@ -31,8 +31,8 @@ TEST_F(HelpCommandsTest, HelpAndThePagesOpenTheirAddresses) {
   Trigger("N19");
   Trigger("N33");
   Trigger("N31");
-  ProgramSettings.WriteString("параметры"_cp, "HomePage", "https://maker.example/");
-  ProgramSettings.WriteString("параметры"_cp, "ProgramPage", "https://maker.example/dorvanel/");
+  settings_.WriteString("параметры"_cp, "HomePage", "https://maker.example/");
+  settings_.WriteString("параметры"_cp, "ProgramPage", "https://maker.example/dorvanel/");
   Trigger("N33");
   Trigger("N31");
   EXPECT_EQ(shell_.calls, (std::vector<ShellCall>{{InFolder("help/index.htm"), ""},
@@ -48,7 +48,7 @@ TEST_F(HelpCommandsTest, TheCurrentDatabasesUpdateNeedsItsAddress) {
   ASSERT_NE(update, nullptr);
   PopUp(update);
   EXPECT_FALSE(form_->Command("nWWWfile")->isEnabled());
-  BaseParams.vWWWFile = "https://example.org/a.alz";
+  db_->Params().vWWWFile = "https://example.org/a.alz";
   PopUp(update);
   EXPECT_TRUE(form_->Command("nWWWfile")->isEnabled());
   Trigger("nWWWfile");

@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 #include "TempFolder.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "BaseParams.h"
 #include "Cp1251.h"
 #include "MemIni.h"
@@ -127,18 +127,18 @@ TEST_F(MainFormTest, ImportStartsTheWizardWithTheOpenDatabase) {
 TEST_F(MainFormTest, OpenShowsTheDatabaseAndRemembersIt) {
   std::string path = MakeDatabase("a.alz", kRows);
   OpenThroughMenu(path);
-  ASSERT_TRUE(CurrentBase && CurrentBase->Loaded());
-  EXPECT_EQ(CurrentBase->RowCount(), 3);
+  ASSERT_TRUE(db_->Rows() && db_->Rows()->Loaded());
+  EXPECT_EQ(db_->Rows()->RowCount(), 3);
   EXPECT_EQ(form_->windowTitle(), U("Новая  [Обыкновенный поиск]"));
   EXPECT_EQ(DesktopTitle(), form_->windowTitle());
   EXPECT_EQ(ApplicationTitle(), form_->windowTitle());
   EXPECT_FALSE(QApplication::windowIcon().isNull());  // the database's ICON
-  EXPECT_EQ(LastBase, path);
-  LoadLastBase();
-  EXPECT_EQ(LastBase, path);
+  EXPECT_EQ(db_->Path(), path);
+  LoadLastBase(settings_);
+  EXPECT_EQ(db_->Path(), path);
 
   Trigger("N5");  // Зыкрыть..
-  EXPECT_EQ(CurrentBase, nullptr);
+  EXPECT_EQ(db_->Rows(), nullptr);
   EXPECT_EQ(form_->windowTitle(), "Kvelt");
   EXPECT_EQ(DesktopTitle(), "Kvelt");  // not followed by the closed database's title
   EXPECT_EQ(ApplicationTitle(), U("Новая  [Обыкновенный поиск]"));
@@ -170,7 +170,7 @@ TEST_F(MainFormTest, StoredConfigurationSetsTheLayoutAndTheList) {
   TArchive archive;
   archive.SetFileName(path);
   archive.Open();
-  archive.Add(std::string(kConfigPrefix) + BaseParams.ConfigName, IniToStream(config));
+  archive.Add(std::string(kConfigPrefix) + db_->Params().ConfigName, IniToStream(config));
   archive.Close();
   OpenThroughMenu(path);
   QApplication::processEvents();
@@ -178,8 +178,8 @@ TEST_F(MainFormTest, StoredConfigurationSetsTheLayoutAndTheList) {
   EXPECT_FALSE(form_->Bar(2)->isVisible());
   EXPECT_EQ(form_->PanelAlignment(), TMainForm::kAlignLeft);
   EXPECT_EQ(form_->Scins1()->width(), 140);
-  EXPECT_EQ(BaseParams.VisibleTypes, "\"");
-  EXPECT_FALSE(BaseParams.HintAll);
+  EXPECT_EQ(db_->Params().VisibleTypes, "\"");
+  EXPECT_FALSE(db_->Params().HintAll);
   EXPECT_EQ(form_->lb1()->DubleClickScript(), "begin ShowMessage('x') end.");
 }
 
@@ -187,8 +187,8 @@ TEST_F(MainFormTest, CancelledDialogsChangeNothing) {
   OpenThroughMenu(MakeDatabase("a.alz", kRows));
   Trigger("N2");
   Trigger("N37");
-  ASSERT_TRUE(CurrentBase);
-  EXPECT_EQ(CurrentBase->RowCount(), 3);
+  ASSERT_TRUE(db_->Rows());
+  EXPECT_EQ(db_->Rows()->RowCount(), 3);
 }
 
 TEST_F(MainFormTest, CreateMakesAnEmptyDatabaseInDesignMode) {
@@ -196,8 +196,8 @@ TEST_F(MainFormTest, CreateMakesAnEmptyDatabaseInDesignMode) {
   dialogs_.files.push_back(QString::fromStdString(path));
   Trigger("N37");
   EXPECT_TRUE(std::filesystem::exists(path));
-  ASSERT_TRUE(CurrentBase && CurrentBase->Loaded());
-  EXPECT_EQ(CurrentBase->RowCount(), 0);
+  ASSERT_TRUE(db_->Rows() && db_->Rows()->Loaded());
+  EXPECT_EQ(db_->Rows()->RowCount(), 0);
   EXPECT_TRUE(form_->Scins1()->EditMode());
   SearchAll();  // design mode: no search
   EXPECT_EQ(Status(0), "");
@@ -206,15 +206,15 @@ TEST_F(MainFormTest, CreateMakesAnEmptyDatabaseInDesignMode) {
 TEST_F(MainFormTest, CreateOnAnExistingDatabaseOpensItsRows) {
   dialogs_.files.push_back(QString::fromStdString(MakeDatabase("a.alz", kRows)));
   Trigger("N37");
-  ASSERT_TRUE(CurrentBase);
-  EXPECT_EQ(CurrentBase->RowCount(), 3);
+  ASSERT_TRUE(db_->Rows());
+  EXPECT_EQ(db_->Rows()->RowCount(), 3);
 }
 
 TEST_F(MainFormTest, EnterSearchesFromTheListOtherKeysThereDoNot) {
   SearchAll();  // no database: nothing
   EXPECT_EQ(Status(0), "");
   OpenThroughMenu(MakeDatabase("a.alz", kRows));
-  BaseParams.KeyFind = true;
+  db_->Params().KeyFind = true;
   form_->lb1()->setFocus();
   QTest::keyClick(form_->lb1(), Qt::Key_A);
   EXPECT_EQ(Status(0), "");
@@ -233,7 +233,7 @@ TEST_F(MainFormTest, KeyFindSearchesOnEveryKeyButArrowsAndTab) {
   QTest::keyClick(panel->edit, Qt::Key_Return);
   EXPECT_EQ(Status(0), U("Найдено 2"));
 
-  BaseParams.KeyFind = true;
+  db_->Params().KeyFind = true;
   TypeText(panel->edit, U("а"));  // "ива": Иванов only
   EXPECT_EQ(Status(0), U("Найдено 1"));
   panel->edit->clear();
@@ -253,7 +253,7 @@ TEST_F(MainFormTest, DamagedFileShowsTheErrorAndTheWindowStaysUsable) {
   OpenThroughMenu(bad);
   ASSERT_EQ(dialogs_.errors.size(), 1);
   EXPECT_FALSE(dialogs_.errors[0].isEmpty());
-  EXPECT_FALSE(CurrentBase && CurrentBase->Loaded());
+  EXPECT_FALSE(db_->Rows() && db_->Rows()->Loaded());
   SearchAll();
   EXPECT_EQ(Status(0), "");
 
@@ -268,7 +268,7 @@ TEST_F(MainFormTest, MissingCatalogueIsReportedAndNothingIsOpen) {
   OpenThroughMenu(path);
   EXPECT_EQ(dialogs_.messages.size(), 1);  // the catalogue's own message
   EXPECT_EQ(dialogs_.errors.size(), 1);
-  EXPECT_EQ(CurrentBase, nullptr);
+  EXPECT_EQ(db_->Rows(), nullptr);
   PopUp(form_->Menu(0));
   EXPECT_FALSE(form_->Command("nSave")->isEnabled());
 }
@@ -282,8 +282,8 @@ TEST_F(MainFormTest, SplashPictureThatIsNoBitmapIsReportedAndTheDatabaseStillOpe
   OpenThroughMenu(MakeDatabase("a.alz", kRows, "GIF89a, not a bitmap"));
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0], U("Ошибка загрузки картинки!\nПоддерживаемые форматы - bmp"));
-  ASSERT_TRUE(CurrentBase);
-  EXPECT_TRUE(CurrentBase->Loaded());
+  ASSERT_TRUE(db_->Rows());
+  EXPECT_TRUE(db_->Rows()->Loaded());
 }
 
 TEST_F(MainFormTest, SplashBitmapIsAcceptedAndClosedOnceTheDatabaseIsOpen) {
@@ -299,7 +299,7 @@ TEST_F(MainFormTest, SplashBitmapIsAcceptedAndClosedOnceTheDatabaseIsOpen) {
   for (QWidget* top : QApplication::topLevelWidgets())
     if (top->windowType() == Qt::SplashScreen) shown = top->size();
   EXPECT_FALSE(shown.isValid());
-  EXPECT_TRUE(CurrentBase->Loaded());
+  EXPECT_TRUE(db_->Rows()->Loaded());
 }
 
 TEST_F(MainFormTest, DefaultDoubleClickScriptShowsTheOneSelectedRow) {
@@ -376,11 +376,11 @@ TEST_F(MainFormTest, ViewMenuTogglesTheBars) {
 TEST_F(MainFormTest, SaveWritesTheRowsIntoTheFile) {
   std::string path = MakeDatabase("a.alz", kRows);
   OpenThroughMenu(path);
-  CurrentBase->AddField(CurrentBase->AddRow(), '"', "Z");
+  db_->Rows()->AddField(db_->Rows()->AddRow(), '"', "Z");
   Trigger("nSave");
   Trigger("N5");
   OpenThroughMenu(path);
-  EXPECT_EQ(CurrentBase->RowCount(), 4);
+  EXPECT_EQ(db_->Rows()->RowCount(), 4);
 }
 
 TEST_F(MainFormTest, ClickedRowFillsTheOutputFieldsAndLeavesInputLines) {
@@ -449,8 +449,7 @@ TEST_F(MainFormTest, MenuBarButtonPaintsSkyBlueWhenHot) {
 
 TEST_F(MainFormTest, StartupOpensTheOneArgumentOrElseTheRememberedDatabase) {
   std::string a = MakeDatabase("a.alz", kRows), b = MakeDatabase("b.alz", {kRows[0]});
-  LastBase = a;
-  RememberLastBase();
+  RememberLastBase(settings_, a);
   struct Case {
     std::vector<std::string> arguments;
     int rows;
@@ -462,17 +461,16 @@ TEST_F(MainFormTest, StartupOpensTheOneArgumentOrElseTheRememberedDatabase) {
       {{a, a}, 1, b},  // two arguments are ignored
   };
   for (const Case& c : cases) {
-    CloseBase();
+    db_->Close();
     form_->Startup(c.arguments);
-    ASSERT_TRUE(CurrentBase);
-    EXPECT_EQ(CurrentBase->RowCount(), c.rows);
-    LoadLastBase();
-    EXPECT_EQ(LastBase, c.remembered);
+    ASSERT_TRUE(db_->Rows());
+    EXPECT_EQ(db_->Rows()->RowCount(), c.rows);
+    EXPECT_EQ(LoadLastBase(settings_), c.remembered);
   }
   std::filesystem::remove(b);
-  CloseBase();
+  db_->Close();
   form_->Startup({});
-  EXPECT_EQ(CurrentBase, nullptr);
+  EXPECT_EQ(db_->Rows(), nullptr);
   EXPECT_TRUE(dialogs_.messages.isEmpty());
   EXPECT_TRUE(dialogs_.errors.isEmpty());
 }
@@ -529,7 +527,7 @@ TEST_F(MainFormTest, ReadOnlyDatabaseOpensSearchesAndRefusesWrites) {
 
   OpenThroughMenu(path);
   EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
-  ASSERT_TRUE(CurrentBase && CurrentBase->Loaded());
+  ASSERT_TRUE(db_->Rows() && db_->Rows()->Loaded());
   EXPECT_EQ(form_->windowTitle(), U("Новая  [Обыкновенный поиск] (только чтение)"));
   SearchAll();
   EXPECT_EQ(Status(0), U("Найдено 3"));
@@ -540,7 +538,7 @@ TEST_F(MainFormTest, ReadOnlyDatabaseOpensSearchesAndRefusesWrites) {
   Trigger("N26");  // Сохранить... a configuration
   EXPECT_EQ(dialogs_.errors, QStringList({refusal, refusal}));
   EXPECT_TRUE(dialogs_.prompts.isEmpty());  // refused before asking for the name
-  EXPECT_EQ(ToQString(BaseParams.ConfigName), U("Обыкновенный поиск"));
+  EXPECT_EQ(ToQString(db_->Params().ConfigName), U("Обыкновенный поиск"));
   dialogs_.onExec = [](QDialog& dialog) {
     QTest::mouseClick(dialog.findChild<QAbstractButton*>("btOK"), Qt::LeftButton);
   };
@@ -550,7 +548,7 @@ TEST_F(MainFormTest, ReadOnlyDatabaseOpensSearchesAndRefusesWrites) {
   form_->close();
   Trigger("N5");  // Закрыть
   EXPECT_EQ(dialogs_.errors.size(), 3);
-  EXPECT_EQ(CurrentBase, nullptr);
+  EXPECT_EQ(db_->Rows(), nullptr);
   EXPECT_TRUE(ReadFile(path) == before);
 }
 

@@ -121,12 +121,12 @@ TEST_F(PrintCommandsTest, AnOpenPrintPreparationWindowLetsTheProgramEnd) {
 
 TEST_F(PrintCommandsTest, RowsWithoutVisibleFieldsAddEmptyLines) {
   Open(Numbered(3));
-  BaseParams.VisibleTypes = ",";
+  db_->Params().VisibleTypes = ",";
   Select({0, 1});
   Trigger("ToolButton3");
   EXPECT_EQ(Ps().LineCount(), 2);
   EXPECT_EQ(Ps().Text(), "\r\n");
-  BaseParams.VisibleTypes = "\"";
+  db_->Params().VisibleTypes = "\"";
   form_->lb1()->clearSelection();
   Select({2});
   Trigger("ToolButton3");
@@ -189,7 +189,7 @@ TEST_F(PrintCommandsTest, PrintsTheFoundRowsIntoAPdfInOneOrTwoColumns) {
   EXPECT_GE(pages, 3);
   EXPECT_EQ(Printer().docName(), U("Печать из Контакты"));
 
-  BaseParams.PrintTwoColumns = true;
+  db_->Params().PrintTwoColumns = true;
   PrintInto(Pdf("two.pdf"));
   Trigger("ToolButton13");
   EXPECT_EQ(PdfPages(Pdf("two.pdf")), (pages + 1) / 2);
@@ -226,7 +226,7 @@ TEST_F(PrintCommandsTest, PrintDialogComesFirstAndItsChoicesHold) {
 
 TEST_F(PrintCommandsTest, PrintDialogOffersAPreviewOfThePagesThePrinterGets) {
   Open(Numbered(400));
-  BaseParams.PrintTwoColumns = true;
+  db_->Params().PrintTwoColumns = true;
   PrintInto(Pdf("paper.pdf"));
   Trigger("N12");
   int previewPages = -1;

@@ -5,7 +5,7 @@
 #include "WindowFixture.h"
 
 #include "Archive.h"
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "DataListBox.h"
 #include "FileLock.h"
 #include "ScriptStopDialog.h"
@@ -40,7 +40,7 @@ class SafeWindowTest : public WindowTest {
   int RowsInFile(const std::string& path) {
     TArchive archive;
     archive.SetFileName(path);
-    archive.SetPassword(ArchivePassword());
+    archive.SetPassword(ArchivePassword(settings_));
     archive.OpenForReading();
     std::string rows;
     archive.Extract(kBaseEntry, rows);
@@ -53,7 +53,7 @@ class SafeWindowTest : public WindowTest {
   std::string OpenAndChange(const std::string& name) {
     const std::string path = MakeDatabase(name, kRows);
     OpenThroughMenu(path);
-    CurrentBase->AddField(CurrentBase->AddRow(), '"', "Z");
+    db_->Rows()->AddField(db_->Rows()->AddRow(), '"', "Z");
     return path;
   }
   bool AskedToSave() const {
@@ -75,7 +75,7 @@ TEST_F(SafeWindowTest, LeavingADatabaseWithChangedRowsAsksToSaveThem) {
     dialogs_.answers = {c.answer};
     Trigger("N5");  // Зыкрыть..
     EXPECT_TRUE(AskedToSave()) << dialogs_.messages.join("; ").toStdString();
-    EXPECT_EQ(CurrentBase != nullptr, c.stillOpen);
+    EXPECT_EQ(db_->Rows() != nullptr, c.stillOpen);
     EXPECT_EQ(RowsInFile(path), c.rowsInFile);
     EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("; ").toStdString();
     dialogs_.answers = {MessageAnswer::No};
@@ -92,8 +92,8 @@ TEST_F(SafeWindowTest, CancelKeepsTheDatabaseWhenAnotherIsOpenedOrCreated) {
     dialogs_.files = {QString::fromStdString((folder_ / "other.alz").string())};
     Trigger(command);
     EXPECT_TRUE(AskedToSave());
-    EXPECT_EQ(LastBase, path);
-    EXPECT_EQ(CurrentBase->RowCount(), 3);
+    EXPECT_EQ(db_->Path(), path);
+    EXPECT_EQ(db_->Rows()->RowCount(), 3);
     EXPECT_EQ(dialogs_.files.size(), 1);  // no file was asked for
   }
 }
@@ -128,8 +128,8 @@ TEST_F(SafeWindowTest, AFailedSaveOnClosingKeepsTheWindowAndTheRows) {
   EXPECT_TRUE(form_->isVisible());
   EXPECT_EQ(dialogs_.errors.size(), 1);
   EXPECT_EQ(RowsInFile(path), 2);
-  EXPECT_EQ(CurrentBase->RowCount(), 3);
-  EXPECT_TRUE(CurrentBase->Changed());
+  EXPECT_EQ(db_->Rows()->RowCount(), 3);
+  EXPECT_TRUE(db_->Rows()->Changed());
 }
 
 TEST_F(SafeWindowTest, NothingIsAskedWhenNoRowChangedOrNothingCanBeSaved) {
@@ -146,9 +146,9 @@ TEST_F(SafeWindowTest, NothingIsAskedWhenNoRowChangedOrNothingCanBeSaved) {
   const std::string readOnly = MakeReadOnlyDatabase(kRows);
   if (!ReadOnlyHolds()) GTEST_SKIP() << "the folder could not be made read-only";
   OpenThroughMenu(readOnly);
-  CurrentBase->AddField(CurrentBase->AddRow(), '"', "Z");
+  db_->Rows()->AddField(db_->Rows()->AddRow(), '"', "Z");
   Trigger("N5");
-  EXPECT_EQ(CurrentBase, nullptr);
+  EXPECT_EQ(db_->Rows(), nullptr);
   EXPECT_TRUE(dialogs_.messages.isEmpty()) << dialogs_.messages.join("; ").toStdString();
 }
 
@@ -184,13 +184,13 @@ TEST_F(SafeWindowTest, AShortScriptShowsNoOffer) {
 TEST_F(SafeWindowTest, SavingOverAFileChangedOnDiskAsksFirst) {
   const std::string path = MakeDatabase("a.alz", kRows);
   OpenThroughMenu(path);
-  CurrentBase->AddField(CurrentBase->AddRow(), '"', "Z");
+  db_->Rows()->AddField(db_->Rows()->AddRow(), '"', "Z");
   Trigger("nSave");  // the file is as it was read: no question
   EXPECT_TRUE(dialogs_.messages.isEmpty());
   EXPECT_EQ(RowsInFile(path), 3);
 
   ChangeOnDisk(path);
-  CurrentBase->AddField(CurrentBase->AddRow(), '"', "Y");
+  db_->Rows()->AddField(db_->Rows()->AddRow(), '"', "Y");
   dialogs_.answers = {MessageAnswer::No};
   Trigger("nSave");
   ASSERT_EQ(dialogs_.messages.size(), 1);
@@ -209,7 +209,7 @@ TEST_F(SafeWindowTest, SavingOverAFileChangedOnDiskAsksFirst) {
 TEST_F(SafeWindowTest, ASaveWaitsForAnotherProgramsLockThenSaysSo) {
   const std::string path = MakeDatabase("a.alz", kRows);
   OpenThroughMenu(path);
-  CurrentBase->AddField(CurrentBase->AddRow(), '"', "Z");
+  db_->Rows()->AddField(db_->Rows()->AddRow(), '"', "Z");
   TFileLock other;
   other.Lock(path);
   const auto start = std::chrono::steady_clock::now();

@@ -4,7 +4,7 @@
 
 #include "WindowFixture.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "BaseParams.h"
 #include "Cp1251.h"
 #include "DataColor.h"
@@ -108,7 +108,7 @@ TEST_F(SettingsDialogsTest, OutputSettingsAreOfferedInDesignModeAndApplyToTheLis
     Press(d, "Шрифт...");
   });
   Trigger("nSO");
-  EXPECT_EQ(BaseParams.VisibleTypes, "-");
+  EXPECT_EQ(db_->Params().VisibleTypes, "-");
   EXPECT_EQ(form_->lb1()->ItemHeight(), 13);
   EXPECT_EQ(form_->Command("nDubleClick")->text(), U("Подробно"));
 }
@@ -139,7 +139,7 @@ TEST_F(SettingsDialogsTest, ConfigurationChangedThroughTheDialogsComesBackFromTh
   bold.setBold(true);
   dialogs_.fonts = {TFontChoice{bold, 0x0000FF}, TFontChoice{QFont("Serif", 9), 0x008000}};
   dialogs_.colors = {0x00FFFF, 0xFF0000, 0x00FF00};
-  BaseParams.TypeColors->SetValueColor(Win("Имя"), 0x808080);
+  db_->Params().TypeColors->SetValueColor(Win("Имя"), 0x808080);
   OnEachDialog([this](QDialog& d) {
     if (auto* set = qobject_cast<TSetForm*>(&d)) {
       set->ed()->setText(U("Кто"));
@@ -175,16 +175,16 @@ TEST_F(SettingsDialogsTest, ConfigurationChangedThroughTheDialogsComesBackFromTh
   EXPECT_TRUE(memo->isReadOnly());
   EXPECT_EQ(label->FontColor(), 0x0000FFu);
 
-  form_->SaveConfiguration(BaseParams.ConfigName);
-  const std::string saved = Config(path, BaseParams.ConfigName);
-  CloseBase();
+  form_->SaveConfiguration(db_->Params().ConfigName);
+  const std::string saved = Config(path, db_->Params().ConfigName);
+  db_->Close();
   OpenThroughMenu(path);
   ASSERT_EQ(Panel()->Components().size(), 3u);
   auto* label2 = qobject_cast<TFLabel*>(Panel()->Components()[0]);
   ASSERT_TRUE(label2);
   EXPECT_TRUE(label2->Link());
   EXPECT_EQ(label2->FontStyle(), 1);
-  EXPECT_EQ(BaseParams.TypeColors->ColorOfName(Win("Имя")).ValueColor, 0x808080u);
+  EXPECT_EQ(db_->Params().TypeColors->ColorOfName(Win("Имя")).ValueColor, 0x808080u);
   form_->SaveConfiguration(Win("копия"));
   EXPECT_EQ(Config(path, Win("копия")), saved);
   for (const char* part : {"надпись=Кто\n", "PosStart=1\n", "положение=1\n", "поле_цвет=65535\n", "маска=*\n",

@@ -1,7 +1,5 @@
 #include "WindowFixture.h"
 
-#include "BaseFile.h"
-#include "BaseParams.h"
 #include "Cp1251.h"
 #include "ExeFolder.h"
 #include "Program.h"
@@ -10,6 +8,7 @@
 #include "TelBase.h"
 #include "UserMessages.h"
 #include "core/TestCatalog.h"
+#include "core/TestDatabase.h"
 
 #include <QMenu>
 #include <QTest>
@@ -41,12 +40,10 @@ WindowTest::WindowTest()
   SetExeFolder(folder_.string());
   SetCatalogPath("");
   std::ofstream((folder_ / "LV").string(), std::ios::binary) << Catalog();
-  SetUpProgram();
-  BaseParams = TBaseParams{};
-  LastBase.clear();
+  SetUpProgram(settings_);
+  db_ = std::make_unique<TOpenDatabase>(settings_);
   StartScripts();
-  form_ = std::make_unique<TMainForm>(dialogs_);
-  SetBaseHooks(form_.get());
+  form_ = std::make_unique<TMainForm>(dialogs_, *db_);
   SetUserMessages(form_.get());
   SetScriptHost(form_.get());
   form_->show();
@@ -55,10 +52,9 @@ WindowTest::WindowTest()
 
 WindowTest::~WindowTest() {
   readOnly_.reset();
-  CloseBase();
+  db_->Close();
   SetScriptHost(nullptr);
   SetUserMessages(nullptr);
-  SetBaseHooks(nullptr);
   form_.reset();
   StopScripts();
   std::filesystem::current_path(std::filesystem::temp_directory_path());
@@ -73,14 +69,7 @@ std::string WindowTest::MakeDatabase(const std::string& name, const std::vector<
     int row = store.AddRow();
     for (const auto& [code, value] : fields) store.AddField(row, static_cast<unsigned char>(code), Win(value));
   }
-  TArchive archive;
-  archive.SetFileName(path);
-  archive.Open();
-  archive.SetPassword(ArchivePassword());
-  archive.Add(kBaseEntry, store.SaveToStream());
-  archive.ClearPassword();
-  if (!picture.empty()) archive.Add(kPictureEntry, picture);
-  archive.Close();
+  WriteDatabase(path, store, settings_, picture);
   return path;
 }
 

@@ -5,6 +5,8 @@
 
 #include "Dialogs.h"
 #include "MainForm.h"
+#include "OpenDatabase.h"
+#include "SettingsFile.h"
 #include "QtTestApp.h"
 #include "ReadOnlyPlace.h"
 
@@ -115,6 +117,8 @@ class WindowTest : public ::testing::Test {
   std::filesystem::path folder_;
   QApplication& app_ = TestApp();
   TestDialogs dialogs_;
+  TSettingsFile settings_;
+  std::unique_ptr<TOpenDatabase> db_;  // the window's database, outliving it
   std::unique_ptr<TMainForm> form_;
   std::optional<ReadOnlyPlace> readOnly_;
 };

@@ -1,7 +1,7 @@
 #include "WindowFixture.h"
 #include "CommShell.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "BaseParams.h"
 #include "Cp1251.h"
 #include "MemIni.h"
@@ -29,9 +29,9 @@ namespace {
 
 std::string Win(const char* utf8) { return *Utf8ToCp1251(utf8); }
 
-std::string StoredParams() {
+std::string StoredParams(TOpenDatabase& db) {
   std::string text;
-  ReadEntry(kParamEntry, text);
+  db.ReadEntry(kParamEntry, text);
   return text;
 }
 
@@ -80,11 +80,11 @@ TEST_F(fmParamTest, TheGroupOthersAndTheTallerHeightOnlyInDesignMode) {
 }
 
 TEST_F(fmParamTest, OkWritesTheParametersCaptionAndBorderStyle) {
-  const std::string before = StoredParams();
+  const std::string before = StoredParams(*db_);
   // Unchanged, every value goes back as it was.
   dialogs_.onExec = [](QDialog& dialog) { Click(&dialog, "btOK"); };
   Trigger("nParam");
-  EXPECT_EQ(StoredParams(), before);
+  EXPECT_EQ(StoredParams(*db_), before);
 
   dialogs_.onExec = [](QDialog& dialog) {
     auto& params = dynamic_cast<TfmParam&>(dialog);
@@ -102,10 +102,10 @@ TEST_F(fmParamTest, OkWritesTheParametersCaptionAndBorderStyle) {
     Click(&dialog, "btOK");
   };
   Trigger("nParam");
-  EXPECT_TRUE(BaseParams.KeyFind);
+  EXPECT_TRUE(db_->Params().KeyFind);
   EXPECT_EQ(form_->windowTitle(), U("Клиенты  [Обыкновенный поиск]"));
   EXPECT_EQ(form_->FormBorderStyle(), 3);
-  EXPECT_EQ(StoredParams(),
+  EXPECT_EQ(StoredParams(*db_),
             Win("[параметры]\r\nvBaseName=Клиенты\r\nvWWWFile=https://example.org/k.alz\r\nфакс_VentaFax=1\r\n"
                 "поиск=Обыкновенный поиск\r\nтелефон=/usr/bin/dialer\r\nфакс=/opt/факс/vfax\r\n"
                 "Задержать_Заставку=1\r\nKeyFind=1\r\nNoc=1\r\n\r\n[e-mail]\r\nприсоединить=/home/я/прайс.doc\r\n\r\n"
@@ -113,16 +113,16 @@ TEST_F(fmParamTest, OkWritesTheParametersCaptionAndBorderStyle) {
 }
 
 TEST_F(fmParamTest, CancelKeepsTheParameters) {
-  const std::string before = StoredParams();
+  const std::string before = StoredParams(*db_);
   dialogs_.onExec = [](QDialog& dialog) {
     dynamic_cast<TfmParam&>(dialog).edFax()->setText("/x");
     Item(&dialog, "rgKeyFind", 1)->setChecked(true);
     Click(&dialog, "btCancel");
   };
   Trigger("nParam");
-  EXPECT_TRUE(BaseParams.FaxProgram.empty());
-  EXPECT_FALSE(BaseParams.KeyFind);
-  EXPECT_EQ(StoredParams(), before);
+  EXPECT_TRUE(db_->Params().FaxProgram.empty());
+  EXPECT_FALSE(db_->Params().KeyFind);
+  EXPECT_EQ(StoredParams(*db_), before);
 }
 
 TEST_F(fmParamTest, IconButtonsActAtOnceAndCancelDoesNotUndoThem) {
@@ -132,15 +132,15 @@ TEST_F(fmParamTest, IconButtonsActAtOnceAndCancelDoesNotUndoThem) {
   dialogs_.files = {QString::fromStdString(WriteFile("red.ico", red)),
                     QString::fromStdString(WriteFile("not.ico", "not an icon"))};
   Click(dialog.get(), "SpeedButton1");
-  EXPECT_EQ(AppIcon, red);
+  EXPECT_EQ(db_->Icon(), red);
   Click(dialog.get(), "SpeedButton1");  // ignored without a message
-  EXPECT_EQ(AppIcon, red);
+  EXPECT_EQ(db_->Icon(), red);
   Click(dialog.get(), "btCancel");
-  EXPECT_EQ(AppIcon, red);
+  EXPECT_EQ(db_->Icon(), red);
   EXPECT_TRUE(dialogs_.errors.isEmpty());
 
   Click(dialog.get(), "SpeedButton2");
-  EXPECT_EQ(AppIcon, DefaultIcon);
+  EXPECT_EQ(db_->Icon(), BuiltInIcon());
 }
 
 TEST_F(fmParamTest, SplashButtonsWriteAndDeleteThePictureAtOnce) {
@@ -149,10 +149,10 @@ TEST_F(fmParamTest, SplashButtonsWriteAndDeleteThePictureAtOnce) {
   dialogs_.files = {QString::fromStdString(WriteFile("splash.bmp", "BM picture bytes"))};
   Click(dialog.get(), "SpeedButton3");
   std::string picture;
-  EXPECT_TRUE(ReadEntry(kPictureEntry, picture));
+  EXPECT_TRUE(db_->ReadEntry(kPictureEntry, picture));
   EXPECT_EQ(picture, "BM picture bytes");
   Click(dialog.get(), "SpeedButton4");
-  EXPECT_FALSE(ReadEntry(kPictureEntry, picture));
+  EXPECT_FALSE(db_->ReadEntry(kPictureEntry, picture));
 }
 
 TEST_F(fmParamTest, BrowseButtonsFillTheirEditsAndHintsFollowTheText) {

@@ -416,7 +416,7 @@ TEST_F(ControlDialogsTest, EveryPartOfEveryDialogTheUserActsOnHasAName) {
   Setup(*label);
   TWindowConfig look;
   QWidget list;
-  TSetOut::Setup(look, list, dialogs_, editor_, &window_);
+  TSetOut::Setup(db_, look, list, dialogs_, editor_, &window_);
   editor_.Edit("", dialogs_);
   EXPECT_EQ(seen.size(), 5);
   EXPECT_GE(parts, 60);

@@ -80,7 +80,7 @@ class WriteBackTest : public FieldControlsTest {
     auto* memo = Add<TFmemoEx>(TScins::kMemo, {10, 30});
     memo->SetMask(mask);
     std::vector<std::string> values;
-    CurrentBase->ValuesOfTypes(row, mask, values);
+    Rows().ValuesOfTypes(row, mask, values);
     std::string text;
     for (const std::string& v : values) text += v + "\r\n";
     memo->ShowRow(text, row);
@@ -89,8 +89,8 @@ class WriteBackTest : public FieldControlsTest {
   // "a=value;" per field, the type's short name first.
   std::string Values(int row) {
     std::string out;
-    for (FieldRef f : CurrentBase->Row(row))
-      out += CurrentBase->Types().ShortNameOf(f.TypeCode) + "=" + std::string(f.Value) + ";";
+    for (FieldRef f : Rows().Row(row))
+      out += Rows().Types().ShortNameOf(f.TypeCode) + "=" + std::string(f.Value) + ";";
     return out;
   }
   void ClickCaption(TFmemoEx* memo) { QTest::mouseClick(memo->EditLabel(), Qt::LeftButton, {}, {2, 2}); }
@@ -132,7 +132,7 @@ TEST_F(WriteBackTest, MissingTypeIsAddedOnlyForText) {
   memo->SetText("note\r\n");
   ClickCaption(memo);
   EXPECT_EQ(Values(1), "a=x;c=note;");
-  EXPECT_EQ(CurrentBase->Row(1)[1].Folded, "NOTE");
+  EXPECT_EQ(Rows().Row(1)[1].Folded, "NOTE");
 }
 
 TEST_F(WriteBackTest, NothingHappensWithoutMaskRowOrDatabase) {
@@ -146,7 +146,7 @@ TEST_F(WriteBackTest, NothingHappensWithoutMaskRowOrDatabase) {
   memo->SetEditIndex(5);
   ClickCaption(memo);
   EXPECT_EQ(Values(0), "a=alpha;b=two;b=lines;c=first\r\nsecond;");
-  CurrentBase.reset();
+  db_.Close();
   memo->SetEditIndex(0);
   ClickCaption(memo);  // no database: nothing to touch
 }
@@ -157,7 +157,7 @@ TEST_F(WriteBackTest, CaptionStillWritesBackInDesignMode) {
   memo->SetText("omega");
   ClickCaption(memo);
   EXPECT_EQ(panel_->CurrentControl(), nullptr);
-  EXPECT_EQ(CurrentBase->Row(0)[0].Value, "omega");
+  EXPECT_EQ(Rows().Row(0)[0].Value, "omega");
 }
 
 TEST_F(FieldControlsTest, InputLineDescribesWhatItSearches) {

@@ -1,13 +1,16 @@
 #pragma once
-// A configuration panel in a window of its own over a small store: the
+// A configuration panel in a window of its own over a small database: the
 // catalogue A "Alpha", B "Beta", C "Gamma", "," "E-mail", "!" "Fax", and
 // message boxes recorded instead of shown.
 
+#include "OpenDatabase.h"
 #include "QtTestApp.h"
 #include "Scins.h"
+#include "SettingsFile.h"
 #include "TelBase.h"
 #include "UserMessages.h"
 #include "core/TestCatalog.h"
+#include "core/TestDatabase.h"
 
 #include <QTest>
 #include <QWidget>
@@ -34,9 +37,11 @@ class PanelTest : public CatalogTest {
  protected:
   PanelTest() {
     WriteCatalog(SmallCatalog());
+    settings_.Open(folder_.Path("KVELT.ini"));
     SetUserMessages(&messages_);
     window_.resize(400, 200);
     panel_ = new TScins(&window_);
+    panel_->SetDatabase(&db_);
     panel_->setGeometry(0, 0, 400, 200);
     panel_->SetXGrid(4);
     panel_->SetYGrid(4);
@@ -44,22 +49,19 @@ class PanelTest : public CatalogTest {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
     TScins::SetInsertionPoint({0, 0});
   }
-  ~PanelTest() override {
-    SetUserMessages(nullptr);
-    CurrentBase.reset();
-  }
+  ~PanelTest() override { SetUserMessages(nullptr); }
 
-  // CurrentBase with `rows`, loaded as from a file.
+  // The panel's database: a file holding `rows`, opened.
   void OpenRows(const std::vector<Row>& rows) {
     TTelBase made;
     for (const Row& fields : rows) {
       int r = made.AddRow();
       for (const auto& [code, value] : fields) made.AddField(r, static_cast<unsigned char>(code), value);
     }
-    std::string stream = made.SaveToStream();
-    CurrentBase = std::make_unique<TTelBase>();
-    CurrentBase->LoadFromStream(stream);
+    WriteDatabase(folder_.Path("panel.alz"), made, settings_);
+    db_.Open(folder_.Path("panel.alz"));
   }
+  TTelBase& Rows() const { return *db_.Rows(); }
 
   // A new control of `kind` at `at`.
   template <class T>
@@ -71,6 +73,8 @@ class PanelTest : public CatalogTest {
 
   QApplication& app_ = TestApp();
   RecordedMessages messages_;
+  TSettingsFile settings_;
+  TOpenDatabase db_{settings_};
   QWidget window_;
   TScins* panel_;
 };

@@ -24,22 +24,21 @@ class SetOutTest : public DialogTest {
   SetOutTest() {
     // Types in order of first appearance: Beta, Alpha, Gamma.
     OpenRows({{{'B', "b1"}, {'A', "a1"}}, {{'C', "c1"}, {'A', "a2"}}});
-    BaseParams.VisibleTypes = "A!";  // "!" is in the catalogue, not in the database
-    BaseParams.TypeColors = std::make_shared<TDataColor>(TMemIni{}, CurrentBase->Types());
+    db_.Params().VisibleTypes = "A!";  // "!" is in the catalogue, not in the database
+    db_.Params().TypeColors = std::make_shared<TDataColor>(TMemIni{}, Rows().Types());
     list_.setFont(QFont("Serif", 10));
     look_.DubleClickScript = "begin end.";
     look_.ShowTypeNames = false;
   }
-  ~SetOutTest() override { BaseParams = TBaseParams{}; }
 
-  bool Run() { return TSetOut::Setup(look_, list_, dialogs_, editor_, &window_); }
+  bool Run() { return TSetOut::Setup(db_, look_, list_, dialogs_, editor_, &window_); }
   static TSetOut& Out(QDialog& d) { return static_cast<TSetOut&>(d); }
   static QCheckBox* Box(QDialog& d, const char* caption) { return static_cast<QCheckBox*>(ButtonOf(d, caption)); }
   static void Select(QDialog& d, int row) {
     QListWidget* lb = Out(d).lb();
     QTest::mouseClick(lb->viewport(), Qt::LeftButton, {}, lb->visualItemRect(lb->item(row)).center());
   }
-  TArColor ColorsOf(const char* name) const { return BaseParams.TypeColors->ColorOfName(name); }
+  TArColor ColorsOf(const char* name) const { return db_.Params().TypeColors->ColorOfName(name); }
 
   TWindowConfig look_;
   QWidget list_;
@@ -132,7 +131,7 @@ TEST_F(SetOutTest, CancelChangesNothingButTheTypeColoursStay) {
 }
 
 TEST_F(SetOutTest, ResettingColoursIsImmediate) {
-  BaseParams.TypeColors->SetNameColor("Gamma", 0xFF);
+  db_.Params().TypeColors->SetNameColor("Gamma", 0xFF);
   WhenShown([](QDialog& d) { Click(d, "Сбросить цвета"); }, "Отмена");
   Run();
   EXPECT_EQ(ColorsOf("Gamma").NameColor, kClWindowText);

@@ -1,9 +1,10 @@
 // Saving a database file safely: through links, keeping the owner, one writer
 // at a time, and no temporaries left behind by signals or kills.
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "FileLock.h"
 #include "SafeSave.h"
+#include "SettingsFile.h"
 
 #include "../ReadOnlyPlace.h"
 #include "../TempFolder.h"
@@ -31,15 +32,14 @@ class SafeSaveTest : public ::testing::Test {
  protected:
   SafeSaveTest() {
     db = dir.Path("db.alz");
-    BaseArchive().SetFileName(db);
-    WriteEntry("PARAM", "[x]\r\n");
+    base.UseFile(db);
+    base.WriteEntry("PARAM", "[x]\r\n");
   }
-  ~SafeSaveTest() override { BaseArchive().SetFileName({}); }
 
   std::string Read(const std::string& path, const std::string& entry) {
-    BaseArchive().SetFileName(path);
+    base.UseFile(path);
     std::string content;
-    EXPECT_TRUE(ReadEntry(entry, content)) << entry;
+    EXPECT_TRUE(base.ReadEntry(entry, content)) << entry;
     return content;
   }
 
@@ -53,6 +53,8 @@ class SafeSaveTest : public ::testing::Test {
 
   TempFolder dir{"dorvanel-safe-"};
   std::string db;
+  TSettingsFile settings;
+  TOpenDatabase base{settings};
 };
 
 // Runs `child` in a forked process; its exit status.
@@ -77,8 +79,8 @@ TEST_F(SafeSaveTest, ASaveThroughASymbolicLinkWritesTheLinkedFile) {
   fs::create_directory(dir.Path("real"));
   fs::rename(db, dir.Path("real/db.alz"));
   fs::create_symlink("real/db.alz", dir.Path("link.alz"));
-  BaseArchive().SetFileName(dir.Path("link.alz"));
-  WriteEntry("SCIN\\a", "new");
+  base.UseFile(dir.Path("link.alz"));
+  base.WriteEntry("SCIN\\a", "new");
   EXPECT_TRUE(fs::is_symlink(dir.Path("link.alz")));
   EXPECT_EQ(Read(dir.Path("real/db.alz"), "SCIN\\a"), "new");
   EXPECT_EQ(Read(dir.Path("real/db.alz"), "PARAM"), "[x]\r\n");
@@ -86,7 +88,7 @@ TEST_F(SafeSaveTest, ASaveThroughASymbolicLinkWritesTheLinkedFile) {
 
 TEST_F(SafeSaveTest, AHardLinkedFileStaysOneFile) {
   fs::create_hard_link(db, dir.Path("other.alz"));
-  WriteEntry("SCIN\\a", "new");
+  base.WriteEntry("SCIN\\a", "new");
   EXPECT_TRUE(fs::equivalent(db, dir.Path("other.alz")));
   EXPECT_EQ(Read(dir.Path("other.alz"), "SCIN\\a"), "new");
 }
@@ -95,7 +97,7 @@ TEST_F(SafeSaveTest, AFileOfAnotherUserKeepsOwnerGroupAndMode) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the file away";
   ASSERT_EQ(::chown(db.c_str(), 12345, 23456), 0);
   ASSERT_EQ(::chmod(db.c_str(), 0604), 0);
-  WriteEntry("SCIN\\a", "as root");  // root: the new file is given back to its owner
+  base.WriteEntry("SCIN\\a", "as root");  // root: the new file is given back to its owner
   struct stat st;
   ASSERT_EQ(::stat(db.c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 12345u);
@@ -109,7 +111,7 @@ TEST_F(SafeSaveTest, AFileOfAnotherUserKeepsOwnerGroupAndMode) {
   EXPECT_EQ(InChild([&] {
               if (::setgid(34567) != 0 || ::setuid(34567) != 0) return 2;
               try {
-                WriteEntry("SCIN\\b", "as another user");
+                base.WriteEntry("SCIN\\b", "as another user");
               } catch (...) {
                 return 1;
               }
@@ -128,7 +130,7 @@ TEST_F(SafeSaveTest, TwoWritersNeverDropEachOthersChange) {
   constexpr int kEach = 15;
   auto write = [&](char who) {
     for (int i = 0; i < kEach; ++i)
-      WriteEntry(std::string("SCIN\\") + who + std::to_string(i), std::string(2000, who));
+      base.WriteEntry(std::string("SCIN\\") + who + std::to_string(i), std::string(2000, who));
   };
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -144,9 +146,7 @@ TEST_F(SafeSaveTest, TwoWritersNeverDropEachOthersChange) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  std::vector<std::string> names;
-  ListArchiveEntries("SCIN\\*", names);
-  EXPECT_EQ(names.size(), 2u * kEach);
+  EXPECT_EQ(base.ListEntries("SCIN\\*").size(), 2u * kEach);
   EXPECT_TRUE(Leftovers().empty());
 }
 
@@ -174,7 +174,7 @@ TEST_F(SafeSaveTest, ASaveKilledBySignalsLeavesNoTemporary) {
       InstallSaveSignals();
       // Saves big entries until killed, mostly while libzip compresses into
       // its own temporary beside ours.
-      for (unsigned i = 0;; ++i) WriteEntry("SCIN\\x", Noise(1 << 21, i));
+      for (unsigned i = 0;; ++i) base.WriteEntry("SCIN\\x", Noise(1 << 21, i));
     }
     ::usleep(300000);
     ::kill(pid, signal);
@@ -188,23 +188,23 @@ TEST_F(SafeSaveTest, ASaveKilledBySignalsLeavesNoTemporary) {
 TEST_F(SafeSaveTest, TemporariesOfAKilledSaveGoAtTheNextWrite) {
   const pid_t pid = ::fork();
   if (pid == 0)
-    for (unsigned i = 0;; ++i) WriteEntry("SCIN\\x", Noise(1 << 21, i));
+    for (unsigned i = 0;; ++i) base.WriteEntry("SCIN\\x", Noise(1 << 21, i));
   ::usleep(300000);
   ::kill(pid, SIGKILL);
   ::waitpid(pid, nullptr, 0);
   WriteFile(dir.Path("db.alz.dorvanel-save-abcdef"), "left by a crash");
   WriteFile(dir.Path("other.alz.dorvanel-save-abcdef"), "another database's");
-  WriteEntry("SCIN\\y", "next");
+  base.WriteEntry("SCIN\\y", "next");
   EXPECT_EQ(Leftovers(), std::vector<std::string>{"other.alz.dorvanel-save-abcdef"});
   EXPECT_EQ(Read(db, "PARAM"), "[x]\r\n");
 }
 
 TEST_F(SafeSaveTest, AFolderOrADeviceIsNoDatabaseFile) {
   for (const std::string& path : {dir.Folder(), std::string("/dev/zero")}) {
-    BaseArchive().SetFileName(path);
+    base.UseFile(path);
     std::string content;
-    EXPECT_THROW(WriteEntry("PARAM", "x"), EInOutError) << path;
-    EXPECT_THROW(ReadEntry("PARAM", content), EInOutError) << path;
+    EXPECT_THROW(base.WriteEntry("PARAM", "x"), EInOutError) << path;
+    EXPECT_THROW(base.ReadEntry("PARAM", content), EInOutError) << path;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 using namespace dorvanel;
 using namespace dorvanel::test;
@@ -20,81 +21,68 @@ class StartupTest : public ::testing::Test {
  protected:
   StartupTest() {
     SetExeFolder(dir.Folder());
-    OpenProgramSettings();
+    OpenProgramSettings(settings);
   }
-  ~StartupTest() override {
-    SetExeFolder(savedExeFolder);
-    LastBase.clear();
-  }
+  ~StartupTest() override { SetExeFolder(savedExeFolder); }
 
   const std::string savedExeFolder = ExeFolder();
   TempFolder dir{"dorvanel-db-"};
   const std::string ini = dir.Path("KVELT.ini");
+  TSettingsFile settings;
 };
 
 }  // namespace
 
 TEST_F(StartupTest, TheLastDatabaseIsRememberedInTheSettingsFile) {
-  LastBase = "stale";
-  LoadLastBase();  // no KVELT.ini yet: empty
-  EXPECT_EQ(LastBase, "");
-  LastBase = "/home/u/my base.alz";
-  RememberLastBase();
+  EXPECT_EQ(LoadLastBase(settings), "");  // no KVELT.ini yet: empty
+  RememberLastBase(settings, "/home/u/my base.alz");
   EXPECT_EQ(ReadFile(ini), "[" + kMain + "]\r\nLast=/home/u/my base.alz\r\n\r\n");
-  LastBase.clear();
-  LoadLastBase();
-  EXPECT_EQ(LastBase, "/home/u/my base.alz");
+  EXPECT_EQ(LoadLastBase(settings), "/home/u/my base.alz");
 }
 
 TEST_F(StartupTest, WritesKeepWhatElseTheFileHolds) {
   WriteFile(ini, "[other]\nx=1\n[PARAMETRY]\n[" + kMain + "]\nArchivePassword=77\nLast=old\n");
-  LastBase = "new";
-  RememberLastBase();
+  RememberLastBase(settings, "new");
   EXPECT_EQ(ReadFile(ini), "[other]\r\nx=1\r\n\r\n[PARAMETRY]\r\n\r\n[" + kMain +
                                "]\r\nArchivePassword=77\r\nLast=new\r\n\r\n");
-  EXPECT_EQ(ArchivePassword(), "77");
+  EXPECT_EQ(ArchivePassword(settings), "77");
 }
 
 TEST_F(StartupTest, TheArchivePasswordDefaultsWhenMissingOrBlank) {
-  EXPECT_EQ(ArchivePassword(), kDefaultArchivePassword);
-  ProgramSettings.WriteString(kMain, "archivepassword", "  ");
-  EXPECT_EQ(ArchivePassword(), kDefaultArchivePassword);
-  ProgramSettings.WriteString(kMain, "ArchivePassword", "s3cret");
-  EXPECT_EQ(ArchivePassword(), "s3cret");
+  EXPECT_EQ(ArchivePassword(settings), kDefaultArchivePassword);
+  settings.WriteString(kMain, "archivepassword", "  ");
+  EXPECT_EQ(ArchivePassword(settings), kDefaultArchivePassword);
+  settings.WriteString(kMain, "ArchivePassword", "s3cret");
+  EXPECT_EQ(ArchivePassword(settings), "s3cret");
 }
 
 TEST_F(StartupTest, AReadOnlySettingsFileIsNeverWritten) {
-  OpenProgramSettings(true);
-  LastBase = "x";
-  RememberLastBase();
+  OpenProgramSettings(settings, true);
+  RememberLastBase(settings, "x");
   EXPECT_FALSE(std::filesystem::exists(ini));
 }
 
 TEST_F(StartupTest, OnlyOneArgumentNamingAFileBecomesTheLastDatabase) {
   const std::string db = dir.Path("my base.alz");
   WriteFile(db, "");
-  LastBase = "old";
-  RememberLastBase();
+  RememberLastBase(settings, "old");
   const std::vector<std::string> ignored[] = {
       {}, {dir.Path("missing.alz")}, {dir.Path("my"), dir.Path("base.alz")}, {db, db}, {dir.Folder()}};
   for (const auto& arguments : ignored) {
-    EXPECT_FALSE(TakeStartupArgument(arguments));
-    LoadLastBase();
-    EXPECT_EQ(LastBase, "old");
+    EXPECT_EQ(TakeStartupArgument(settings, arguments), std::nullopt);
+    EXPECT_EQ(LoadLastBase(settings), "old");
   }
-  EXPECT_TRUE(TakeStartupArgument({db}));
-  LastBase.clear();
-  LoadLastBase();
-  EXPECT_EQ(LastBase, db);
+  EXPECT_EQ(TakeStartupArgument(settings, {db}), db);
+  EXPECT_EQ(LoadLastBase(settings), db);
 }
 
 TEST_F(StartupTest, TheProgramRunsInItsOwnFolder) {
   const auto before = std::filesystem::current_path();
-  SetUpProgram();
+  SetUpProgram(settings);
   EXPECT_EQ(std::filesystem::current_path().string() + "/", dir.Folder());
-  EXPECT_EQ(ProgramSettings.Path(), ini);
+  EXPECT_EQ(settings.Path(), ini);
   SetExeFolder(dir.Path("gone"));
-  EXPECT_THROW(SetUpProgram(), EInOutError);
+  EXPECT_THROW(SetUpProgram(settings), EInOutError);
   std::filesystem::current_path(before);
 }
 
@@ -103,15 +91,14 @@ TEST_F(StartupTest, SettingsGoToTheUsersConfigurationWhenTheProgramFolderIsNotWr
   const std::string savedValue = saved ? saved : "", savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
   ::setenv("XDG_CONFIG_HOME", dir.Path("config").c_str(), 1);
   SetExeFolder("/proc/");  // no file can be made there, not even by the superuser
-  OpenProgramSettings();
-  EXPECT_EQ(ProgramSettings.Path(), dir.Path("config") + "/dorvanel/KVELT.ini");
-  LastBase = "x";
-  RememberLastBase();
+  OpenProgramSettings(settings);
+  EXPECT_EQ(settings.Path(), dir.Path("config") + "/dorvanel/KVELT.ini");
+  RememberLastBase(settings, "x");
   EXPECT_TRUE(std::filesystem::exists(dir.Path("config") + "/dorvanel/KVELT.ini"));
   ::setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
   ::setenv("HOME", dir.Path("home").c_str(), 1);
-  OpenProgramSettings(true);
-  EXPECT_EQ(ProgramSettings.Path(), dir.Path("home") + "/.config/dorvanel/KVELT.ini");
+  OpenProgramSettings(settings, true);
+  EXPECT_EQ(settings.Path(), dir.Path("home") + "/.config/dorvanel/KVELT.ini");
   EXPECT_FALSE(std::filesystem::exists(dir.Path("home")));  // read-only makes nothing
   if (saved)
     ::setenv("XDG_CONFIG_HOME", savedValue.c_str(), 1);
@@ -119,6 +106,6 @@ TEST_F(StartupTest, SettingsGoToTheUsersConfigurationWhenTheProgramFolderIsNotWr
     ::unsetenv("XDG_CONFIG_HOME");
   ::setenv("HOME", savedHome.c_str(), 1);
   SetExeFolder(dir.Folder());
-  OpenProgramSettings();
-  EXPECT_EQ(ProgramSettings.Path(), ini);  // a writable program folder keeps its settings
+  OpenProgramSettings(settings);
+  EXPECT_EQ(settings.Path(), ini);  // a writable program folder keeps its settings
 }

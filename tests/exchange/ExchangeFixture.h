@@ -2,10 +2,11 @@
 // The catalogue of the exchange tests (the program's own type table) and a
 // readable form of what a reader made of a file.
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "Cp1251Literal.h"
 #include "ExchangeTable.h"
 #include "ImportRows.h"
+#include "SettingsFile.h"
 #include "TelBase.h"
 #include "TestCatalog.h"
 
@@ -54,11 +55,13 @@ inline std::vector<exchange::ImportRow> RowsOf(const TTelBase& store) {
   return rows;
 }
 
-// The rows of a database file, read as the program reads them.
-inline std::vector<exchange::ImportRow> RowsInDatabase(const std::string& path) {
-  BaseArchive().SetFileName(path);
+// The rows of a database file, read as the program reads them under the
+// archive password of `settings`.
+inline std::vector<exchange::ImportRow> RowsInDatabase(TSettingsFile& settings, const std::string& path) {
+  TOpenDatabase base(settings);
+  base.UseFile(path);
   TTelBase store;
-  ReadRows(store);
+  base.ReadRows(store);
   return RowsOf(store);
 }
 

@@ -1,13 +1,14 @@
 #include "ImportRows.h"
 
 #include "Archive.h"
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "CsvReader.h"
 #include "ExchangeFixture.h"
 #include "ExchangeWriters.h"
 #include "ExeFolder.h"
 #include "FieldMapping.h"
 #include "ListVar.h"
+#include "SettingsFile.h"
 #include "Startup.h"
 #include "TelBase.h"
 #include "VCardReader.h"
@@ -30,7 +31,7 @@ class ImportRowsTest : public ProgramCatalogTest {
  protected:
   ImportRowsTest() {
     SetExeFolder(folder_.Folder());
-    OpenProgramSettings(/*readOnly=*/true);
+    OpenProgramSettings(settings_, /*readOnly=*/true);
   }
   ~ImportRowsTest() override { SetExeFolder(savedExeFolder_); }
 
@@ -41,6 +42,7 @@ class ImportRowsTest : public ProgramCatalogTest {
   }
 
   const std::string savedExeFolder_ = ExeFolder();
+  TSettingsFile settings_;
 };
 
 }  // namespace
@@ -146,15 +148,15 @@ TEST_F(ImportRowsTest, VCardLinesAreFoldedAndCsvCellsQuoted) {
 TEST_F(ImportRowsTest, ImportKeepsTheRowsOfAnExistingDatabase) {
   const std::string path = folder_.Path("base.alz");
   ImportBatch first{{{{'"', "A"}}}, {}};
-  ImportIntoBase(path, first);
-  EXPECT_EQ(RowsInDatabase(path), first.rows);
+  ImportIntoBase(settings_, path, first);
+  EXPECT_EQ(RowsInDatabase(settings_, path), first.rows);
   std::vector<std::size_t> progress;
   ImportBatch second{{{{'*', "B"}}, {{',', "c@x"}}}, {}};
-  ImportIntoBase(path, second, [&](std::size_t done, std::size_t total) {
+  ImportIntoBase(settings_, path, second, [&](std::size_t done, std::size_t total) {
     EXPECT_EQ(total, 2u);
     progress.push_back(done);
   });
-  EXPECT_EQ(RowsInDatabase(path), (std::vector<ImportRow>{{{'"', "A"}}, {{'*', "B"}}, {{',', "c@x"}}}));
+  EXPECT_EQ(RowsInDatabase(settings_, path), (std::vector<ImportRow>{{{'"', "A"}}, {{'*', "B"}}, {{',', "c@x"}}}));
   EXPECT_EQ(progress.back(), 2u);
 }
 
@@ -162,16 +164,16 @@ TEST_F(ImportRowsTest, AFailedImportLeavesTheTargetAsItWas) {
   const std::string notADatabase = folder_.Path("text.alz");
   WriteFile(notADatabase, "just text");
   ImportBatch batch{{{{'"', "A"}}}, {}};
-  EXPECT_THROW(ImportIntoBase(notADatabase, batch), EInOutError);
+  EXPECT_THROW(ImportIntoBase(settings_, notADatabase, batch), EInOutError);
   EXPECT_EQ(ReadFile(notADatabase), "just text");
 
   const std::string path = folder_.Path("base.alz");
-  ImportIntoBase(path, batch);
+  ImportIntoBase(settings_, path, batch);
   const std::string before = ReadFile(path);
   std::filesystem::remove(folder_.Path("LV"));  // the catalogue is read before anything is written
-  EXPECT_THROW(ImportIntoBase(path, batch), EInOutError);
+  EXPECT_THROW(ImportIntoBase(settings_, path, batch), EInOutError);
   EXPECT_EQ(ReadFile(path), before);
-  EXPECT_THROW(ImportIntoBase(folder_.Path("new.alz"), batch), EInOutError);
+  EXPECT_THROW(ImportIntoBase(settings_, folder_.Path("new.alz"), batch), EInOutError);
   EXPECT_FALSE(std::filesystem::exists(folder_.Path("new.alz")));
 }
 
@@ -179,10 +181,11 @@ TEST_F(ImportRowsTest, AFailedImportLeavesTheTargetAsItWas) {
 // under the file's lock, so no row of either is lost.
 TEST_F(ImportRowsTest, TwoImportsAtOnceKeepEveryRow) {
   const std::string path = folder_.Path("base.alz");
-  ImportIntoBase(path, ImportBatch{{{{'"', "first"}}}, {}});
+  ImportIntoBase(settings_, path, ImportBatch{{{{'"', "first"}}}, {}});
   constexpr int kEach = 12;
   auto import = [&](const char* who) {
-    for (int i = 0; i < kEach; ++i) ImportIntoBase(path, ImportBatch{{{{'"', who + std::to_string(i)}}}, {}});
+    for (int i = 0; i < kEach; ++i)
+      ImportIntoBase(settings_, path, ImportBatch{{{{'"', who + std::to_string(i)}}}, {}});
   };
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -198,5 +201,5 @@ TEST_F(ImportRowsTest, TwoImportsAtOnceKeepEveryRow) {
   int status = 0;
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(RowsInDatabase(path).size(), 1u + 2 * kEach);
+  EXPECT_EQ(RowsInDatabase(settings_, path).size(), 1u + 2 * kEach);
 }

@@ -1,9 +1,10 @@
 // Arbitrary bytes as a database file: opening it either works or fails with
 // EInOutError, never reading outside its buffers; what it opened is saved and
 // opened again with the same rows.
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "ExeFolder.h"
 #include "ListVar.h"
+#include "SettingsFile.h"
 #include "Startup.h"
 #include "TelBase.h"
 
@@ -19,6 +20,7 @@ using namespace dorvanel;
 namespace {
 
 std::string gPath;
+TSettingsFile gSettings;
 
 std::string RowsOf(const TTelBase& store) {
   std::string text;
@@ -37,7 +39,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   SetExeFolder(folder.string());
   std::ofstream(folder / "LV", std::ios::binary) << EncodeTypeRecord({'A', "Alpha", "a", '1'});
   SetCatalogPath((folder / "LV").string());
-  OpenProgramSettings();
+  OpenProgramSettings(gSettings);
   gPath = (folder / "fuzz.alz").string();
   return 0;
 }
@@ -45,20 +47,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::ofstream(gPath, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  static TOpenDatabase base(gSettings);  // one for the whole run, as the window's
   try {
-    OpenBase(gPath);
+    base.Open(gPath);
   } catch (const EInOutError&) {
-    CloseBase();
+    base.Close();
     return 0;
   }
-  if (!CurrentBase || !CurrentBase->Loaded()) std::abort();
-  const std::string rows = RowsOf(*CurrentBase);
-  std::vector<std::string> names;
-  ListArchiveEntries("*", names);
-  SaveRows();
-  CloseBase();
-  OpenBase(gPath);
-  if (!CurrentBase || RowsOf(*CurrentBase) != rows) std::abort();
-  CloseBase();
+  if (!base.LoadedRows()) std::abort();
+  const std::string rows = RowsOf(*base.Rows());
+  base.ListEntries("*");
+  base.SaveRows();
+  base.Close();
+  base.Open(gPath);
+  if (!base.Rows() || RowsOf(*base.Rows()) != rows) std::abort();
+  base.Close();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "../core/TestCatalog.h"
 #include "Archive.h"
@@ -24,6 +25,7 @@ namespace {
 
 class TFakeWindow : public TScriptHost {
  public:
+  const TTelBase* Rows() const override { return rows; }
   int SelectedCount() const override { return selected; }
   int CurrentItemRow() const override { return current; }
   void SetClipboardText(const std::string& text) override { clipboard = text; }
@@ -37,6 +39,7 @@ class TFakeWindow : public TScriptHost {
   }
   std::string DatabasePath() const override { return databasePath; }
 
+  const TTelBase* rows = nullptr;
   int selected = 1;
   int current = 0;
   std::string clipboard, shell;
@@ -51,17 +54,17 @@ class HostFunctionsTest : public test::CatalogTest {
     StartScriptEngine();
     StartHostFunctions();
     SetScriptHost(&window);
-    CurrentBase = std::make_unique<TTelBase>();
+    store = std::make_unique<TTelBase>();  // after the catalogue is written
     std::string none;
-    CurrentBase->LoadFromStream(none);
-    const int row = CurrentBase->AddRow();
-    CurrentBase->AddField(row, 'A', "Ivan");
-    CurrentBase->AddField(row, 'B', "Co");
-    CurrentBase->AddField(row, 'A', "Petr");
-    CurrentBase->AddField(CurrentBase->AddRow(), 'C', "x");
+    store->LoadFromStream(none);
+    const int row = store->AddRow();
+    store->AddField(row, 'A', "Ivan");
+    store->AddField(row, 'B', "Co");
+    store->AddField(row, 'A', "Petr");
+    store->AddField(store->AddRow(), 'C', "x");
+    window.rows = store.get();
   }
   ~HostFunctionsTest() override {
-    CurrentBase.reset();
     SetScriptHost(nullptr);
     StopHostFunctions();
     StopScriptEngine();
@@ -74,6 +77,7 @@ class HostFunctionsTest : public test::CatalogTest {
   }
 
   TFakeWindow window;
+  std::unique_ptr<TTelBase> store;
 };
 
 TEST_F(HostFunctionsTest, RowsOfTheStore) {

@@ -21,6 +21,7 @@ namespace {
 // Records the messages a script shows.
 class TRecordingHost : public TScriptHost {
  public:
+  const TTelBase* Rows() const override { return nullptr; }
   int SelectedCount() const override { return 0; }
   int CurrentItemRow() const override { return -1; }
   void SetClipboardText(const std::string& text) override { clipboard = text; }

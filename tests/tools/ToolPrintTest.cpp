@@ -4,7 +4,7 @@
 #include "RunTool.h"
 
 #include "Archive.h"
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "BaseParams.h"
 #include "Cp1251.h"
 #include "Cp1251Literal.h"

@@ -13,7 +13,7 @@
 
 namespace dorvanel::mortak {
 
-TImportPage::TImportPage(TImportJob& job) : job_(job) {
+TImportPage::TImportPage(TImportJob& job, const TSettingsFile& settings) : job_(job), settings_(settings) {
   setTitle(U("Импорт"));
   auto* layout = new QVBoxLayout(this);
   progress_ = Named(new QProgressBar(this), U("Ход импорта"));
@@ -29,7 +29,7 @@ void TImportPage::initializePage() {
   progress_->setRange(0, std::max<int>(1, static_cast<int>(job_.batch.rows.size())));
   progress_->setValue(0);
   try {
-    exchange::ImportIntoBase(job_.target, job_.batch, [this](std::size_t done, std::size_t) {
+    exchange::ImportIntoBase(settings_, job_.target, job_.batch, [this](std::size_t done, std::size_t) {
       progress_->setValue(static_cast<int>(done));
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });

@@ -11,19 +11,25 @@
 class QLabel;
 class QProgressBar;
 
+namespace dorvanel {
+class TSettingsFile;
+}
+
 namespace dorvanel::mortak {
 
 class TImportPage : public QWizardPage {
   Q_OBJECT
 
  public:
-  explicit TImportPage(TImportJob& job);
+  // `settings` give the archive password; they outlive the page.
+  TImportPage(TImportJob& job, const TSettingsFile& settings);
   void initializePage() override;
   void cleanupPage() override;
   bool Succeeded() const { return succeeded_; }
 
  private:
   TImportJob& job_;
+  const TSettingsFile& settings_;
   QProgressBar* progress_;
   QLabel* summary_;
   bool succeeded_ = false;

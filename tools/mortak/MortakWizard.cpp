@@ -13,7 +13,7 @@
 
 namespace dorvanel::mortak {
 
-TMortakWizard::TMortakWizard(const std::string& base, QWidget* parent)
+TMortakWizard::TMortakWizard(const TSettingsFile& settings, const std::string& base, QWidget* parent)
     : QWizard(parent), types_(std::make_unique<ListVar>()) {
   setWindowTitle(U("Mortak - импорт в базу данных"));
   setWizardStyle(QWizard::ClassicStyle);
@@ -33,7 +33,7 @@ TMortakWizard::TMortakWizard(const std::string& base, QWidget* parent)
   setPage(kMappingPage, new TMappingPage(job_, *types_));
   setPage(kPreviewPage, new TPreviewPage(job_, *types_));
   setPage(kTargetPage, new TTargetPage(job_, base));
-  setPage(kImportPage, new TImportPage(job_));
+  setPage(kImportPage, new TImportPage(job_, settings));
   resize(720, 520);
 }
 

@@ -13,6 +13,7 @@
 
 namespace dorvanel {
 class ListVar;
+class TSettingsFile;
 }
 
 namespace dorvanel::mortak {
@@ -24,8 +25,9 @@ class TMortakWizard : public QWizard {
 
  public:
   // `base`: the database proposed as the target (the one the main window
-  // has open), or empty. Loads the catalogue; throws as ListVar does.
-  explicit TMortakWizard(const std::string& base, QWidget* parent = nullptr);
+  // has open), or empty; `settings` (the program's, for the archive
+  // password) outlive the wizard. Loads the catalogue; throws as ListVar does.
+  TMortakWizard(const TSettingsFile& settings, const std::string& base, QWidget* parent = nullptr);
   ~TMortakWizard() override;
 
   TImportJob& Job() { return job_; }

@@ -23,8 +23,9 @@ int main(int argc, char** argv) {
   }
   try {
     // The catalogue and the archive password are the program's own.
-    dorvanel::OpenProgramSettings(/*readOnly=*/true);
-    dorvanel::mortak::TMortakWizard wizard(base);
+    dorvanel::TSettingsFile settings;
+    dorvanel::OpenProgramSettings(settings, /*readOnly=*/true);
+    dorvanel::mortak::TMortakWizard wizard(settings, base);
     wizard.show();
     return app.exec();
   } catch (const std::exception& error) {

@@ -1,6 +1,6 @@
 #include "../WindowFixture.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "Cp1251Literal.h"
 #include "DataListBox.h"
 #include "Editor.h"
@@ -62,7 +62,7 @@ class EditorTest : public WindowTest {
   void OpenEditor(const std::vector<Fields>& rows = kRows) { OpenEditorOn(MakeDatabase("a.alz", rows)); }
   void OpenEditorOn(const std::string& path) {
     OpenThroughMenu(path);
-    ASSERT_TRUE(CurrentBase && CurrentBase->Loaded());
+    ASSERT_TRUE(db_->Rows() && db_->Rows()->Loaded());
     QTest::mouseClick(form_->Bar(1)->widgetForAction(form_->Command("AddTB")), Qt::LeftButton);
     editor_ = form_->findChild<TEditor*>();
     ASSERT_NE(editor_, nullptr);
@@ -115,9 +115,9 @@ class EditorTest : public WindowTest {
     return out;
   }
   // The rows as the file holds them now.
-  static std::unique_ptr<TTelBase> ReadBack() {
+  std::unique_ptr<TTelBase> ReadBack() {
     auto store = std::make_unique<TTelBase>();
-    ReadRows(*store);
+    db_->ReadRows(*store);
     return store;
   }
 
@@ -131,7 +131,7 @@ TEST_F(EditorTest, AUserAddsARowWithAFieldAndSavesIt) {
   EXPECT_EQ(Grid()->model()->rowCount(), 9);  // nothing loaded yet
 
   Tool("stAdd");
-  EXPECT_EQ(CurrentBase->RowCount(), 4);
+  EXPECT_EQ(db_->Rows()->RowCount(), 4);
   EXPECT_EQ(List()->SelectedRow(), 3);
   ChooseType(U("  тЕлЕфОн РАБОЧИЙ  "));
   EXPECT_TRUE(Line()->isVisible());
@@ -164,9 +164,9 @@ TEST_F(EditorTest, EditingTheFieldsOfARow) {
             QColor(166, 202, 240));
   ClickCaption("lDelete");
   EXPECT_EQ(Copy(), (Stored{{'"', "Иванов"_cp}, {'1', "11-22"}}));
-  EXPECT_EQ(RowOf(*CurrentBase, 0).size(), 3u);  // the store waits for "<<<   Обновить"
+  EXPECT_EQ(RowOf(*db_->Rows(), 0).size(), 3u);  // the store waits for "<<<   Обновить"
   ClickCaption("lUpdate");
-  EXPECT_EQ(RowOf(*CurrentBase, 0), (Stored{{'"', "Иванов"_cp}, {'1', "11-22"}}));
+  EXPECT_EQ(RowOf(*db_->Rows(), 0), (Stored{{'"', "Иванов"_cp}, {'1', "11-22"}}));
   EXPECT_EQ(List()->model()->index(0, 0).data().toString(), U("Фам. Иванов Тел.раб. 11-22 "));
 }
 
@@ -269,7 +269,7 @@ TEST_F(EditorTest, TheTypeBoxOffersEveryTypeWhenEntered) {
   OpenEditor();
   EXPECT_EQ(TypeBox()->count(), 0);
   ChooseType(U("  им"));
-  const ListVar& types = CurrentBase->Types();
+  const ListVar& types = db_->Rows()->Types();
   ASSERT_EQ(TypeBox()->count(), types.TypeCount());
   for (int i = 0; i < types.TypeCount(); ++i) EXPECT_EQ(TypeBox()->itemText(i), ToQString(types.NameAt(i)));
   EXPECT_EQ(TypeBox()->itemText(types.TypeCount() - 1), U("Файл"));
@@ -363,7 +363,7 @@ TEST_F(EditorTest, DeletingARowAsksAndSelectsTheNextOrTheNewLast) {
     dialogs_.answers = {c.answer};
     Tool("stDelete");
     EXPECT_EQ(dialogs_.messages, QStringList{U("Вы уверены что хотите удалить выделеную строку?")});
-    EXPECT_EQ(CurrentBase->RowCount(), c.rowsLeft);
+    EXPECT_EQ(db_->Rows()->RowCount(), c.rowsLeft);
     EXPECT_EQ(List()->model()->rowCount(), c.rowsLeft);
     EXPECT_EQ(List()->SelectedRow(), c.selected);
     EXPECT_EQ(Copy(), copy);  // the working copy stays
@@ -387,8 +387,8 @@ TEST_F(EditorTest, AnEmptyRowKeepsTheFieldsToWriteIntoItAndTheBoxesAddAndGoHome)
   Tool("stAdd");  // row 3, empty, selected: the fields of row 0 stay
   EXPECT_EQ(Copy().size(), 3u);
   ClickCaption("lUpdate");
-  EXPECT_EQ(RowOf(*CurrentBase, 3), RowOf(*CurrentBase, 0));
-  EXPECT_EQ(CurrentBase->RowCount(), 5);  // and a new row to fill next
+  EXPECT_EQ(RowOf(*db_->Rows(), 3), RowOf(*db_->Rows(), 0));
+  EXPECT_EQ(db_->Rows()->RowCount(), 5);  // and a new row to fill next
   EXPECT_EQ(List()->SelectedRow(), 4);
   EXPECT_EQ(Grid()->currentIndex().row(), 0);
   EXPECT_EQ(TypeBox()->currentText(), U("Фамилия"));
@@ -396,7 +396,7 @@ TEST_F(EditorTest, AnEmptyRowKeepsTheFieldsToWriteIntoItAndTheBoxesAddAndGoHome)
   TypeLine(U("Петров"));
   ClickCaption("lReplace");
   ClickCaption("lUpdate");
-  EXPECT_EQ(RowOf(*CurrentBase, 4)[0], (std::pair<unsigned char, std::string>{'"', "Петров"_cp}));
+  EXPECT_EQ(RowOf(*db_->Rows(), 4)[0], (std::pair<unsigned char, std::string>{'"', "Петров"_cp}));
 }
 
 TEST_F(EditorTest, SavingDropsEmptyRows) {
@@ -405,7 +405,7 @@ TEST_F(EditorTest, SavingDropsEmptyRows) {
   Tool("stAdd");
   EXPECT_EQ(List()->model()->rowCount(), 5);
   Tool("stSave");
-  EXPECT_EQ(CurrentBase->RowCount(), 3);
+  EXPECT_EQ(db_->Rows()->RowCount(), 3);
   EXPECT_EQ(List()->model()->rowCount(), 3);
   EXPECT_EQ(ReadBack()->RowCount(), 3);
 }
@@ -435,7 +435,7 @@ TEST_F(EditorTest, AFailedSaveKeepsTheFileAndTheRowsToSaveAgain) {
   ASSERT_EQ(dialogs_.errors.size(), 1);
   EXPECT_TRUE(dialogs_.errors[0].startsWith(U("Не удалось сохранить базу данных")));
   EXPECT_EQ(ReadBack()->FieldCount(2), 2);  // the file as it was
-  EXPECT_EQ(CurrentBase->FieldCount(2), 3);
+  EXPECT_EQ(db_->Rows()->FieldCount(2), 3);
   Tool("stSave");
   EXPECT_EQ(dialogs_.errors.size(), 1);
   EXPECT_EQ(RowOf(*ReadBack(), 2).back(), (std::pair<unsigned char, std::string>{'*', "Олег"_cp}));
@@ -453,9 +453,9 @@ TEST_F(EditorTest, ARowChangedInTheEditorIsOfferedForSavingWhenTheDatabaseCloses
   Trigger("N5");  // Зыкрыть..
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_EQ(dialogs_.messages[0], U("Сохранить изменения в базе данных?"));
-  EXPECT_EQ(CurrentBase, nullptr);
+  EXPECT_EQ(db_->Rows(), nullptr);
   OpenThroughMenu(path);
-  EXPECT_EQ(RowOf(*CurrentBase, 2).back(), (std::pair<unsigned char, std::string>{'*', "Олег"_cp}));
+  EXPECT_EQ(RowOf(*db_->Rows(), 2).back(), (std::pair<unsigned char, std::string>{'*', "Олег"_cp}));
 }
 
 TEST_F(EditorTest, TheResultsFollowTheEditorsRows) {

@@ -1,11 +1,13 @@
 #include "DataListBox.h"
 
 #include "BaseParams.h"
+#include "OpenDatabase.h"
 #include "DataColor.h"
 #include "QtTestApp.h"
 #include "QtText.h"
 #include "TelBase.h"
 #include "core/TestCatalog.h"
+#include "core/TestDatabase.h"
 
 #include <QAccessible>
 #include <QHelpEvent>
@@ -21,33 +23,33 @@ namespace {
 
 constexpr std::uint32_t kRed = 0x000000FF, kBlue = 0x00FF0000;
 
-// A list over a small store: row 0 (A "alpha", B "beta"), row 1 (C "gamma"),
-// row 2 (A "two", A "lines\r\nhere").
+// A list over a small database: row 0 (A "alpha", B "beta"), row 1 (C
+// "gamma"), row 2 (A "two", A "lines\r\nhere").
 class DataListBoxTest : public test::CatalogTest {
  protected:
   DataListBoxTest() {
     WriteCatalog(test::SmallCatalog());
-    CurrentBase = std::make_unique<TTelBase>();
-    AddRow({{'A', "alpha"}, {'B', "beta"}});
-    AddRow({{'C', "gamma"}});
-    AddRow({{'A', "two"}, {'A', "lines\r\nhere"}});
+    settings_.Open(folder_.Path("KVELT.ini"));
+    TTelBase rows;
+    AddRow(rows, {{'A', "alpha"}, {'B', "beta"}});
+    AddRow(rows, {{'C', "gamma"}});
+    AddRow(rows, {{'A', "two"}, {'A', "lines\r\nhere"}});
+    test::WriteDatabase(folder_.Path("list.alz"), rows, settings_);
+    db_.Open(folder_.Path("list.alz"));
+    list_.SetDatabase(&db_);
     list_.setFont(QFont("DejaVu Sans", 12));
     list_.SetItemHeight(20);
     list_.resize(300, 120);
-    BaseParams = TBaseParams{};
-    BaseParams.VisibleTypes = CurrentBase->Types().AllCodes();
-    BaseParams.TypeColors = std::make_shared<TDataColor>(TMemIni{}, CurrentBase->Types());
-    BaseParams.TypeColors->SetNameColor("Alpha", kRed);
-    BaseParams.TypeColors->SetValueColor("Alpha", kBlue);
-  }
-  ~DataListBoxTest() override {
-    CurrentBase.reset();
-    BaseParams = TBaseParams{};
+    TBaseParams& params = db_.Params();
+    params.VisibleTypes = db_.Rows()->Types().AllCodes();
+    params.TypeColors = std::make_shared<TDataColor>(TMemIni{}, db_.Rows()->Types());
+    params.TypeColors->SetNameColor("Alpha", kRed);
+    params.TypeColors->SetValueColor("Alpha", kBlue);
   }
 
-  void AddRow(std::initializer_list<std::pair<char, const char*>> fields) {
-    int row = CurrentBase->AddRow();
-    for (auto [code, value] : fields) CurrentBase->AddField(row, static_cast<unsigned char>(code), value);
+  static void AddRow(TTelBase& rows, std::initializer_list<std::pair<char, const char*>> fields) {
+    int row = rows.AddRow();
+    for (auto [code, value] : fields) rows.AddField(row, static_cast<unsigned char>(code), value);
   }
   void ShowRows(std::initializer_list<int> rows) {
     list_.Clear();
@@ -82,6 +84,8 @@ class DataListBoxTest : public test::CatalogTest {
   }
 
   QApplication& app_ = test::TestApp();
+  TSettingsFile settings_;
+  TOpenDatabase db_{settings_};
   TDataListBox list_;
 };
 
@@ -109,10 +113,10 @@ TEST_F(DataListBoxTest, PaintsTypeNamesAndValuesInTheirColours) {
 }
 
 TEST_F(DataListBoxTest, SmallCaptionsPaintNamesTwoPointsSmaller) {
-  BaseParams.TypeColors->SetNameColor("Beta", kRed);
+  db_.Params().TypeColors->SetNameColor("Beta", kRed);
   ShowRows({0});
   Extent normal = Find(0, Qt::red);
-  BaseParams.SmallCaptions = true;
+  db_.Params().SmallCaptions = true;
   list_.viewport()->update();
   Extent small = Find(0, Qt::red);
   EXPECT_LT(small.bottom - small.top, normal.bottom - normal.top);
@@ -129,7 +133,7 @@ TEST_F(DataListBoxTest, SelectedItemPaintsWhiteOnHighlight) {
 }
 
 TEST_F(DataListBoxTest, RowWithoutVisibleTypesPaintsEmptyButStaysListed) {
-  BaseParams.VisibleTypes = "C";
+  db_.Params().VisibleTypes = "C";
   ShowRows({0, 1});
   EXPECT_EQ(list_.ItemCount(), 2);
   EXPECT_TRUE(Find(0, Qt::black).Empty());
@@ -139,8 +143,8 @@ TEST_F(DataListBoxTest, RowWithoutVisibleTypesPaintsEmptyButStaysListed) {
 TEST_F(DataListBoxTest, HintsShowTheRowAsSetUp) {
   ShowRows({0, 2});
   EXPECT_EQ(list_.HintOfItem(0), "Alpha-alpha\r\nBeta-beta\r\n");
-  BaseParams.HintAll = false;
-  BaseParams.VisibleTypes = "B";
+  db_.Params().HintAll = false;
+  db_.Params().VisibleTypes = "B";
   EXPECT_EQ(list_.HintOfItem(0), "b beta ");
   EXPECT_EQ(list_.HintOfItem(5), "");
 }
@@ -155,7 +159,7 @@ TEST_F(DataListBoxTest, ItemsGiveScreenReadersTheRowAsShown) {
   EXPECT_EQ(read(0), "a two a lines here");
   EXPECT_EQ(read(1), "a alpha b beta");
   list_.SetShowTypeNames(false);
-  BaseParams.VisibleTypes = "B";
+  db_.Params().VisibleTypes = "B";
   EXPECT_EQ(read(1), "beta");
   EXPECT_EQ(read(0), "");
 
@@ -206,7 +210,7 @@ TEST_F(DataListBoxTest, HoveringShowsAChangedHintAtOnceAndSendsItsLongPart) {
 }
 
 TEST_F(DataListBoxTest, WithoutHintConstTheHintWaitsForTheToolTipPause) {
-  BaseParams.HintConst = false;
+  db_.Params().HintConst = false;
   ShowRows({0});
   Hover(0);
   EXPECT_EQ(list_.CurrentHint(), "Alpha-alpha\nBeta-beta");
@@ -221,7 +225,7 @@ TEST_F(DataListBoxTest, WithoutHintConstTheHintWaitsForTheToolTipPause) {
 TEST_F(DataListBoxTest, LongHintsWrapAtTheListsWidth) {
   std::string words;
   for (int i = 0; i < 60; ++i) words += "word ";
-  CurrentBase->AddField(0, 'B', words);
+  db_.Rows()->AddField(0, 'B', words);
   ShowRows({0});
   Hover(0);
   ASSERT_TRUE(QToolTip::isVisible());

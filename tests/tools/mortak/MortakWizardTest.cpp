@@ -2,7 +2,7 @@
 // in the database.
 #include "MortakWizard.h"
 
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 #include "ExchangeFixture.h"
 #include "ExeFolder.h"
 #include "ImportPage.h"
@@ -33,7 +33,7 @@ class MortakWizardTest : public ProgramCatalogTest {
  protected:
   MortakWizardTest() {
     SetExeFolder(folder_.Folder());
-    OpenProgramSettings(/*readOnly=*/true);
+    OpenProgramSettings(settings_, /*readOnly=*/true);
   }
   ~MortakWizardTest() override { SetExeFolder(savedExeFolder_); }
 
@@ -57,6 +57,8 @@ class MortakWizardTest : public ProgramCatalogTest {
 
   QApplication& app_ = TestApp();
   const std::string savedExeFolder_ = ExeFolder();
+
+  TSettingsFile settings_;
 };
 
 }  // namespace
@@ -66,7 +68,7 @@ TEST_F(MortakWizardTest, ASemicolonCsvInWindows1251BecomesANewDatabase) {
   WriteFile(csv, "Фамилия;Имя;Мобильный телефон;Город;Заметки\r\n"
                  "Иванов;Иван;+7 900;Тверь;\"первая\r\nвторая\"\r\n"
                  "Петров;;8 495;Москва;\r\n"_cp);
-  TMortakWizard wizard("");
+  TMortakWizard wizard(settings_, "");
   wizard.show();
   Type(wizard, "Файл", csv);
   Next(wizard);
@@ -97,7 +99,7 @@ TEST_F(MortakWizardTest, ASemicolonCsvInWindows1251BecomesANewDatabase) {
   ASSERT_EQ(wizard.currentId(), kImportPage);
   EXPECT_EQ(Named<QProgressBar>(wizard, "Ход импорта")->value(), 2);
   EXPECT_TRUE(Named<QLabel>(wizard, "Итог")->text().contains(QString::fromUtf8("Добавлено записей: 2")));
-  EXPECT_EQ(RowsInDatabase(target + ".alz"),
+  EXPECT_EQ(RowsInDatabase(settings_, target + ".alz"),
             (std::vector<exchange::ImportRow>{
                 {{'"', "Иванов"_cp}, {'*', "Иван"_cp}, {'4', "+7 900"}, {'0', "первая\r\nвторая"_cp}},
                 {{'"', "Петров"_cp}, {'4', "8 495"}}}));
@@ -105,10 +107,10 @@ TEST_F(MortakWizardTest, ASemicolonCsvInWindows1251BecomesANewDatabase) {
 
 TEST_F(MortakWizardTest, VCardsGoIntoAnExistingDatabaseWhoseRowsAreKept) {
   const std::string base = folder_.Path("base.alz");
-  exchange::ImportIntoBase(base, {{{{'"', "old"}}}, {}});
+  exchange::ImportIntoBase(settings_, base, {{{{'"', "old"}}}, {}});
   const std::string vcf = folder_.Path("cards.vcf");
   WriteFile(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John;;;\r\nEMAIL:j@x.ru\r\nEND:VCARD\r\n");
-  TMortakWizard wizard(base);
+  TMortakWizard wizard(settings_, base);
   wizard.show();
   Type(wizard, "Файл", folder_.Path("missing.vcf"));
   Next(wizard);
@@ -127,14 +129,14 @@ TEST_F(MortakWizardTest, VCardsGoIntoAnExistingDatabaseWhoseRowsAreKept) {
   Named<QRadioButton>(wizard, "Существующая база данных")->setChecked(true);
   Commit(wizard);
   ASSERT_EQ(wizard.currentId(), kImportPage);
-  EXPECT_EQ(RowsInDatabase(base), (std::vector<exchange::ImportRow>{
+  EXPECT_EQ(RowsInDatabase(settings_, base), (std::vector<exchange::ImportRow>{
                               {{'"', "old"}}, {{'"', "Smith"}, {'*', "John"}, {',', "j@x.ru"}}}));
 }
 
 TEST_F(MortakWizardTest, AfterAFailedImportAnotherDatabaseCanBeChosen) {
   const std::string vcf = folder_.Path("cards.vcf");
   WriteFile(vcf, "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Smith;John;;;\r\nEND:VCARD\r\n");
-  TMortakWizard wizard("");
+  TMortakWizard wizard(settings_, "");
   wizard.show();
   Type(wizard, "Файл", vcf);
   Next(wizard);
@@ -158,5 +160,5 @@ TEST_F(MortakWizardTest, AfterAFailedImportAnotherDatabaseCanBeChosen) {
   Commit(wizard);
   ASSERT_EQ(wizard.currentId(), kImportPage);
   EXPECT_FALSE(back->isVisible());
-  EXPECT_EQ(RowsInDatabase(target), (std::vector<exchange::ImportRow>{{{'"', "Smith"}, {'*', "John"}}}));
+  EXPECT_EQ(RowsInDatabase(settings_, target), (std::vector<exchange::ImportRow>{{{'"', "Smith"}, {'*', "John"}}}));
 }

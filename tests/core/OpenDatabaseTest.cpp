@@ -1,10 +1,12 @@
-#include "BaseFile.h"
+#include "OpenDatabase.h"
 
 #include "BaseHooks.h"
 #include "BaseParams.h"
 #include "Cp1251Literal.h"
 #include "ExeFolder.h"
+#include "FileLock.h"
 #include "ProgramIcon.h"
+#include "SettingsFile.h"
 #include "Startup.h"
 #include "TelBase.h"
 #include "TextFold.h"
@@ -31,29 +33,25 @@ struct RecordingHooks : TBaseHooks {
   }
   void CloseSplash() override { calls.push_back("close splash"); }
   void ReserveResults(int rows) override { calls.push_back("reserve " + std::to_string(rows)); }
-  void LoadConfiguration() override { calls.push_back("configuration " + BaseParams.ConfigName); }
+  void LoadConfiguration() override { calls.push_back("configuration " + base->Params().ConfigName); }
   void ShowTitle() override { calls.push_back("title"); }
   void ApplyIcon() override { calls.push_back("icon"); }
   void ClearWindow() override { calls.push_back("clear"); }
+  const TOpenDatabase* base = nullptr;  // whose configuration is loaded
   std::vector<std::string> calls;
 };
 
-class BaseFileTest : public ::testing::Test {
+class OpenDatabaseTest : public ::testing::Test {
  protected:
-  BaseFileTest() {
+  OpenDatabaseTest() {
     SetExeFolder(dir.Folder());
     WriteFile(dir.Path("LV"), SmallCatalog());
     SetCatalogPath(dir.Path("LV"));
-    OpenProgramSettings();
-    SetBaseHooks(&hooks);
+    OpenProgramSettings(settings);
+    hooks.base = &base;
   }
-  ~BaseFileTest() override {
+  ~OpenDatabaseTest() override {
     SetExeFolder(savedExeFolder);
-    CurrentBase.reset();
-    BaseParams = TBaseParams{};
-    LastBase.clear();
-    AppIcon = DefaultIcon;
-    SetBaseHooks(nullptr);
     SetCatalogPath("");
   }
 
@@ -67,11 +65,7 @@ class BaseFileTest : public ::testing::Test {
     zip.Close();
     return found ? content : "<missing>";
   }
-  std::vector<std::string> Entries(std::string_view mask = "*") {
-    std::vector<std::string> names;
-    ListArchiveEntries(mask, names);
-    return names;
-  }
+  std::vector<std::string> Entries(std::string_view mask = "*") { return base.ListEntries(mask); }
   // A database file made by another writer, with the given entries.
   void MakeArchive(const std::string& path,
                    std::vector<std::pair<std::string, std::string>> entries,
@@ -86,18 +80,19 @@ class BaseFileTest : public ::testing::Test {
     zip.Close();
   }
   void AddRows() {
-    int r = CurrentBase->AddRow();
-    CurrentBase->AddField(r, 'A', "ёлка"_cp);
-    CurrentBase->AddField(r, ',', "x@y\r\nz");
-    CurrentBase->AddRow();  // a row without fields
-    r = CurrentBase->AddRow();
-    CurrentBase->AddField(r, 'B', "я"_cp);  // 0xFF, stored as 0x00
+    TTelBase& rows = *base.Rows();
+    int r = rows.AddRow();
+    rows.AddField(r, 'A', "ёлка"_cp);
+    rows.AddField(r, ',', "x@y\r\nz");
+    rows.AddRow();  // a row without fields
+    r = rows.AddRow();
+    rows.AddField(r, 'B', "я"_cp);  // 0xFF, stored as 0x00
   }
-  static std::vector<std::string> Rows() {
+  std::vector<std::string> Rows() const {
     std::vector<std::string> rows;
-    for (int r = 0; r < CurrentBase->RowCount(); ++r) {
+    for (int r = 0; r < base.Rows()->RowCount(); ++r) {
       std::string text;
-      for (FieldRef f : CurrentBase->Row(r)) text += char(f.TypeCode) + std::string(f.Value) + "|";
+      for (FieldRef f : base.Rows()->Row(r)) text += char(f.TypeCode) + std::string(f.Value) + "|";
       rows.push_back(text);
     }
     return rows;
@@ -106,6 +101,8 @@ class BaseFileTest : public ::testing::Test {
   const std::string savedExeFolder = ExeFolder();
   TempFolder dir{"dorvanel-db-"};
   RecordingHooks hooks;
+  TSettingsFile settings;
+  TOpenDatabase base{settings, &hooks};
   const std::string db = dir.Path("db.alz");
 };
 
@@ -132,14 +129,14 @@ const std::string kDefaultParam =
 
 }  // namespace
 
-TEST_F(BaseFileTest, CreatingGivesAnEmptyDatabaseWithDefaultsWrittenBack) {
-  CreateBase(db);
-  ASSERT_TRUE(CurrentBase);
-  EXPECT_TRUE(CurrentBase->Loaded());
-  EXPECT_EQ(CurrentBase->RowCount(), 0);
-  EXPECT_EQ(LastBase, db);
-  EXPECT_EQ(BaseParams.vBaseName, "Новая"_cp);
-  EXPECT_EQ(BaseParams.VisibleTypes, "ABC,!");
+TEST_F(OpenDatabaseTest, CreatingGivesAnEmptyDatabaseWithDefaultsWrittenBack) {
+  base.Create(db);
+  ASSERT_TRUE(base.Rows());
+  EXPECT_TRUE(base.Rows()->Loaded());
+  EXPECT_EQ(base.Rows()->RowCount(), 0);
+  EXPECT_EQ(base.Path(), db);
+  EXPECT_EQ(base.Params().vBaseName, "Новая"_cp);
+  EXPECT_EQ(base.Params().VisibleTypes, "ABC,!");
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"icon", "reserve 0",
                                                    "configuration " + TBaseParams{}.ConfigName,
                                                    "title"}));
@@ -149,13 +146,13 @@ TEST_F(BaseFileTest, CreatingGivesAnEmptyDatabaseWithDefaultsWrittenBack) {
   EXPECT_EQ(ReadFile(dir.Path("KVELT.ini")), "[" + kMain + "]\r\nLast=" + db + "\r\n\r\n");
 }
 
-TEST_F(BaseFileTest, ParametersAreStoredInTheirFixedOrderAndReadBack) {
-  CreateBase(db);
-  BaseParams.vBaseName = "Contacts";
-  BaseParams.MailAttachment = "/tmp/a.txt";
-  BaseParams.UseVentaFax = BaseParams.PrintTwoColumns = BaseParams.Noc = true;
-  BaseParams.PhoneProgram = "dialer";
-  SaveBaseParams();
+TEST_F(OpenDatabaseTest, ParametersAreStoredInTheirFixedOrderAndReadBack) {
+  base.Create(db);
+  base.Params().vBaseName = "Contacts";
+  base.Params().MailAttachment = "/tmp/a.txt";
+  base.Params().UseVentaFax = base.Params().PrintTwoColumns = base.Params().Noc = true;
+  base.Params().PhoneProgram = "dialer";
+  base.SaveParams();
   std::string expected = kDefaultParam;
   for (auto [from, to] : {std::pair<std::string, std::string>{"=Новая"_cp, "=Contacts"},
                           {"VentaFax=0", "VentaFax=1"},
@@ -166,82 +163,83 @@ TEST_F(BaseFileTest, ParametersAreStoredInTheirFixedOrderAndReadBack) {
     expected.replace(expected.find(from), from.size(), to);
   EXPECT_EQ(Entry(db, "PARAM"), expected);
 
-  CloseBase();
-  BaseParams = TBaseParams{};
-  OpenBase(db);
-  EXPECT_EQ(BaseParams.vBaseName, "Contacts");
-  EXPECT_EQ(BaseParams.MailAttachment, "/tmp/a.txt");
-  EXPECT_TRUE(BaseParams.UseVentaFax && BaseParams.PrintTwoColumns && !BaseParams.PrintFixError);
-  EXPECT_TRUE(CurrentBase->MergeLetters());
+  base.Close();
+  base.Params() = TBaseParams{};
+  base.Open(db);
+  EXPECT_EQ(base.Params().vBaseName, "Contacts");
+  EXPECT_EQ(base.Params().MailAttachment, "/tmp/a.txt");
+  EXPECT_TRUE(base.Params().UseVentaFax && base.Params().PrintTwoColumns && !base.Params().PrintFixError);
+  EXPECT_TRUE(base.Rows()->MergeLetters());
 }
 
-TEST_F(BaseFileTest, ParametersMissingFromPARAMTakeTheirDefaults) {
+TEST_F(OpenDatabaseTest, ParametersMissingFromPARAMTakeTheirDefaults) {
   MakeArchive(db, {{"PARAM", "[" + kMain + "]\r\nKeyFind=1\r\nNoc=x\r\n"}});
-  BaseParams.PrintFixError = true;  // left from a database open before
-  OpenBase(db);
-  EXPECT_TRUE(BaseParams.KeyFind);
-  EXPECT_FALSE(BaseParams.Noc);  // not a number: the default
-  EXPECT_FALSE(BaseParams.PrintFixError);
-  EXPECT_EQ(BaseParams.ConfigName, TBaseParams{}.ConfigName);
+  base.Params().PrintFixError = true;  // left from a database open before
+  base.Open(db);
+  EXPECT_TRUE(base.Params().KeyFind);
+  EXPECT_FALSE(base.Params().Noc);  // not a number: the default
+  EXPECT_FALSE(base.Params().PrintFixError);
+  EXPECT_EQ(base.Params().ConfigName, TBaseParams{}.ConfigName);
 }
 
-TEST_F(BaseFileTest, RowsSurviveSavingAndOpeningAndAreStoredEncrypted) {
-  CreateBase(db);
-  EXPECT_FALSE(CurrentBase->Changed());
+TEST_F(OpenDatabaseTest, RowsSurviveSavingAndOpeningAndAreStoredEncrypted) {
+  base.Create(db);
+  EXPECT_FALSE(base.Rows()->Changed());
   AddRows();
-  EXPECT_TRUE(CurrentBase->Changed());
+  EXPECT_TRUE(base.Rows()->Changed());
   const std::vector<std::string> rows = Rows();
-  SaveRows();
-  EXPECT_FALSE(CurrentBase->Changed());
-  SaveRows();
+  base.SaveRows();
+  EXPECT_FALSE(base.Rows()->Changed());
+  base.SaveRows();
   EXPECT_EQ(Entries("base"), std::vector<std::string>{"Base"});
-  CloseBase();
-  OpenBase(db);
+  base.Close();
+  base.Open(db);
   EXPECT_EQ(Rows(), rows);
-  EXPECT_FALSE(CurrentBase->Changed());
+  EXPECT_FALSE(base.Rows()->Changed());
   EXPECT_THROW(Entry(db, "Base"), EWrongPassword);
   EXPECT_EQ(Entry(db, "Base", kDefaultArchivePassword).size(), 20u);
   EXPECT_EQ(Entry(db, "PARAM"), kDefaultParam);  // the other entries are plain
 }
 
-TEST_F(BaseFileTest, RowsAreFoundUnderAnyCaseOfTheirEntryName) {
+TEST_F(OpenDatabaseTest, RowsAreFoundUnderAnyCaseOfTheirEntryName) {
   TTelBase store;
   store.AddField(store.AddRow(), 'C', "v");
   std::string stream = store.SaveToStream();
   MakeArchive(db, {{"base", stream}}, kDefaultArchivePassword);
-  OpenBase(db);
+  base.Open(db);
   EXPECT_EQ(Rows(), std::vector<std::string>{"Cv|"});
 }
 
-TEST_F(BaseFileTest, CreatingOverAnExistingDatabaseKeepsItsRows) {
-  CreateBase(db);
+TEST_F(OpenDatabaseTest, CreatingOverAnExistingDatabaseKeepsItsRows) {
+  base.Create(db);
   AddRows();
-  SaveRows();
+  base.SaveRows();
   const std::vector<std::string> rows = Rows();
-  CloseBase();
-  CreateBase(db);
+  base.Close();
+  base.Create(db);
   EXPECT_EQ(Rows(), rows);
 }
 
-TEST_F(BaseFileTest, AMissingFileOpensNothing) {
-  CreateBase(db);
+TEST_F(OpenDatabaseTest, AMissingFileOpensNothing) {
+  base.Create(db);
   hooks.calls.clear();
-  OpenBase(dir.Path("none.alz"));
-  EXPECT_EQ(LastBase, db);
-  EXPECT_TRUE(CurrentBase);
+  base.Open(dir.Path("none.alz"));
+  EXPECT_EQ(base.Path(), db);
+  EXPECT_TRUE(base.Rows());
   EXPECT_TRUE(hooks.calls.empty());
 }
 
-TEST_F(BaseFileTest, ThePictureIsShownWhileTheDatabaseOpens) {
+TEST_F(OpenDatabaseTest, ThePictureIsShownWhileTheDatabaseOpens) {
   MakeArchive(db, {{"PICTURE", "BM.."}, {"PARAM", "[" + kMain + "]\r\n" +
                                            "Задержать_Заставку=1\r\n"_cp}});
-  OpenBase(db);
+  base.Open(db);
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"icon", "splash BM.. delayed", "reserve 0",
                                                    "configuration " + TBaseParams{}.ConfigName,
                                                    "close splash", "title"}));
 
   // A picture entry that cannot be read is a picture that cannot be shown:
   // the window gets nothing to show and says so.
+  base.Close();
   std::filesystem::remove(db);
   TArchive zip;
   zip.SetFileName(db);
@@ -250,20 +248,20 @@ TEST_F(BaseFileTest, ThePictureIsShownWhileTheDatabaseOpens) {
   zip.Add("PICTURE", "BM..");
   zip.Close();
   hooks.calls.clear();
-  OpenBase(db);
+  base.Open(db);
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"icon", "splash ", "reserve 0",
                                                    "configuration " + TBaseParams{}.ConfigName,
                                                    "close splash", "title"}));
 }
 
-TEST_F(BaseFileTest, OnlyAWellFormedIconIsKept) {
+TEST_F(OpenDatabaseTest, OnlyAWellFormedIconIsKept) {
   std::string icon = BuiltInIcon();
   icon[icon.size() - 1] = 'x';  // another picture, still a well-formed file
   const std::string cases[][2] = {{icon, icon}, {"not an icon", BuiltInIcon()}, {"", BuiltInIcon()}};
   for (const auto& c : cases) {
     MakeArchive(db, {{"ICON", c[0]}});
-    OpenBase(db);
-    EXPECT_EQ(AppIcon, c[1]);
+    base.Open(db);
+    EXPECT_EQ(base.Icon(), c[1]);
     EXPECT_EQ(Entry(db, "ICON"), c[1]);
     std::filesystem::remove(db);
   }
@@ -271,25 +269,53 @@ TEST_F(BaseFileTest, OnlyAWellFormedIconIsKept) {
   EXPECT_FALSE(IsIconFile(BuiltInIcon().substr(0, 100)));
 }
 
-TEST_F(BaseFileTest, ClosingForgetsTheDatabaseButNotTheSetting) {
-  CreateBase(db);
+TEST_F(OpenDatabaseTest, ClosingForgetsTheDatabaseButNotTheSetting) {
+  base.Create(db);
   hooks.calls.clear();
-  CloseBase();
-  EXPECT_FALSE(CurrentBase);
-  EXPECT_EQ(LastBase, "");
+  base.Close();
+  EXPECT_FALSE(base.Rows());
+  EXPECT_EQ(base.Path(), "");
   EXPECT_EQ(hooks.calls, std::vector<std::string>{"clear"});
-  LoadLastBase();
-  EXPECT_EQ(LastBase, db);
+  EXPECT_EQ(LoadLastBase(settings), db);
 }
 
-TEST_F(BaseFileTest, ConfigurationsAreListedByMask) {
+// Opening another database while one is open closes the open one first: the
+// window lets go of what it showed of the old store before the new store's
+// rows reach it, and the old rows, never saved, are gone with their store.
+TEST_F(OpenDatabaseTest, OpeningAnotherDatabaseClosesTheOpenOneFirst) {
+  TTelBase stored;
+  stored.AddField(stored.AddRow(), 'C', "v");
+  const std::string other = dir.Path("other.alz");
+  MakeArchive(other, {{"Base", stored.SaveToStream()}}, kDefaultArchivePassword);
+  base.Create(db);
+  AddRows();
+  hooks.calls.clear();
+
+  base.Open(other);
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"clear", "icon", "reserve 1",
+                                                   "configuration " + TBaseParams{}.ConfigName,
+                                                   "title"}));
+  EXPECT_EQ(base.Path(), other);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"Cv|"});
+  EXPECT_FALSE(base.Rows()->Changed());
+  EXPECT_EQ(LoadLastBase(settings), other);
+
+  hooks.calls.clear();
+  base.Open(db);
+  EXPECT_EQ(hooks.calls, (std::vector<std::string>{"clear", "icon", "reserve 0",
+                                                   "configuration " + TBaseParams{}.ConfigName,
+                                                   "title"}));
+  EXPECT_EQ(Rows(), std::vector<std::string>{});  // the rows added before were never saved
+}
+
+TEST_F(OpenDatabaseTest, ConfigurationsAreListedByMask) {
   MakeArchive(db, {{"SCIN\\one", "1"}, {"PARAM", ""}, {"scin\\two", "2"}});
-  BaseArchive().SetFileName(db);
+  base.UseFile(db);
   EXPECT_EQ(Entries("SCIN\\*"), (std::vector<std::string>{"SCIN/one", "scin/two"}));
 }
 
-TEST_F(BaseFileTest, FilesThatCannotBeOpenedLeaveNoStoreOfAnotherFile) {
-  CreateBase(db);  // a database open before: its rows must not be saved elsewhere
+TEST_F(OpenDatabaseTest, FilesThatCannotBeOpenedLeaveNoStoreOfAnotherFile) {
+  base.Create(db);  // a database open before: its rows must not be saved elsewhere
   AddRows();
   const std::string other = dir.Path("other.alz");
   MakeArchive(other, {{"Base", "rows"}}, kDefaultArchivePassword);
@@ -309,13 +335,13 @@ TEST_F(BaseFileTest, FilesThatCannotBeOpenedLeaveNoStoreOfAnotherFile) {
   };
   for (const Case& c : cases) {
     WriteFile(other, c.content);
-    EXPECT_THROW(OpenBase(other), EInOutError) << c.what;
-    EXPECT_FALSE(CurrentBase) << c.what;
+    EXPECT_THROW(base.Open(other), EInOutError) << c.what;
+    EXPECT_FALSE(base.Rows()) << c.what;
     EXPECT_TRUE(ReadFile(other) == c.content) << c.what;
   }
 }
 
-TEST_F(BaseFileTest, RowsThatCannotBeReadLeaveAStoreThatIsNotLoaded) {
+TEST_F(OpenDatabaseTest, RowsThatCannotBeReadLeaveAStoreThatIsNotLoaded) {
   std::string rows;
   for (unsigned i = 0; i < 5000; ++i) rows += static_cast<char>((i * 2654435761u) >> 24);
   MakeArchive(db, {{"Base", rows}}, kDefaultArchivePassword);
@@ -328,100 +354,100 @@ TEST_F(BaseFileTest, RowsThatCannotBeReadLeaveAStoreThatIsNotLoaded) {
   WriteFile(damagedDb, damaged);
   for (const std::string& path : {wrongPassword, damagedDb}) {
     const std::string before = ReadFile(path);
-    EXPECT_THROW(OpenBase(path), EInOutError) << path;
-    ASSERT_TRUE(CurrentBase) << path;
-    EXPECT_FALSE(CurrentBase->Loaded()) << path;
-    SaveRows();  // refused: the empty store would replace the rows
+    EXPECT_THROW(base.Open(path), EInOutError) << path;
+    ASSERT_TRUE(base.Rows()) << path;
+    EXPECT_FALSE(base.Rows()->Loaded()) << path;
+    base.SaveRows();  // refused: the empty store would replace the rows
     EXPECT_TRUE(ReadFile(path) == before) << path;
   }
-  EXPECT_THROW(OpenBase(wrongPassword), EWrongPassword);
+  EXPECT_THROW(base.Open(wrongPassword), EWrongPassword);
   try {
-    OpenBase(damagedDb);
+    base.Open(damagedDb);
   } catch (const EWrongPassword&) {
     ADD_FAILURE() << "damage is not a wrong password";
   } catch (const EInOutError&) {
   }
 }
 
-TEST_F(BaseFileTest, TheArchivePasswordIsASetting) {
-  ProgramSettings.WriteString(kMain, "ArchivePassword", "4242");
-  CreateBase(db);
+TEST_F(OpenDatabaseTest, TheArchivePasswordIsASetting) {
+  settings.WriteString(kMain, "ArchivePassword", "4242");
+  base.Create(db);
   AddRows();
-  SaveRows();
+  base.SaveRows();
   EXPECT_EQ(Entry(db, "Base", "4242").size(), 20u);
   EXPECT_THROW(Entry(db, "Base", kDefaultArchivePassword), EWrongPassword);
 }
 
-TEST_F(BaseFileTest, AMissingCatalogueLeavesNoStore) {
+TEST_F(OpenDatabaseTest, AMissingCatalogueLeavesNoStore) {
   MakeArchive(db, {{"PARAM", ""}});
   std::filesystem::remove(dir.Path("LV"));
-  EXPECT_THROW(OpenBase(db), EInOutError);
-  EXPECT_FALSE(CurrentBase);
+  EXPECT_THROW(base.Open(db), EInOutError);
+  EXPECT_FALSE(base.Rows());
 }
 
-TEST_F(BaseFileTest, AFailedSaveKeepsTheFormerRowsAndTellsTheCaller) {
-  CreateBase(db);
+TEST_F(OpenDatabaseTest, AFailedSaveKeepsTheFormerRowsAndTellsTheCaller) {
+  base.Create(db);
   AddRows();
-  SaveRows();
+  base.SaveRows();
   const std::string before = ReadFile(db);
-  for (int i = 0; i < 20000; ++i) CurrentBase->AddField(CurrentBase->AddRow(), 'C', std::to_string(i * 7919));
+  for (int i = 0; i < 20000; ++i) base.Rows()->AddField(base.Rows()->AddRow(), 'C', std::to_string(i * 7919));
   {
     FileSizeLimit full(before.size() + 100);
-    EXPECT_THROW(SaveRows(), EInOutError);
+    EXPECT_THROW(base.SaveRows(), EInOutError);
   }
-  EXPECT_TRUE(CurrentBase->Changed());  // still to be saved
+  EXPECT_TRUE(base.Rows()->Changed());  // still to be saved
   EXPECT_TRUE(ReadFile(db) == before);
-  EXPECT_FALSE(BaseArchive().IsOpen());
-  SaveBaseParams();  // the password was cleared after the failure: PARAM stays plain
+  TFileLock writer;  // the archive let go of the file: another writer takes it at once
+  EXPECT_NO_THROW(writer.Lock(db, std::chrono::milliseconds(0)));
+  writer.Unlock();
+  base.SaveParams();  // the password was cleared after the failure: PARAM stays plain
   EXPECT_EQ(Entry(db, "PARAM"), kDefaultParam);
-  CloseBase();
-  OpenBase(db);
-  EXPECT_EQ(CurrentBase->RowCount(), 3);
+  base.Close();
+  base.Open(db);
+  EXPECT_EQ(base.Rows()->RowCount(), 3);
 }
 
 // A file that cannot be written opens with its rows and parameters as they
 // are stored; nothing is written back, and every later write is refused.
-TEST_F(BaseFileTest, AReadOnlyFileOpensWithNothingWrittenAndRefusesWrites) {
+TEST_F(OpenDatabaseTest, AReadOnlyFileOpensWithNothingWrittenAndRefusesWrites) {
   const std::string folder = dir.Path("readonly");
   std::filesystem::create_directory(folder);
   const std::string path = folder + "/db.alz";
-  CreateBase(path);
+  base.Create(path);
   AddRows();
-  SaveRows();
-  WriteEntry(kParamEntry, "[параметры]\r\nvBaseName=Чужая\r\n"_cp);  // not as this program writes it
-  CloseBase();
+  base.SaveRows();
+  base.WriteEntry(kParamEntry, "[параметры]\r\nvBaseName=Чужая\r\n"_cp);  // not as this program writes it
+  base.Close();
   const std::string before = ReadFile(path);
   ReadOnlyPlace place(folder, dir.Folder());
   if (!place.Holds()) GTEST_SKIP() << "root could not act as an ordinary user";
   hooks.calls.clear();
 
-  OpenBase(path);
-  EXPECT_TRUE(BaseReadOnly());
-  ASSERT_TRUE(CurrentBase && CurrentBase->Loaded());
+  base.Open(path);
+  EXPECT_TRUE(base.ReadOnly());
+  ASSERT_TRUE(base.Rows() && base.Rows()->Loaded());
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Aёлка|,x@y\r\nz|"_cp, "", "B\xFF|"}));
-  EXPECT_EQ(BaseParams.vBaseName, "Чужая"_cp);
+  EXPECT_EQ(base.Params().vBaseName, "Чужая"_cp);
   EXPECT_EQ(hooks.calls, (std::vector<std::string>{"icon", "reserve 3", "configuration Обыкновенный поиск"_cp, "title"}));
-  LastBase.clear();
-  LoadLastBase();
-  EXPECT_EQ(LastBase, path);  // the setting, in the program's folder, is still remembered
+  EXPECT_EQ(LoadLastBase(settings), path);  // the setting, in the program's folder, is still remembered
 
-  EXPECT_THROW(SaveRows(), EReadOnlyBase);
-  EXPECT_THROW(SaveBaseParams(), EReadOnlyBase);
-  EXPECT_THROW(WriteEntry("SCIN\\x", "y"), EReadOnlyBase);
-  EXPECT_THROW(UpdateEntry(kPictureEntry, [](const std::string&) { return "x"; }), EReadOnlyBase);
-  EXPECT_THROW(DeleteEntry(kParamEntry), EReadOnlyBase);
+  EXPECT_THROW(base.SaveRows(), EReadOnlyBase);
+  EXPECT_THROW(base.SaveParams(), EReadOnlyBase);
+  EXPECT_THROW(base.WriteEntry("SCIN\\x", "y"), EReadOnlyBase);
+  EXPECT_THROW(base.UpdateEntry(kPictureEntry, [](const std::string&) { return "x"; }), EReadOnlyBase);
+  EXPECT_THROW(base.DeleteEntry(kParamEntry), EReadOnlyBase);
   EXPECT_EQ(Entries("SCIN\\*"), std::vector<std::string>{});
   EXPECT_TRUE(ReadFile(path) == before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary left
 
-  CloseBase();
-  EXPECT_FALSE(BaseReadOnly());
+  base.Close();
+  EXPECT_FALSE(base.ReadOnly());
 }
 
-TEST_F(BaseFileTest, AWritableFileIsNotReadOnly) {
-  CreateBase(db);
-  EXPECT_FALSE(BaseReadOnly());
-  EXPECT_NO_THROW(RequireWritableBase());
+TEST_F(OpenDatabaseTest, AWritableFileIsNotReadOnly) {
+  base.Create(db);
+  EXPECT_FALSE(base.ReadOnly());
+  EXPECT_NO_THROW(base.RequireWritable());
 }
 
 namespace {
@@ -451,23 +477,23 @@ std::vector<std::vector<std::pair<char, std::string>>> GeneratedRows(int count) 
 // chunks on several threads: every field comes back with its value and the
 // folded form of a stream, with and without merged letters; damage near the
 // end of the rows, after most of them were read, still leaves no rows.
-TEST_F(BaseFileTest, AGeneratedBaseOpensAsItWasSaved) {
+TEST_F(OpenDatabaseTest, AGeneratedBaseOpensAsItWasSaved) {
   const auto generated = GeneratedRows(60000);
-  CreateBase(db);
+  base.Create(db);
   for (const auto& row : generated) {
-    const int r = CurrentBase->AddRow();
-    for (const auto& [code, value] : row) CurrentBase->AddField(r, static_cast<unsigned char>(code), value);
+    const int r = base.Rows()->AddRow();
+    for (const auto& [code, value] : row) base.Rows()->AddField(r, static_cast<unsigned char>(code), value);
   }
-  SaveRows();
-  ASSERT_GT(CurrentBase->SaveToStream().size(), 3u * TTelBase::kLoadChunkBytes);
+  base.SaveRows();
+  ASSERT_GT(base.Rows()->SaveToStream().size(), 3u * TTelBase::kLoadChunkBytes);
   for (const bool noc : {false, true}) {
-    BaseParams.Noc = noc;
-    CurrentBase = std::make_unique<TTelBase>();
-    ReadRows(*CurrentBase);
-    ASSERT_EQ(CurrentBase->RowCount(), static_cast<int>(generated.size()));
+    base.Params().Noc = noc;
+    TTelBase store;
+    base.ReadRows(store);
+    ASSERT_EQ(store.RowCount(), static_cast<int>(generated.size()));
     std::size_t mismatches = 0;
     for (std::size_t r = 0; r < generated.size(); ++r) {
-      const RowRef row = CurrentBase->Row(static_cast<int>(r));
+      const RowRef row = store.Row(static_cast<int>(r));
       bool same = row.size() == generated[r].size();
       for (std::size_t f = 0; same && f < row.size(); ++f)
         same = row[f].TypeCode == static_cast<unsigned char>(generated[r][f].first) &&
@@ -476,7 +502,7 @@ TEST_F(BaseFileTest, AGeneratedBaseOpensAsItWasSaved) {
     }
     EXPECT_EQ(mismatches, 0u) << "noc " << noc;
   }
-  CloseBase();
+  base.Close();
 
   // Saved last, Base is the last entry before the central directory.
   std::string damaged = ReadFile(db);
@@ -484,8 +510,8 @@ TEST_F(BaseFileTest, AGeneratedBaseOpensAsItWasSaved) {
   ASSERT_EQ(damaged.compare(damaged.rfind("PK\3\4", end) + 30, 4, "Base"), 0);
   damaged[end - 200] = static_cast<char>(damaged[end - 200] ^ 1);
   WriteFile(db, damaged);
-  EXPECT_THROW(OpenBase(db), EDamagedFile);
-  ASSERT_TRUE(CurrentBase);
-  EXPECT_FALSE(CurrentBase->Loaded());
-  EXPECT_EQ(CurrentBase->RowCount(), 0);
+  EXPECT_THROW(base.Open(db), EDamagedFile);
+  ASSERT_TRUE(base.Rows());
+  EXPECT_FALSE(base.Rows()->Loaded());
+  EXPECT_EQ(base.Rows()->RowCount(), 0);
 }

@@ -1,0 +1,15 @@
+#pragma once
+// The program's settings (KVELT.ini) as a command of the tool reads them: as
+// the program reads them, but never written, so the tool never changes the
+// remembered database.
+
+#include "Startup.h"
+
+namespace dorvanel::tool {
+
+class TToolSettings : public TSettingsFile {
+ public:
+  TToolSettings() { OpenProgramSettings(*this, /*readOnly=*/true); }
+};
+
+}  // namespace dorvanel::tool
