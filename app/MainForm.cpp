@@ -20,6 +20,7 @@
 #include "Scins.h"
 #include "ScriptErrors.h"
 #include "ScriptStopOffer.h"
+#include "ProgramFolder.h"
 #include "ProgramIcon.h"
 #include "QtText.h"
 #include "Search.h"
@@ -163,6 +164,9 @@ class NamedSplitter : public QSplitter {
 
 QString NativePath(const std::string& path) { return QString::fromLocal8Bit(path); }
 std::string FromNativePath(const QString& path) { return path.toLocal8Bit().toStdString(); }
+
+// The import wizard, a companion program.
+QString ImportWizardPath() { return InProgramFolder("Mortak"); }
 
 }  // namespace
 
@@ -736,7 +740,7 @@ void TMainForm::AddEdMIClick() {
 // --- Menus as they open ---------------------------------------------------------------
 
 void TMainForm::N1Click() {
-  Command("nImp")->setVisible(QFileInfo::exists("Mortak"));
+  Command("nImp")->setVisible(QFileInfo::exists(ImportWizardPath()));
   for (const char* name : {"nSvoistva", "nSave", "nPrint"}) Enable(Command(name), BaseLoaded());
 }
 
@@ -802,7 +806,7 @@ void TMainForm::nSaveClick() {
 void TMainForm::nImpClick() {
   QString base = NativePath(LastBase);
   const QString parameter = BaseLoaded() ? "\"" + base.replace("\"", "\"\"\"") + "\"" : QString();
-  dorvanel::ShellOpen("Mortak", parameter);
+  dorvanel::ShellOpen(ImportWizardPath(), parameter);
 }
 
 void TMainForm::nSvoistvaClick() {

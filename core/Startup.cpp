@@ -2,13 +2,8 @@
 #include "Cp1251Literal.h"
 
 #include "Cp1251.h"
-#include "Errors.h"
 #include "ExeFolder.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace dorvanel {
@@ -19,12 +14,6 @@ constexpr const char* kSection = "параметры"_cp;
 
 TSettingsFile ProgramSettings;
 std::string LastBase;
-
-void SetUpProgram() {
-  if (::chdir(ExeFolder().c_str()) != 0)
-    throw EInOutError(ExeFolder() + ": cannot make it the current folder: " + std::strerror(errno));
-  OpenProgramSettings();
-}
 
 void OpenProgramSettings(bool readOnly) {
   const std::string folder = SettingsFolder();
@@ -46,7 +35,8 @@ void LoadLastBase() { LastBase = ProgramSettings.ReadString(kSection, "Last", ""
 bool TakeStartupArgument(const std::vector<std::string>& arguments) {
   std::error_code error;
   if (arguments.size() != 1 || !std::filesystem::is_regular_file(arguments[0], error)) return false;
-  LastBase = arguments[0];
+  const std::filesystem::path path = std::filesystem::absolute(arguments[0], error);
+  LastBase = error ? arguments[0] : path.string();
   RememberLastBase();
   return true;
 }

@@ -7,6 +7,9 @@
 //
 // Paths here (LastBase, the command-line argument) are file-system paths in
 // the system's own bytes, as the file dialogs and the command line give them.
+// Nothing here changes the current folder: what start-up needs of the program
+// folder is asked of ExeFolder by name, and the current folder stays the
+// user's, against which command-line paths are read.
 
 #include "SettingsFile.h"
 
@@ -14,12 +17,6 @@
 #include <vector>
 
 namespace dorvanel {
-
-// The start of the program, before any window: ExeFolder becomes the current
-// directory, so companion programs are found by their bare names (throws
-// EInOutError when it cannot), and ProgramSettings opens. The window then
-// sets DefaultIcon to its own icon.
-void SetUpProgram();
 
 extern TSettingsFile ProgramSettings;
 // ProgramSettings on SettingsFolder() + "KVELT.ini" (the folder made when
@@ -38,8 +35,10 @@ void RememberLastBase();  // LastBase -> "Last"
 void LoadLastBase();      // "Last" -> LastBase, empty when missing
 
 // The start-up rule for the command line (the arguments after the program's
-// name): exactly one argument naming an existing file becomes LastBase and is
-// remembered at once; anything else is ignored. True when it was taken.
+// name): exactly one argument naming an existing file, relative to the
+// current folder, becomes LastBase and is remembered at once, made absolute so
+// that it names the same file on a later start from another folder; anything
+// else is ignored. True when it was taken.
 bool TakeStartupArgument(const std::vector<std::string>& arguments);
 
 }  // namespace dorvanel

@@ -41,7 +41,7 @@ WindowTest::WindowTest()
   SetExeFolder(folder_.string());
   SetCatalogPath("");
   std::ofstream((folder_ / "LV").string(), std::ios::binary) << Catalog();
-  SetUpProgram();
+  OpenProgramSettings();
   BaseParams = TBaseParams{};
   LastBase.clear();
   StartScripts();
@@ -61,7 +61,6 @@ WindowTest::~WindowTest() {
   SetBaseHooks(nullptr);
   form_.reset();
   StopScripts();
-  std::filesystem::current_path(std::filesystem::temp_directory_path());
   std::filesystem::remove_all(folder_);
 }
 

@@ -1,7 +1,6 @@
 #include "Startup.h"
 
 #include "Cp1251Literal.h"
-#include "Errors.h"
 #include "ExeFolder.h"
 #include "../TempFolder.h"
 
@@ -88,14 +87,25 @@ TEST_F(StartupTest, OnlyOneArgumentNamingAFileBecomesTheLastDatabase) {
   EXPECT_EQ(LastBase, db);
 }
 
-TEST_F(StartupTest, TheProgramRunsInItsOwnFolder) {
-  const auto before = std::filesystem::current_path();
-  SetUpProgram();
-  EXPECT_EQ(std::filesystem::current_path().string() + "/", dir.Folder());
-  EXPECT_EQ(ProgramSettings.Path(), ini);
-  SetExeFolder(dir.Path("gone"));
-  EXPECT_THROW(SetUpProgram(), EInOutError);
-  std::filesystem::current_path(before);
+// A path on the command line means the file in the user's folder, not one
+// of the program folder; it is remembered so as to name that file from any
+// folder the program starts in later.
+TEST_F(StartupTest, ACommandLinePathIsReadFromTheCurrentFolder) {
+  const std::filesystem::path user = dir.Path("user");
+  std::filesystem::create_directories(user);
+  WriteFile(user / "here.alz", "");
+  WriteFile(dir.Path("beside.alz"), "");  // in the program folder only
+  {
+    CurrentFolder inUsersFolder(user);
+    OpenProgramSettings();
+    EXPECT_EQ(std::filesystem::current_path(), user);  // opening the settings leaves it alone
+    EXPECT_EQ(ProgramSettings.Path(), ini);
+    EXPECT_FALSE(TakeStartupArgument({"beside.alz"}));
+    EXPECT_TRUE(TakeStartupArgument({"here.alz"}));
+  }
+  LastBase.clear();
+  LoadLastBase();
+  EXPECT_EQ(LastBase, (user / "here.alz").string());
 }
 
 TEST_F(StartupTest, SettingsGoToTheUsersConfigurationWhenTheProgramFolderIsNotWritable) {
