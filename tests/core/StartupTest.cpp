@@ -2,7 +2,7 @@
 
 #include "Cp1251Literal.h"
 #include "ExeFolder.h"
-#include "../TempFolder.h"
+#include "../StartedElsewhere.h"
 
 #include <gtest/gtest.h>
 

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "../StartedElsewhere.h"
 #include "../core/TestCatalog.h"
 #include "Archive.h"
 #include "Cp1251Literal.h"
-#include "ExeFolder.h"
 #include "KepComp.h"
 #include "RunOutcome.h"
 #include "ScriptEngine.h"
@@ -180,28 +180,15 @@ TEST_F(HostFunctionsTest, FilesAndArchives) {
   EXPECT_EQ(std::filesystem::file_size(zip), size);
 }
 
-// The program started from a folder of the user's, its own folder elsewhere.
-class ProgramFolderTest : public HostFunctionsTest {
- protected:
-  ProgramFolderTest() { SetExeFolder(folder_.Folder()); }
-  ~ProgramFolderTest() override { SetExeFolder(savedExeFolder_); }
-
-  const std::string savedExeFolder_ = ExeFolder();
-  static std::filesystem::path Made(const std::filesystem::path& folder) {
-    std::filesystem::create_directories(folder);
-    return folder;
-  }
-  const std::filesystem::path usersFolder_ = Made(folder_.Path("user"));
-  test::CurrentFolder startedIn_{usersFolder_};
-};
-
 // Relative names in a script lie in the program folder, whatever folder the
 // program was started from: each function that takes a file finds its file
 // there and makes its file there.
-TEST_F(ProgramFolderTest, RelativeNamesLieInTheProgramFolder) {
-  MakeArchive(folder_.Path("z.zip"));
-  test::WriteFile(folder_.Path("macro.txt"), "begin Result := 7 end.");
-  test::WriteFile(usersFolder_ / "macro.txt", "begin Result := 0 end.");  // never run
+TEST_F(HostFunctionsTest, RelativeNamesLieInTheProgramFolder) {
+  test::StartedElsewhere started;
+  const test::TempFolder& program = started.program;
+  MakeArchive(program.Path("z.zip"));
+  test::WriteFile(program.Path("macro.txt"), "begin Result := 7 end.");
+  test::WriteFile(started.user.Path("macro.txt"), "begin Result := 0 end.");  // never run
   const struct {
     std::string script, outcome, made;  // made: the file it leaves in the program folder
   } cases[] = {
@@ -214,10 +201,10 @@ TEST_F(ProgramFolderTest, RelativeNamesLieInTheProgramFolder) {
     SCOPED_TRACE(c.script);
     EXPECT_EQ(Run(c.script), c.outcome);
     if (c.made.empty()) continue;
-    EXPECT_TRUE(std::filesystem::exists(folder_.Path(c.made)));
-    EXPECT_FALSE(std::filesystem::exists(usersFolder_ / c.made));
+    EXPECT_TRUE(std::filesystem::exists(program.Path(c.made)));
+    EXPECT_FALSE(std::filesystem::exists(started.user.Path(c.made)));
   }
-  EXPECT_EQ(test::ReadFile(folder_.Path("b.txt")), "one");
+  EXPECT_EQ(test::ReadFile(program.Path("b.txt")), "one");
 }
 
 }  // namespace
