@@ -43,8 +43,8 @@ int TDesktopShell::Open(const QString& target, const QString& parameters) {
   if (target.isEmpty()) return kFailed;
   QFileInfo file(InProgramFolder(target));
   if (file.isFile() && file.isExecutable()) {
-    // The program starts in the program folder, where companion programs
-    // and the programs of the database parameters always started.
+    // The program starts in the program folder: companion programs, and
+    // those a database names, may name files relative to it.
     bool ok = QProcess::startDetached(file.absoluteFilePath(), QProcess::splitCommand(parameters),
                                       InProgramFolder(QString()));
     return ok ? kStarted : kFailed;
