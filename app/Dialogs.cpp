@@ -2,6 +2,7 @@
 
 #include "ColorValue.h"
 #include "FontDialog.h"
+#include "ProgramFolder.h"
 
 #include <QColorDialog>
 #include <QFileDialog>
@@ -46,14 +47,16 @@ QString& Title() {
 const QString& ApplicationTitle() { return Title(); }
 void SetApplicationTitle(const QString& title) { Title() = title; }
 
+// A dialog given no folder opens in the program folder, not in whatever folder
+// the program was started from; a relative folder lies there as well.
 QString TStandardDialogs::OpenFile(QWidget* parent, const QString& filter, const QString& folder) {
-  QFileDialog dialog(parent, QString(), folder, filter);
+  QFileDialog dialog(parent, QString(), InProgramFolder(folder), filter);
   dialog.setFileMode(QFileDialog::ExistingFile);
   return Chosen(dialog);
 }
 
 QString TStandardDialogs::SaveFile(QWidget* parent, const QString& filter, const QString& suffix) {
-  QFileDialog dialog(parent, QString(), QString(), filter);
+  QFileDialog dialog(parent, QString(), InProgramFolder(QString()), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);  // the dialog asks before overwriting
   return Chosen(dialog);

@@ -24,7 +24,9 @@ void SetApplicationTitle(const QString& title);
 class TDialogs : public TSetupDialogs {
  public:
   virtual ~TDialogs() = default;
-  // Each returns the chosen path, or an empty text when cancelled.
+  // Each returns the chosen path, or an empty text when cancelled. The
+  // folder a file dialog opens in is taken as InProgramFolder takes it
+  // (ProgramFolder.h): none given, or SaveFile's, is the program folder.
   virtual QString OpenFile(QWidget* parent, const QString& filter, const QString& folder) = 0;
   virtual QString SaveFile(QWidget* parent, const QString& filter, const QString& suffix) = 0;
   virtual MessageAnswer Message(QWidget* parent, const QString& text, const QString& caption,

@@ -19,6 +19,7 @@
 #include "Scins.h"
 #include "ScriptErrors.h"
 #include "ScriptStopOffer.h"
+#include "ProgramFolder.h"
 #include "ProgramIcon.h"
 #include "QtText.h"
 #include "Search.h"
@@ -160,6 +161,9 @@ class NamedSplitter : public QSplitter {
 
 QString NativePath(const std::string& path) { return QString::fromLocal8Bit(path); }
 std::string FromNativePath(const QString& path) { return path.toLocal8Bit().toStdString(); }
+
+// The import wizard, a companion program.
+QString ImportWizardPath() { return InProgramFolder("Mortak"); }
 
 }  // namespace
 
@@ -739,7 +743,7 @@ void TMainForm::AddEdMIClick() {
 // --- Menus as they open ---------------------------------------------------------------
 
 void TMainForm::N1Click() {
-  Command("nImp")->setVisible(QFileInfo::exists("Mortak"));
+  Command("nImp")->setVisible(QFileInfo::exists(ImportWizardPath()));
   for (const char* name : {"nSvoistva", "nSave", "nPrint"}) Enable(Command(name), db_.LoadedRows() != nullptr);
 }
 
@@ -805,7 +809,7 @@ void TMainForm::nSaveClick() {
 void TMainForm::nImpClick() {
   QString base = NativePath(db_.Path());
   const QString parameter = db_.LoadedRows() ? "\"" + base.replace("\"", "\"\"\"") + "\"" : QString();
-  dorvanel::ShellOpen("Mortak", parameter);
+  dorvanel::ShellOpen(ImportWizardPath(), parameter);
 }
 
 void TMainForm::nSvoistvaClick() {

@@ -2,7 +2,6 @@
 
 #include "OpenDatabase.h"
 #include "Dialogs.h"
-#include "ExeFolder.h"
 #include "HostFunctions.h"
 #include "KepComp.h"
 #include "MainForm.h"
@@ -12,8 +11,6 @@
 #include "UserMessages.h"
 
 #include <QApplication>
-
-#include <filesystem>
 
 namespace dorvanel {
 namespace {
@@ -37,18 +34,6 @@ class ScriptEngineRun {
   ~ScriptEngineRun() { StopScripts(); }
 };
 
-// Arguments name files relative to the folder the program was started in;
-// they must still name them after the program has entered its own folder.
-std::vector<std::string> AbsolutePaths(const std::vector<std::string>& arguments) {
-  std::vector<std::string> paths;
-  for (const std::string& argument : arguments) {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(argument, error);
-    paths.push_back(error ? argument : path.string());
-  }
-  return paths;
-}
-
 }  // namespace
 
 void StartScripts() {
@@ -64,9 +49,10 @@ void StopScripts() {
 }
 
 int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments) {
-  std::vector<std::string> paths = AbsolutePaths(arguments);
+  // The current folder stays the user's (ProgramFolder.h), so the arguments
+  // are read against it.
   TSettingsFile settings;
-  SetUpProgram(settings);
+  OpenProgramSettings(settings);
   TOpenDatabase db(settings);
   ScriptEngineRun engine;
   // Also what the desktop shows for the window while its caption is empty.
@@ -76,7 +62,7 @@ int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments) {
   WindowHooks hooks(form);
   form.ApplyIcon();
   form.show();
-  form.Startup(paths);
+  form.Startup(arguments);
   return QApplication::exec();
 }
 

@@ -1,5 +1,7 @@
 #include "ShellOpen.h"
 
+#include "ProgramFolder.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -27,7 +29,7 @@ TShell* Installed = nullptr;
 }  // namespace
 
 QUrl ShellUrl(const QString& target) {
-  QFileInfo file(target);
+  QFileInfo file(InProgramFolder(target));
   if (file.exists()) return QUrl::fromLocalFile(file.absoluteFilePath());
   // A mail address is built from plain text: "%" and "#" in it are
   // characters, not escapes or the start of a fragment.
@@ -39,9 +41,12 @@ QUrl ShellUrl(const QString& target) {
 
 int TDesktopShell::Open(const QString& target, const QString& parameters) {
   if (target.isEmpty()) return kFailed;
-  QFileInfo file(target);
+  QFileInfo file(InProgramFolder(target));
   if (file.isFile() && file.isExecutable()) {
-    bool ok = QProcess::startDetached(file.absoluteFilePath(), QProcess::splitCommand(parameters));
+    // The program starts in the program folder: companion programs, and
+    // those a database names, may name files relative to it.
+    bool ok = QProcess::startDetached(file.absoluteFilePath(), QProcess::splitCommand(parameters),
+                                      InProgramFolder(QString()));
     return ok ? kStarted : kFailed;
   }
   return QDesktopServices::openUrl(ShellUrl(target)) ? kStarted : kFailed;

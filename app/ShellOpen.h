@@ -1,6 +1,8 @@
 #pragma once
 // The shell's "Open": a URL or a document goes to the desktop's handler, an
-// executable file is started directly with the given parameters. No shell
+// executable file is started directly with the given parameters, in the
+// program folder. A relative target is a file of the program folder
+// (ProgramFolder.h) when there is one there, else an address. No shell
 // command line is ever built, so no value from a database can change what
 // runs. Nothing waits for the program and the outcome is not reported.
 //

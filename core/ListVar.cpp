@@ -43,15 +43,17 @@ TypeEntry ParseRecord(const char* record) {
   return entry;
 }
 
-std::string CurrentFolderForMessage() {
+// The folder the catalogue was looked for in, which the message calls the
+// current one: the program folder unless a path was set.
+std::string FolderForMessage(const std::string& path) {
   std::error_code error;
-  std::string folder = std::filesystem::current_path(error).string();
+  const std::string folder = std::filesystem::absolute(path, error).parent_path().string();
   return Utf8ToCp1251(folder).value_or(folder);
 }
 
 [[noreturn]] void ReportMissingCatalog(const std::string& path) {
   if (UserMessages* sink = GetUserMessages()) {
-    sink->MessageBox("Ненайден файл \"LV\"\nТекущий каталог\n"_cp + CurrentFolderForMessage(),
+    sink->MessageBox("Ненайден файл \"LV\"\nТекущий каталог\n"_cp + FolderForMessage(path),
                      "Ошибка"_cp,
                      MessageButtons::OkCancel);
   }

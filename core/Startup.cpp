@@ -2,25 +2,14 @@
 #include "Cp1251Literal.h"
 
 #include "Cp1251.h"
-#include "Errors.h"
 #include "ExeFolder.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
 namespace dorvanel {
 
 namespace {
 constexpr const char* kSection = "параметры"_cp;
-}
-
-void SetUpProgram(TSettingsFile& settings) {
-  if (::chdir(ExeFolder().c_str()) != 0)
-    throw EInOutError(ExeFolder() + ": cannot make it the current folder: " + std::strerror(errno));
-  OpenProgramSettings(settings);
 }
 
 void OpenProgramSettings(TSettingsFile& settings, bool readOnly) {
@@ -46,8 +35,10 @@ std::optional<std::string> TakeStartupArgument(TSettingsFile& settings,
                                                const std::vector<std::string>& arguments) {
   std::error_code error;
   if (arguments.size() != 1 || !std::filesystem::is_regular_file(arguments[0], error)) return std::nullopt;
-  RememberLastBase(settings, arguments[0]);
-  return arguments[0];
+  const std::filesystem::path path = std::filesystem::absolute(arguments[0], error);
+  std::string taken = error ? arguments[0] : path.string();
+  RememberLastBase(settings, taken);
+  return taken;
 }
 
 }  // namespace dorvanel

@@ -8,7 +8,10 @@
 // Paths here (the remembered database, the command-line argument) are
 // file-system paths in the system's own bytes, as the file dialogs and the
 // command line give them. The settings are an object of the program's, made
-// at its start and handed to the open database.
+// at its start and handed to the open database. Nothing here changes the
+// current folder: what start-up needs of the program folder is asked of
+// ExeFolder by name, and the current folder stays the user's, against which
+// command-line paths are read.
 
 #include "SettingsFile.h"
 
@@ -17,11 +20,6 @@
 #include <vector>
 
 namespace dorvanel {
-
-// The start of the program, before any window: ExeFolder becomes the current
-// directory, so companion programs are found by their bare names (throws
-// EInOutError when it cannot), and `settings` opens.
-void SetUpProgram(TSettingsFile& settings);
 
 // `settings` on SettingsFolder() + "KVELT.ini" (the folder made when
 // missing, unless read-only).
@@ -38,8 +36,10 @@ void RememberLastBase(TSettingsFile& settings, const std::string& path);
 std::string LoadLastBase(const TSettingsFile& settings);
 
 // The start-up rule for the command line (the arguments after the program's
-// name): exactly one argument naming an existing file is the database to
-// open, and is remembered at once; anything else is ignored (nullopt).
+// name): exactly one argument naming an existing file, relative to the
+// current folder, is the database to open, and is remembered at once, made
+// absolute so that it names the same file on a later start from another
+// folder; anything else is ignored (nullopt).
 std::optional<std::string> TakeStartupArgument(TSettingsFile& settings,
                                                const std::vector<std::string>& arguments);
 

@@ -61,8 +61,9 @@ std::string WithSlash(std::string folder) {
   return folder;
 }
 
-// A file name a script gave, in the form the host hands to the file system.
-std::string FsName(const TVariant& name) { return FsPath(name.ToText()).string(); }
+// A name a script gave to the window's shell or file dialog, which resolve
+// relative names themselves (ScriptPaths.h).
+std::string FsName(const TVariant& name) { return FsSpelling(name.ToText()); }
 
 std::string TempPath() {
   std::error_code error;

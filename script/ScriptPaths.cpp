@@ -5,13 +5,19 @@
 #include <iterator>
 
 #include "Cp1251.h"
+#include "ExeFolder.h"
 
 namespace dorvanel {
 
-std::filesystem::path FsPath(std::string_view scriptName) {
+std::string FsSpelling(std::string_view scriptName) {
   std::string name(scriptName);
   std::replace(name.begin(), name.end(), '\\', '/');
-  return std::filesystem::path(Cp1251ToUtf8(name));
+  return Cp1251ToUtf8(name);
+}
+
+// "/" keeps an absolute right side as it is.
+std::filesystem::path FsPath(std::string_view scriptName) {
+  return std::filesystem::path(ExeFolder()) / FsSpelling(scriptName);
 }
 
 std::string ScriptName(const std::string& fsName) {

@@ -31,8 +31,8 @@ namespace dorvanel {
 namespace {
 
 // A program path of the base parameters (Windows-1251, "\" or "/") as the
-// file system names it.
-QString ProgramPath(const std::string& text) { return QFile::decodeName(FsPath(text).string().c_str()); }
+// file system names it; the shell takes a relative one in the program folder.
+QString ProgramPath(const std::string& text) { return QFile::decodeName(FsSpelling(text).c_str()); }
 
 bool FileExists(const std::string& text) {
   std::error_code error;

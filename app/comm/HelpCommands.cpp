@@ -2,7 +2,7 @@
 
 #include "BaseParams.h"
 #include "Dialogs.h"
-#include "ExeFolder.h"
+#include "ProgramFolder.h"
 #include "QtText.h"
 #include "ShellOpen.h"
 #include "SettingsFile.h"
@@ -15,8 +15,6 @@
 
 namespace dorvanel {
 namespace {
-
-QString InProgramFolder(const char* name) { return QFile::decodeName(ExeFolder().c_str()) + name; }
 
 QString Setting(const TSettingsFile& settings, const char* key, const char* def) {
   return ToQString(settings.ReadString("параметры"_cp, key, def));

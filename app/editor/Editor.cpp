@@ -5,6 +5,7 @@
 #include "EditPanel.h"
 #include "FieldGridModel.h"
 #include "LinkLabel.h"
+#include "ProgramFolder.h"
 #include "QtText.h"
 #include "RowList.h"
 #include "RowListModel.h"
@@ -377,7 +378,7 @@ void TEditor::WriteBack() {
 // Files: the chosen path becomes the value, which can still be typed.
 void TEditor::Browse() {
   const QString current = panel_->Line();
-  const QString folder = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
+  const QString folder = current.isEmpty() ? QString() : QFileInfo(InProgramFolder(current)).absolutePath();
   const QString path = dialogs_.OpenFile(this, U("Все файлы (*)"), folder);
   if (path.isEmpty()) return;
   if (ToQString(FromQString(path)) != path) {

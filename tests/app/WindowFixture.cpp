@@ -40,7 +40,7 @@ WindowTest::WindowTest()
   SetExeFolder(folder_.string());
   SetCatalogPath("");
   std::ofstream((folder_ / "LV").string(), std::ios::binary) << Catalog();
-  SetUpProgram(settings_);
+  OpenProgramSettings(settings_);
   db_ = std::make_unique<TOpenDatabase>(settings_);
   StartScripts();
   form_ = std::make_unique<TMainForm>(dialogs_, *db_);
@@ -57,7 +57,6 @@ WindowTest::~WindowTest() {
   SetUserMessages(nullptr);
   form_.reset();
   StopScripts();
-  std::filesystem::current_path(std::filesystem::temp_directory_path());
   std::filesystem::remove_all(folder_);
 }
 

@@ -98,8 +98,8 @@ TEST_F(ListVarTest, MissingFileShowsTheMessageThenThrows) {
   const std::string expectedStart =
       "Ненайден файл \"LV\"\n"_cp
       "Текущий каталог\n"_cp;
-  EXPECT_EQ(sink.shown[0].text.substr(0, expectedStart.size()), expectedStart);
-  EXPECT_GT(sink.shown[0].text.size(), expectedStart.size());  // the current folder follows
+  // The folder it was looked for in follows, whatever the current folder is.
+  EXPECT_EQ(sink.shown[0].text, expectedStart + std::filesystem::path(folder_.Folder()).parent_path().string());
   EXPECT_EQ(sink.shown[0].caption, "Ошибка"_cp);
   EXPECT_EQ(sink.shown[0].buttons, MessageButtons::OkCancel);
   EXPECT_THROW(ListVar(), EInOutError);  // without a sink nothing is shown

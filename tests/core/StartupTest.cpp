@@ -1,9 +1,8 @@
 #include "Startup.h"
 
 #include "Cp1251Literal.h"
-#include "Errors.h"
 #include "ExeFolder.h"
-#include "../TempFolder.h"
+#include "../StartedElsewhere.h"
 
 #include <gtest/gtest.h>
 
@@ -76,14 +75,23 @@ TEST_F(StartupTest, OnlyOneArgumentNamingAFileBecomesTheLastDatabase) {
   EXPECT_EQ(LoadLastBase(settings), db);
 }
 
-TEST_F(StartupTest, TheProgramRunsInItsOwnFolder) {
-  const auto before = std::filesystem::current_path();
-  SetUpProgram(settings);
-  EXPECT_EQ(std::filesystem::current_path().string() + "/", dir.Folder());
-  EXPECT_EQ(settings.Path(), ini);
-  SetExeFolder(dir.Path("gone"));
-  EXPECT_THROW(SetUpProgram(settings), EInOutError);
-  std::filesystem::current_path(before);
+// A path on the command line means the file in the user's folder, not one
+// of the program folder; it is remembered so as to name that file from any
+// folder the program starts in later.
+TEST_F(StartupTest, ACommandLinePathIsReadFromTheCurrentFolder) {
+  const std::filesystem::path user = dir.Path("user");
+  std::filesystem::create_directories(user);
+  WriteFile(user / "here.alz", "");
+  WriteFile(dir.Path("beside.alz"), "");  // in the program folder only
+  {
+    CurrentFolder inUsersFolder(user);
+    OpenProgramSettings(settings);
+    EXPECT_EQ(std::filesystem::current_path(), user);  // opening the settings leaves it alone
+    EXPECT_EQ(settings.Path(), ini);
+    EXPECT_EQ(TakeStartupArgument(settings, {"beside.alz"}), std::nullopt);
+    EXPECT_EQ(TakeStartupArgument(settings, {"here.alz"}), (user / "here.alz").string());
+  }
+  EXPECT_EQ(LoadLastBase(settings), (user / "here.alz").string());
 }
 
 TEST_F(StartupTest, SettingsGoToTheUsersConfigurationWhenTheProgramFolderIsNotWritable) {

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 
+#include "../StartedElsewhere.h"
 #include "../core/TestCatalog.h"
 #include "Archive.h"
 #include "Cp1251Literal.h"
@@ -71,6 +72,14 @@ class HostFunctionsTest : public test::CatalogTest {
   }
 
   static std::string Run(const std::string& script) { return Outcome(script); }
+  // A ZIP archive with one entry, "Entry", holding "content".
+  static void MakeArchive(const std::string& path) {
+    TArchive archive;
+    archive.SetFileName(path);
+    archive.Open();
+    archive.Add("Entry", "content");
+    archive.Close();
+  }
   // A script of one expression, through a variable r that holds `row`.
   static std::string Eval(const std::string& expression, int row = 0) {
     return Run("var r: Integer; begin r := " + std::to_string(row) + "; Result := " + expression + " end.");
@@ -163,13 +172,7 @@ TEST_F(HostFunctionsTest, FilesAndArchives) {
   EXPECT_TRUE(std::filesystem::exists(folder_.Path("c.txt")));
 
   const std::string zip = folder_.Path("z.zip"), out = folder_.Path("out.txt");
-  {
-    TArchive archive;
-    archive.SetFileName(zip);
-    archive.Open();
-    archive.Add("Entry", "content");
-    archive.Close();
-  }
+  MakeArchive(zip);
   EXPECT_EQ(Eval("EXTRACTFILE('" + zip + "', 'entry', '" + out + "')"), "Byte 0");
   std::ifstream extracted(out, std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(extracted), {}), "content");
@@ -179,6 +182,33 @@ TEST_F(HostFunctionsTest, FilesAndArchives) {
   const auto size = std::filesystem::file_size(zip);
   EXPECT_EQ(Eval("EXTRACTFILE('" + zip + "', 'entry', '" + folder_.Path("./z.zip") + "')"), "ShortInt -1");
   EXPECT_EQ(std::filesystem::file_size(zip), size);
+}
+
+// Relative names in a script lie in the program folder, whatever folder the
+// program was started from: each function that takes a file finds its file
+// there and makes its file there.
+TEST_F(HostFunctionsTest, RelativeNamesLieInTheProgramFolder) {
+  test::StartedElsewhere started;
+  const test::TempFolder& program = started.program;
+  MakeArchive(program.Path("z.zip"));
+  test::WriteFile(program.Path("macro.txt"), "begin Result := 7 end.");
+  test::WriteFile(started.user.Path("macro.txt"), "begin Result := 0 end.");  // never run
+  const struct {
+    std::string script, outcome, made;  // made: the file it leaves in the program folder
+  } cases[] = {
+      {"begin SAVE('a.txt', 'one') end.", "Empty", "a.txt"},
+      {"begin COPYFILE('a.txt', 'b.txt') end.", "Empty", "b.txt"},
+      {"begin Result := EXTRACTFILE('z.zip', 'entry', 'c.txt') end.", "Byte 0", "c.txt"},
+      {"begin Result := RUNMACROFRIEND('macro.txt', 0) end.", "Integer 7", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    EXPECT_EQ(Run(c.script), c.outcome);
+    if (c.made.empty()) continue;
+    EXPECT_TRUE(std::filesystem::exists(program.Path(c.made)));
+    EXPECT_FALSE(std::filesystem::exists(started.user.Path(c.made)));
+  }
+  EXPECT_EQ(test::ReadFile(program.Path("b.txt")), "one");
 }
 
 }  // namespace
