@@ -94,6 +94,9 @@ struct TScalar {
   void To(TVariant& slot) const { slot.AssignScalar(Kind, Bits); }
 };
 
+// An Integer's or a Double's value as a real. The rules' own conversion
+// takes every number kind, and its second test of the kind costs loops of
+// reals measurably.
 double RealOf(const TVariant& v) {
   return v.Kind() == TVarKind::Double ? v.RealValue() : static_cast<double>(v.IntValue());
 }
