@@ -453,7 +453,9 @@ template <std::int32_t Step, std::int32_t Test>
   const TExec* test = (&in)[1].Target;
   // An Integer counter against an Integer limit, the test with nothing
   // around it, and no poll due (so this count does not poll): the common
-  // case, laid out straight.
+  // case, laid out straight. It neither raises nor polls, and it leaves the
+  // writes left to the step unmade: the test's copies write those slots
+  // again and are dead themselves, so the slots are dead from here.
   const TVariant& counter = *in.SlotA;
   if (__builtin_expect(budget != 1 && (in.Keep & bareTest) && counter.Kind() == TVarKind::Integer &&
                            test->Y->Kind() == TVarKind::Integer, 1)) {
