@@ -391,7 +391,7 @@ template <std::int32_t Core, int Moves, int Tail>
 
 // The folded row that starts at `in`; gives the next instruction. With a
 // core, its inline path reads the operands X and Y where the copies take
-// them from, before any copy runs (the analysis makes sure no copy of the
+// them from, before any copy runs (the translation makes sure no copy of the
 // row writes what another reads, nor what X and Y name), and the row makes
 // only the writes that are live (TKeep): a result that the tail takes in
 // hand is stored where the test's branch needs it, and not at all under
