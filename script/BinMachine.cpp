@@ -5,11 +5,12 @@
 // anything can look, and raises the same errors at the same point. An inline
 // path gives exactly what the value rule (Variant.h) gives or declines and
 // never raises; it computes with the rules' own pieces (FitsInteger, the
-// shifts, OrderOfIntegers, OrderOfReals). A folded row makes only the writes
-// that the analysis (BinAnalysis.cpp) marks live, and a write left out is
-// dead or made by a later instruction before anything can observe the slot
-// (MakeLeftWrites). Run reads no table outside its bounds: the loader
-// refused every instruction whose operands lie outside theirs.
+// shifts, OrderOfIntegers; OrderOfReals written out, see FastReals). A
+// folded row makes only the writes that the analysis (BinAnalysis.cpp)
+// marks live, and a write left out is dead or made by a later instruction
+// before anything can observe the slot (MakeLeftWrites). Run reads no table
+// outside its bounds: the loader refused every instruction whose operands
+// lie outside theirs.
 //
 // All of the machine lives in this one file, so that the compiler inlines
 // the inline paths into Run.
@@ -149,7 +150,13 @@ template <std::int32_t Op>
     out.SetDouble(r);
     if ((out.Bits & kExponentBits) == kExponentBits) return false;
   } else if constexpr (IsOrdering(Op) || Op == opEQ || Op == opNE) {
-    const TOrder o = OrderOfReals(x, y);
+    // The rules' OrderOfReals written out: through the helper GCC lays out
+    // Run's paths of reals otherwise, and loops of reals lose about 5%.
+    TOrder o = TOrder::Unordered;
+    if (!std::isnan(x) && !std::isnan(y)) {
+      const double d = x - y;
+      o = d < 0 ? TOrder::Less : (d > 0 ? TOrder::Greater : TOrder::Equal);
+    }
     if constexpr (Op == opEQ || Op == opNE) out.SetBoolean((o == TOrder::Equal) == (Op == opEQ));
     else out.SetBoolean(Holds(Op, o));
   } else {
