@@ -65,6 +65,9 @@ TProgramImage ReadProgram(std::string_view stream);
 // at the same point (the property tests hold them to it).
 enum class TRunMode { Translated, Plain };
 
+struct TLiveness;  // the analysis's (BinAnalysis.h)
+struct TRow;       // a row of instructions (BinExec.h)
+
 class TBinProg {
  public:
   // Loads a program: 1000 Empty slots, the tables of the stream, depth 0, an
@@ -91,7 +94,7 @@ class TBinProg {
   // One loaded instruction: the stored fields, what to execute, and its
   // operands resolved to what they name. Exec is the operation code, a
   // refusal (invalid code or operand), the plain form of an instruction, or a
-  // run of neighbours folded into one step that starts here (BinProg.cpp).
+  // run of neighbours folded into one step that starts here (BinExec.h).
   // The pointers are set only where the operation names such an operand, and
   // only when it lies within its table.
   struct TExec {
@@ -112,12 +115,12 @@ class TBinProg {
     const TVariant* X = nullptr;
     const TVariant* Y = nullptr;
     // Of a folded row: which of its writes it makes when its operation takes
-    // the inline path (BinProg.cpp, TKeep); the others are dead.
+    // the inline path (BinExec.h, TKeep); the others are dead.
     std::uint8_t Keep = 0;
     // The writes earlier rows left to this one (Deferred), which it makes
     // before anything can observe them: of a For loop's step those of the
-    // row before it, of another row those left to a later write (BinProg.cpp,
-    // LeaveOverwritten).
+    // one row that leads to it, of another row those left to a later write
+    // (BinAnalysis.cpp: LeaveToStep, LeaveOverwritten).
     std::uint8_t DeferredCount = 0;
     std::uint16_t Handler = 0;  // where Run carries this instruction out (of its Exec)
     std::int32_t DeferredAt = 0;
@@ -129,36 +132,31 @@ class TBinProg {
     const TVariant* From;
   };
 
-  // The slots live before each instruction (LiveSlots): a row of bits per
-  // instruction over the slots up to the highest that a copy, an operation
-  // or a test names; any other instruction observes every slot at once.
-  struct TLiveness {
-    TLiveness(std::size_t rows, std::size_t slots) : Width(slots / 64 + 1), Words(rows * Width, 0) {}
-    bool Has(std::size_t pc, std::int32_t slot) const {
-      const auto s = static_cast<std::size_t>(slot);
-      return s / 64 >= Width || ((Words[pc * Width + s / 64] >> (s % 64)) & 1) != 0;
-    }
-    std::size_t Width;
-    std::vector<std::uint64_t> Words;
-  };
-
   // The resolved operands point into this object.
   TBinProg(const TBinProg&) = delete;
   TBinProg& operator=(const TBinProg&) = delete;
 
  private:
+  // The translation (BinTranslate.cpp).
   void Bind(TRunMode mode);
-  void Fold();
-  void Defer(std::size_t start, std::size_t exit, int moves, bool core, int tail, const std::vector<bool>& entry);
-  void DeferToExit(std::size_t start, int moves, bool core, const TLiveness& live, const std::vector<int>& jumpsTo);
-  void LeaveOverwritten(const std::vector<bool>& entry);
-  void TestReadsCopySource(std::size_t start, std::size_t testPc, const std::vector<bool>& entry);
-  bool RewrittenByTest(const TExec& step, const TVariant* slot) const;
-  std::uint8_t RowKeep(std::size_t start, int moves, bool core, int tail, bool held, const TLiveness& live) const;
   void Resolve(TExec& in);
+  void Fold();
+  std::vector<bool> Entries() const;
+  TRow RowFrom(std::size_t start) const;
+  bool MarkRow(const TRow& row, const TLiveness& live, const std::vector<bool>& entry);
+  void MarkBareTests();
+  // The analysis (BinAnalysis.cpp).
   std::int32_t Check(std::size_t pc) const;
-  TLiveness LiveSlots() const;
   bool OperandOk(TOperand kind, std::int32_t value) const;
+  TLiveness LiveSlots() const;
+  std::uint8_t RowKeep(const TRow& row, bool held, const TLiveness& live) const;
+  void TestReadsCopySource(const TRow& row, const std::vector<bool>& entry);
+  TExec* StepOnlyAfter(const TRow& row, const std::vector<bool>& entry, const std::vector<int>& jumpsTo);
+  void LeaveToStep(const TRow& row, const TLiveness& live, const std::vector<bool>& entry,
+                   const std::vector<int>& jumpsTo);
+  bool RewrittenByTest(const TExec& step, const TVariant* slot) const;
+  void LeaveOverwritten(const std::vector<bool>& entry);
+  // The machine (BinMachine.cpp).
   std::size_t CallHost(const TExec& in, std::size_t pc);  // gives the next pc
   void GetDyn(const TExec& in, const TExec& word);
   void SetDyn(const TExec& in, const TExec& word);

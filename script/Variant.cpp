@@ -136,7 +136,7 @@ template <typename ShiftOp>
 TVariant Shift(const TVariant& a, const TVariant& b, ShiftOp op) {
   const bool longWord = a.Kind() == TVarKind::LongWord;
   return IntegerOp(a, b, [&](std::int64_t x, std::int64_t n) {
-    const std::uint32_t bits = (n < 0 || n > 31) ? 0u : op(Pattern(x), static_cast<unsigned>(n));
+    const std::uint32_t bits = op(Pattern(x), n);
     return longWord ? TVariant::LongWord(bits) : TVariant::Integer(static_cast<std::int32_t>(bits));
   });
 }
@@ -169,17 +169,11 @@ std::string RealText(double d, bool single) {
   return std::string(buf, res.ptr);
 }
 
-int Sign(double d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
-
 TOrder OrderOf(int sign) { return sign < 0 ? TOrder::Less : (sign > 0 ? TOrder::Greater : TOrder::Equal); }
 
 TOrder CompareNumbers(const TVariant& x, const TVariant& y) {
-  if (x.IsReal() || y.IsReal()) {
-    const double rx = RealOf(x), ry = RealOf(y);
-    if (std::isnan(rx) || std::isnan(ry)) return TOrder::Unordered;
-    return OrderOf(Sign(rx - ry));
-  }
-  return OrderOf(x.IntValue() < y.IntValue() ? -1 : (x.IntValue() > y.IntValue() ? 1 : 0));
+  if (x.IsReal() || y.IsReal()) return OrderOfReals(RealOf(x), RealOf(y));
+  return OrderOfIntegers(x.IntValue(), y.IntValue());
 }
 
 bool BothTextual(const TVariant& a, const TVariant& b) {
@@ -345,8 +339,7 @@ TVariant TVariant::Array(std::size_t count) {
 }
 
 TVariant TVariant::FromInt64(std::int64_t v) {
-  if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
-    return Integer(static_cast<std::int32_t>(v));
+  if (FitsInteger(v)) return Integer(static_cast<std::int32_t>(v));
   if (v > 0 && v <= std::numeric_limits<std::uint32_t>::max()) return LongWord(static_cast<std::uint32_t>(v));
   Fail("Integer overflow");
 }
@@ -388,8 +381,7 @@ std::int64_t TVariant::ToInt64() const { return IntOf(AsNumber(*this)); }
 
 std::int32_t TVariant::ToInteger() const {
   const std::int64_t v = ToInt64();
-  if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-    Fail("Integer overflow");
+  if (!FitsInteger(v)) Fail("Integer overflow");
   return static_cast<std::int32_t>(v);
 }
 
@@ -448,11 +440,11 @@ TVariant VarDivide(const TVariant& a, const TVariant& b) {
 }
 
 TVariant VarShl(const TVariant& a, const TVariant& b) {
-  return Shift(a, b, [](std::uint32_t x, unsigned n) { return x << n; });
+  return Shift(a, b, ShiftedLeft);
 }
 
 TVariant VarShr(const TVariant& a, const TVariant& b) {
-  return Shift(a, b, [](std::uint32_t x, unsigned n) { return x >> n; });
+  return Shift(a, b, ShiftedRight);
 }
 
 TVariant VarAnd(const TVariant& a, const TVariant& b) {

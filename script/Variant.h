@@ -74,8 +74,10 @@
 // Operands.
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -305,12 +307,41 @@ TVariant VarXor(const TVariant& a, const TVariant& b);
 TVariant VarNot(const TVariant& a);
 TVariant VarNeg(const TVariant& a);
 
+// The rules' pieces that the machine's inline paths compute as well (in
+// BinMachine.cpp), here so that the two cannot drift apart.
+
+// Whether an exact integer result is an Integer (else a LongWord or an overflow).
+inline bool FitsInteger(std::int64_t v) {
+  return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+}
+
+// SHL and SHR of a 32-bit pattern: a count outside 0 to 31 gives 0.
+inline std::uint32_t ShiftedLeft(std::uint32_t bits, std::int64_t count) {
+  return (count < 0 || count > 31) ? 0u : bits << count;
+}
+inline std::uint32_t ShiftedRight(std::uint32_t bits, std::int64_t count) {
+  return (count < 0 || count > 31) ? 0u : bits >> count;
+}
+
+// Ordering: negative, 0 or positive; `unordered` when a Null takes part.
+enum class TOrder { Less, Equal, Greater, Unordered };
+
+// The order of two integers.
+inline TOrder OrderOfIntegers(std::int64_t x, std::int64_t y) {
+  return x < y ? TOrder::Less : (x > y ? TOrder::Greater : TOrder::Equal);
+}
+
+// The order of two reals: by the sign of the difference, a NaN unordered.
+inline TOrder OrderOfReals(double x, double y) {
+  if (std::isnan(x) || std::isnan(y)) return TOrder::Unordered;
+  const double d = x - y;
+  return d < 0 ? TOrder::Less : (d > 0 ? TOrder::Greater : TOrder::Equal);
+}
+
 // EQ: the same kind and equal values.
 bool VarSame(const TVariant& a, const TVariant& b);
 // Value equality, kinds aside (JUMPFALSE's test); never raises.
 bool VarEquals(const TVariant& a, const TVariant& b);
-// Ordering: negative, 0 or positive; `unordered` when a Null takes part.
-enum class TOrder { Less, Equal, Greater, Unordered };
 TOrder VarCompare(const TVariant& a, const TVariant& b);
 
 // How the tool and the tests show a value: "KIND VALUE" (see ToText; an Array
