@@ -223,7 +223,7 @@ void TCustomFMemoEx::WriteBack() {
   EditResult result;
   try {
     result = WriteBackText(*CurrentBase, editIndex_, mask_, Text());
-  } catch (const std::exception& error) {  // the store is full
+  } catch (const std::exception& error) {  // the store is full, or memory
     emit WriteBackFailed(error.what());
     return;
   }
