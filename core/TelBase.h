@@ -19,8 +19,9 @@ namespace dorvanel {
 struct DataRec {
   unsigned char TypeCode = 0;
   std::string Value;
-  // The comparison form of Value: FoldText(Value, MergeLetters) for every
-  // field of a store, loaded or written in memory.
+  // The comparison form of Value. A store holds FoldText(Value,
+  // MergeLetters) for every field, loaded or written in memory;
+  // FieldsOfTypes gives FoldText(Value, false).
   std::string Folded;
 };
 
