@@ -463,6 +463,8 @@ void TMainForm::SetPanel(TPanelArea* panel) {
   DesignMenu(scins1_, scinsMenu_);
   connect(scins1_, &TPanelArea::ScriptRequested, this,
           [this](const std::string& script) { Guarded([&] { RunScript(script); }); });
+  connect(scins1_, &TPanelArea::WriteBackFailed, this,
+          [this](const std::string& why) { dialogs_.Error(this, ToQString(why)); });
   spil_->addWidget(scins1_);
   SetPanelAlignment(panelAlign_);
 }

@@ -2,6 +2,7 @@
 
 #include "ColorValue.h"
 #include "ControlMenu.h"
+#include "FieldWriteBack.h"
 #include "QtText.h"
 #include "PanelArea.h"
 #include "TelBase.h"
@@ -12,8 +13,8 @@
 #include <QMetaMethod>
 #include <QMouseEvent>
 
+#include <exception>
 #include <functional>
-#include <vector>
 
 namespace dorvanel {
 namespace {
@@ -35,15 +36,6 @@ class TCaptionLabel : public QLabel {
     else QLabel::mouseReleaseEvent(event);
   }
 };
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
-    lines.push_back(text.substr(start, at - start));
-  lines.push_back(text.substr(start));
-  return lines;
-}
 
 }  // namespace
 
@@ -223,45 +215,26 @@ void TCustomFMemoEx::ShowRow(const std::string& text, int row) {
   shownRow_ = row;
 }
 
-// The text shown holds each value of the type followed by CR LF. Writing it
-// back unedited changes nothing. Otherwise its last CR LF is dropped and:
-// with no field of the type, a non-empty text becomes a new field; with one
-// field, the whole text (line breaks and all) is its value; with several,
-// each line goes into its own field in order, lines beyond the last field
-// join it, and fields beyond the last line are emptied. Only a Mask of one
-// type can be written back: with more, which line belongs to which type is
-// unknown.
+// Writing back the text as shown changes nothing; otherwise WriteBackText
+// is the rule. A refusal or an error of the store goes to the owner, as an
+// error of a command would, and the row stays as it was.
 void TCustomFMemoEx::WriteBack() {
   TTelBase* base = RowsOf(*this);
-  if (mask_.size() != 1 || !base || !base->Loaded()) return;
-  const int row = editIndex_;
-  if (row < 0 || row >= base->RowCount()) return;
-  if (row == shownRow_ && toPlainText() == shown_) return;
-  std::string text = Text();
-  if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
-  const auto code = static_cast<unsigned char>(mask_[0]);
-  std::vector<int> fields;
-  const RowRef fieldsOfRow = base->Row(row);
-  for (std::size_t i = 0; i < fieldsOfRow.size(); ++i)
-    if (fieldsOfRow[i].TypeCode == code) fields.push_back(static_cast<int>(i));
-  if (fields.empty()) {
-    if (!text.empty()) base->AddField(row, code, text);
-  } else if (fields.size() == 1) {
-    base->SetFieldValue(row, fields[0], text);
-  } else {
-    std::vector<std::string> lines = SplitLines(text);
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-      std::string value;
-      if (k + 1 == fields.size()) {
-        for (std::size_t l = k; l < lines.size(); ++l) value += (l > k ? "\r\n" : "") + lines[l];
-      } else if (k < lines.size()) {
-        value = lines[k];
-      }
-      base->SetFieldValue(row, fields[k], value);
-    }
+  if (!base || !base->Loaded()) return;
+  if (editIndex_ == shownRow_ && toPlainText() == shown_) return;
+  EditResult result;
+  try {
+    result = WriteBackText(*base, editIndex_, mask_, Text());
+  } catch (const std::exception& error) {  // the store is full, or memory
+    emit WriteBackFailed(error.what());
+    return;
   }
-  shown_ = toPlainText();
-  shownRow_ = row;
+  if (result == EditResult::Done) {
+    shown_ = toPlainText();
+    shownRow_ = editIndex_;
+  } else if (const std::string why = RefusalText(result); !why.empty()) {
+    emit WriteBackFailed(why);
+  }
 }
 
 // --- Design mode -----------------------------------------------------------------------

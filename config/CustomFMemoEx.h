@@ -65,7 +65,7 @@ class TCustomFMemoEx : public QPlainTextEdit, public TOutputField {
   // The values of row `row` (each followed by CR LF); Write back goes there.
   void ShowRow(const std::string& text, int row) override;
   // The caption's click on an input-output field: the text goes back into
-  // the row it shows (see the .cpp for how lines map to fields).
+  // the row it shows (WriteBackText says how lines map to fields).
   void WriteBack();
 
   // The design-mode context menu.
@@ -76,6 +76,8 @@ class TCustomFMemoEx : public QPlainTextEdit, public TOutputField {
  signals:
   // "Настроить...": the owner opens the settings dialog.
   void SetupRequested();
+  // A write back failed, and why (Windows-1251): the owner tells the user.
+  void WriteBackFailed(const std::string& why);
 
  protected:
   // The caption is clickable and underlined (input-output field) or plain.

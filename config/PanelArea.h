@@ -62,6 +62,9 @@ class TPanelArea : public QFrame {
  signals:
   // An active label was clicked: the window runs the script.
   void ScriptRequested(const std::string& script);
+  // An input-output field's write back failed, and why (Windows-1251): the
+  // window shows it.
+  void WriteBackFailed(const std::string& why);
 
  private:
   TOpenDatabase* db_ = nullptr;

@@ -110,6 +110,7 @@ QWidget* TScins::Create(TControlKind kind) {
     field->SetCaption(caption);
     field->SetText("");
     connect(field, &TCustomFMemoEx::SetupRequested, this, [this, field] { emit ControlSetupRequested(field); });
+    connect(field, &TCustomFMemoEx::WriteBackFailed, this, &TPanelArea::WriteBackFailed);
     control = field;
   }
   Own(control);

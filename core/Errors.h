@@ -11,7 +11,7 @@ struct EInOutError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A field the stored rows could not hold: AddField refuses it (TelBase.h).
+// A field the stored rows could not hold: the store refuses it (TelBase.h).
 struct EBadField : std::invalid_argument {
   using std::invalid_argument::invalid_argument;
 };

@@ -1,6 +1,5 @@
 #include "TelBase.h"
 
-#include "Cp1251.h"
 #include "Errors.h"
 #include "TextFold.h"
 
@@ -38,6 +37,18 @@ std::uint64_t NextGeneration() { return ++lastGeneration; }
 
 std::size_t SlotBytes(const FieldSlot& slot) {
   return std::size_t{slot.length} * (slot.foldedIsValue ? 1 : 2);
+}
+
+// Appends a value and, unless it equals the value, its folded form; the
+// value must not lie in `arena`, which may move.
+FieldSlot AppendField(StoreArray<char>& arena, unsigned char code, std::string_view value, bool merge) {
+  const std::string folded = FoldText(value, merge);
+  CheckLimit(arena.size() + 2 * value.size());
+  const FieldSlot slot{static_cast<std::uint32_t>(arena.size()), static_cast<std::uint32_t>(value.size()), code,
+                       folded == value};
+  arena.insert(arena.end(), value.begin(), value.end());
+  if (!slot.foldedIsValue) arena.insert(arena.end(), folded.begin(), folded.end());
+  return slot;
 }
 
 bool InSet(std::string_view codes, unsigned char code) {
@@ -388,11 +399,16 @@ int TTelBase::AddRow() {
   return RowCount() - 1;
 }
 
-void TTelBase::AddField(int row, unsigned char code, std::string_view value) {
-  if (CheckField(code, value) != FieldFault::None)
-    throw EBadField("a field with the type code 0x00 or 0x1F, or a value holding either byte, cannot be stored");
+void TTelBase::SetMergeLetters(bool merge) {
+  if (merge == mergeLetters_) return;
+  mergeLetters_ = merge;
+  if (liveFields_ == 0) return;
   WillChange();
-  FieldSlot slot = StoreInMemory(code, value);
+  Compact(true);
+}
+
+void TTelBase::AddField(int row, unsigned char code, std::string_view value) {
+  FieldSlot slot = StoreChecked(code, value);
   RowSlot& r = At(row);
   MoveToEnd(r);
   CheckLimit(fields_.size() + 1);
@@ -404,10 +420,9 @@ void TTelBase::AddField(int row, unsigned char code, std::string_view value) {
 }
 
 void TTelBase::SetFieldValue(int row, int field, std::string_view value) {
-  WillChange();
-  changed_ = true;
   FieldSlot& target = fields_[At(row).first + static_cast<std::size_t>(field)];
-  const FieldSlot slot = StoreInMemory(target.code, value);
+  const FieldSlot slot = StoreChecked(target.code, value);
+  changed_ = true;
   liveBytes_ -= SlotBytes(target);
   target = slot;
   CompactIfWasteful();
@@ -521,7 +536,7 @@ void AppendStoredRowEnd(std::string& stream) { stream += static_cast<char>(~kTer
 std::string TTelBase::SaveToStream() const {
   std::size_t size = rows_.size();
   for (int row = 0; row < RowCount(); ++row)
-    for (FieldRef f : Row(row)) size += 2 + f.Value.substr(0, f.Value.find(kTerminator)).size();
+    for (FieldRef f : Row(row)) size += 2 + f.Value.size();  // no value held has a zero byte
   std::string stream;
   stream.reserve(size);
   for (int row = 0; row < RowCount(); ++row) {
@@ -557,14 +572,14 @@ void TTelBase::LoadFromPieces(const std::function<void(const PieceSink&)>& produ
   loaded_ = true;
 }
 
-FieldSlot TTelBase::StoreInMemory(unsigned char code, std::string_view value) {
+// The one way a written field enters the store: checked before anything
+// changes, then kept with its folded form by the rule loaded rows follow.
+FieldSlot TTelBase::StoreChecked(unsigned char code, std::string_view value) {
+  if (CheckField(code, value) != FieldFault::None)
+    throw EBadField("a field with the type code 0x00 or 0x1F, or a value holding either byte, cannot be stored");
+  WillChange();
   const std::string owned(value);  // value may point into the arena itself
-  const std::string folded = SysUpper(owned);
-  CheckLimit(arena_.size() + 2 * owned.size());
-  FieldSlot slot{static_cast<std::uint32_t>(arena_.size()), static_cast<std::uint32_t>(owned.size()), code,
-                 folded == owned};
-  arena_.insert(arena_.end(), owned.begin(), owned.end());
-  if (!slot.foldedIsValue) arena_.insert(arena_.end(), folded.begin(), folded.end());
+  const FieldSlot slot = AppendField(arena_, code, owned, mergeLetters_);
   liveBytes_ += SlotBytes(slot);
   return slot;
 }
@@ -592,10 +607,12 @@ void TTelBase::Forget(const RowSlot& row) {
 // Edits leave unreferenced slots and bytes behind; once they outweigh the
 // live ones, everything is copied afresh in row order.
 void TTelBase::CompactIfWasteful() {
-  if (fields_.size() > 2 * liveFields_ + 4096 || arena_.size() > 2 * liveBytes_ + 65536) Compact();
+  if (fields_.size() > 2 * liveFields_ + 4096 || arena_.size() > 2 * liveBytes_ + 65536) Compact(false);
 }
 
-void TTelBase::Compact() {
+// With `refold`, each value is folded anew by the present rule instead of
+// its folded form being copied.
+void TTelBase::Compact(bool refold) {
   StoreArray<char> arena;
   StoreArray<FieldSlot> fields;
   arena.reserve(liveBytes_);
@@ -605,14 +622,19 @@ void TTelBase::Compact() {
     for (std::size_t i = 0; i < row.count; ++i) {
       FieldSlot slot = fields_[row.first + i];
       const char* bytes = arena_.data() + slot.offset;
-      slot.offset = static_cast<std::uint32_t>(arena.size());
-      arena.insert(arena.end(), bytes, bytes + SlotBytes(slot));
+      if (refold) {
+        slot = AppendField(arena, slot.code, std::string_view(bytes, slot.length), mergeLetters_);
+      } else {
+        slot.offset = static_cast<std::uint32_t>(arena.size());
+        arena.insert(arena.end(), bytes, bytes + SlotBytes(slot));
+      }
       fields.push_back(slot);
     }
     row.first = first;
   }
   arena_ = std::move(arena);
   fields_ = std::move(fields);
+  liveBytes_ = arena_.size();
 }
 
 }  // namespace dorvanel

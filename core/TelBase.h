@@ -19,8 +19,9 @@ namespace dorvanel {
 struct DataRec {
   unsigned char TypeCode = 0;
   std::string Value;
-  // The comparison form of Value. From a stream: FoldText(Value,
-  // MergeLetters); added in memory: SysUpper(Value).
+  // The comparison form of Value. A store holds FoldText(Value,
+  // MergeLetters) for every field, loaded or written in memory;
+  // FieldsOfTypes gives FoldText(Value, false).
   std::string Folded;
 };
 
@@ -141,8 +142,11 @@ class TTelBase {
   virtual ~TTelBase();
 
   bool Loaded() const { return loaded_; }
+  // The folding rule of every field (FoldText): whether Ё/Е, Й/И, Ъ/Ь fold
+  // alike. Setting another rule folds the fields held anew: their values,
+  // and so Changed, stay as they are.
   bool MergeLetters() const { return mergeLetters_; }
-  void SetMergeLetters(bool merge) { mergeLetters_ = merge; }
+  void SetMergeLetters(bool merge);
   const ListVar& Types() const { return *types_; }
   // Whether the rows changed since they were loaded or MarkSaved: every
   // change of the rows sets it, whoever makes it.
@@ -160,13 +164,15 @@ class TTelBase {
   int RowCount() const;
   void SetRowCount(int count);
   int AddRow();
-  // Throws EBadField, storing nothing, when CheckField faults the field.
+  // Every field written goes in through the one checked path: AddField and
+  // SetFieldValue throw EBadField, changing nothing, when CheckField faults
+  // the field, so every field held can be stored and read back.
   void AddField(int row, unsigned char code, std::string_view value);
   void ClearRow(int row);
   void DeleteRow(int row);  // ignores an index out of range
   int FieldCount(int row) const;
   RowRef Row(int row) const;  // editing callers copy, ClearRow, then AddField
-  // Changes one field's value where it stands; Folded := SysUpper(value).
+  // Changes one field's value where it stands.
   void SetFieldValue(int row, int field, std::string_view value);
 
   std::string FieldValues(int row, unsigned char code, bool folded) const;
@@ -201,10 +207,10 @@ class TTelBase {
   // end. Slots and arena bytes left behind are reclaimed by Compact.
   RowSlot& At(int row) { return rows_[static_cast<std::size_t>(row)]; }
   const RowSlot& At(int row) const { return rows_[static_cast<std::size_t>(row)]; }
-  FieldSlot StoreInMemory(unsigned char code, std::string_view value);
+  FieldSlot StoreChecked(unsigned char code, std::string_view value);
   void MoveToEnd(RowSlot& row);
   void CompactIfWasteful();
-  void Compact();
+  void Compact(bool refold);
   std::size_t BytesOf(const RowSlot& row) const;
   void Forget(const RowSlot& row);
   void WillChange();

@@ -1,6 +1,7 @@
 #include "TextFold.h"
 
 #include "Cp1251.h"
+#include "Lines.h"
 
 #include <cstdint>
 
@@ -105,14 +106,11 @@ std::string HexEncode(std::string_view text) {
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r' && text[i] != '\n') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
+  AnyLine(text, [&lines](std::string_view line) {
+    lines.push_back(line);
+    return false;
+  });
+  if (lines.back().empty()) lines.pop_back();  // the empty line after a final break, or of an empty text
   return lines;
 }
 

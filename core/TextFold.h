@@ -21,8 +21,8 @@ void FoldBytes(const char* src, std::size_t n, char* dst, bool mergeLetters);
 // The folded, non-empty words of a trimmed text; only the space separates.
 std::vector<std::string> SplitWords(std::string_view text, bool mergeLetters);
 
-// The lines of a text as a string list reads them: CR LF, CR or LF end a
-// line, and a break at the very end starts no further line. The views point
+// The lines of a text as a string list reads them: the lines of Lines.h,
+// where a break at the very end starts no further line. The views point
 // into `text`.
 std::vector<std::string_view> SplitLines(std::string_view text);
 

@@ -5,18 +5,6 @@
 #include <utility>
 
 namespace dorvanel {
-namespace {
-
-EditResult ResultOf(FieldFault fault) {
-  switch (fault) {
-    case FieldFault::BadCode: return EditResult::BadCode;
-    case FieldFault::BadValue: return EditResult::BadValue;
-    case FieldFault::None: break;
-  }
-  return EditResult::Done;
-}
-
-}  // namespace
 
 std::optional<std::string> PanelValue(const ListVar& types, unsigned char code, const PanelInput& panel) {
   switch (types.GroupOf(code)) {
@@ -37,7 +25,7 @@ EditResult TWorkingCopy::Add(const ListVar& types, const PanelInput& panel) {
   if (!types.GroupOfName(panel.typeName)) return EditResult::Ignored;
   EditField field{types.CodeOfName(panel.typeName),
                   PanelValue(types, types.CodeOfName(panel.typeName), panel).value_or("")};
-  EditResult result = ResultOf(CheckField(field.code, field.value));
+  EditResult result = FieldResult(field.code, field.value);
   if (result == EditResult::Done) fields_.push_back(std::move(field));
   return result;
 }
@@ -47,7 +35,7 @@ EditResult TWorkingCopy::Replace(int index, const ListVar& types, const PanelInp
   EditField field = fields_[static_cast<std::size_t>(index)];
   field.code = types.CodeOfName(panel.typeName);
   if (std::optional<std::string> value = PanelValue(types, field.code, panel)) field.value = *value;
-  EditResult result = ResultOf(CheckField(field.code, field.value));
+  EditResult result = FieldResult(field.code, field.value);
   if (result == EditResult::Done) fields_[static_cast<std::size_t>(index)] = std::move(field);
   return result;
 }
@@ -70,12 +58,9 @@ int TWorkingCopy::MoveDown(int index) {
   return index + 1;
 }
 
-EditResult TWorkingCopy::WriteBack(TTelBase& store, int row) const {
-  for (const EditField& f : fields_)
-    if (EditResult fault = ResultOf(CheckField(f.code, f.value)); fault != EditResult::Done) return fault;
+void TWorkingCopy::WriteBack(TTelBase& store, int row) const {
   store.ClearRow(row);
   for (const EditField& f : fields_) store.AddField(row, f.code, f.value);
-  return EditResult::Done;
 }
 
 }  // namespace dorvanel

@@ -5,9 +5,9 @@
 // the store is not touched. The folded values are the store's business.
 //
 // Add and Replace refuse a field the store would refuse (CheckField), and
-// WriteBack checks the whole copy before it clears the row, so a row is
-// never left half-written.
+// the store holds no such field, so every copy can be written back whole.
 
+#include "EditResult.h"
 #include "TelBase.h"
 
 #include <optional>
@@ -37,13 +37,6 @@ struct PanelInput {
 // for a group that has none.
 std::optional<std::string> PanelValue(const ListVar& types, unsigned char code, const PanelInput& panel);
 
-enum class EditResult {
-  Done,
-  Ignored,   // nothing to do: no type named, no field there, too few fields
-  BadCode,   // the named type's code cannot be stored
-  BadValue,  // the value holds a byte that cannot be stored
-};
-
 class TWorkingCopy {
  public:
   const std::vector<EditField>& Fields() const { return fields_; }
@@ -67,10 +60,8 @@ class TWorkingCopy {
   int MoveUp(int index);
   int MoveDown(int index);
 
-  // Replaces every field of `row` with the copy's, in order; a copy holding
-  // a field the store refuses (loaded from a value changed in place) leaves
-  // the row as it was.
-  EditResult WriteBack(TTelBase& store, int row) const;
+  // Replaces every field of `row` with the copy's, in order.
+  void WriteBack(TTelBase& store, int row) const;
 
  private:
   bool Has(int index) const { return index >= 0 && index < Count(); }

@@ -1,10 +1,10 @@
 #include "Criteria.h"
 
+#include "Lines.h"
 #include "TextFold.h"
 
 #include <algorithm>
 #include <bit>
-#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -13,50 +13,9 @@
 namespace dorvanel {
 namespace {
 
-bool IsBreak(char c) { return c == '\r' || c == '\n'; }
-
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-constexpr std::uint64_t kHighBits = 0x80 * kOnes;
-
-// True when one of the eight bytes of `x` is below 0x0E, as CR and LF are.
-bool HasControlByte(std::uint64_t x) { return ((x - 0x0E * kOnes) & ~x & kHighBits) != 0; }
-
-template <class T>
-std::uint64_t Load(const char* p) {
-  T v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// True when some byte of [p, p + n) is below 0x0E. A value of 4 to 16 bytes,
-// as most are, is covered by four overlapping 4-byte loads without a branch
-// on its length, which would be hard to predict.
-[[gnu::always_inline]] inline bool HasControlByte(const char* p, std::size_t n) {
-  if (n - 4 <= 12) {
-    const std::size_t step = (n - 2) / 3;  // ceil((n - 4) / 3): the windows meet
-    const std::uint64_t front = Load<std::uint32_t>(p) | Load<std::uint32_t>(p + step) << 32;
-    const std::uint64_t back = Load<std::uint32_t>(p + n - 4 - step) | Load<std::uint32_t>(p + n - 4) << 32;
-    return HasControlByte(front) | HasControlByte(back);
-  }
-  for (; n >= 8; p += 8, n -= 8)
-    if (HasControlByte(Load<std::uint64_t>(p))) return true;
-  for (; n > 0; ++p, --n)
-    if (static_cast<unsigned char>(*p) < 0x0E) return true;
-  return false;
-}
-
-// The position of the next CR or LF at or after `pos`, or the text's size.
-std::size_t FindBreak(std::string_view text, std::size_t pos) {
-  if (!HasControlByte(text.data() + pos, text.size() - pos)) return text.size();
-  while (pos < text.size() && !IsBreak(text[pos])) ++pos;
-  return pos;
-}
-
-// The position after the next CR or LF at or after `pos`, or npos.
-std::size_t NextLineStart(std::string_view text, std::size_t pos) {
-  pos = FindBreak(text, pos);
-  return pos == text.size() ? std::string_view::npos : pos + 1;
-}
+using swar::kHighBits;
+using swar::kOnes;
+using swar::Load;
 
 // Words are short: a plain loop beats a call to memcmp. It compares every
 // byte, so that it runs the same length for every value of one search.
@@ -66,15 +25,11 @@ bool SameBytes(const char* p, std::string_view word) {
   return same;
 }
 
-// `word` (non-empty, without line breaks) begins some line of `text`: it stands
-// at the start or right after a CR or LF. The place between the CR and the LF
-// of a CR LF counts too, harmlessly, since no word begins with LF.
+// `word` (non-empty, without line breaks) begins some line of `text`.
 bool StartsALine(std::string_view text, std::string_view word) {
-  for (std::size_t pos = 0; pos != std::string_view::npos; pos = NextLineStart(text, pos)) {
-    if (text.size() - pos >= word.size() && SameBytes(text.data() + pos, word))
-      return true;
-  }
-  return false;
+  return AnyLine(text, [word](std::string_view line) {
+    return line.size() >= word.size() && SameBytes(line.data(), word);
+  });
 }
 
 // Of the `width` starts from `at`, those where the word's first and last byte
@@ -111,16 +66,10 @@ bool InText(std::string_view text, std::string_view word) {
   return false;
 }
 
-// Each line of a value on its own, split at CR LF, CR or LF; a value ending in
-// a break has an empty last line, and an empty value is one empty line.
+// Each line of a value on its own: a value ending in a break has an empty
+// last line, and an empty value is one empty line.
 bool SomeLineMatches(std::string_view text, const TMask& mask) {
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = FindBreak(text, start);
-    if (mask.Matches(text.substr(start, end - start))) return true;
-    if (end == text.size()) return false;
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
+  return AnyLine(text, [&mask](std::string_view line) { return mask.Matches(line); });
 }
 
 // A single letter is in nearly every row: looking for it costs more than it

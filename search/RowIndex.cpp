@@ -1,5 +1,7 @@
 #include "RowIndex.h"
 
+#include "Lines.h"
+
 #include <algorithm>
 #include <bit>
 #include <new>
@@ -70,18 +72,15 @@ class TKeyTable {
   std::size_t used_ = 0;
 };
 
-bool IsBreak(char c) { return c == '\r' || c == '\n'; }
-
 // Calls visit(key) for the first byte and the first two bytes of each line
-// of `text`. The place between the CR and the LF of a CR LF counts as a
-// line too, harmlessly: no word begins with LF.
+// of `text`; an empty line gives none.
 template <class Visit>
 void EachLineStart(std::string_view text, Visit visit) {
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    if ((pos > 0 && !IsBreak(text[pos - 1])) || IsBreak(text[pos])) continue;
-    visit(LineStartKey(text.substr(pos, 1)));
-    if (pos + 1 < text.size()) visit(LineStartKey(text.substr(pos, 2)));
-  }
+  AnyLine(text, [&](std::string_view line) {
+    if (!line.empty()) visit(LineStartKey(line.substr(0, 1)));
+    if (line.size() >= 2) visit(LineStartKey(line.substr(0, 2)));
+    return false;
+  });
 }
 
 // Calls visit(key, offset) for every key of every folded value of rows

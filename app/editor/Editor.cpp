@@ -234,14 +234,8 @@ void TEditor::Run(const std::function<void()>& command) {
 // A field the database could not hold again is not taken, and the user is
 // told why.
 void TEditor::Refused(EditResult result) {
-  const char* why = nullptr;
-  if (result == EditResult::BadCode)
-    why = "Код этого типа (0 или 31) недопустим в базе данных, поэтому поле не записано. "
-          "Исправьте код в редакторе типов.";
-  else if (result == EditResult::BadValue)
-    why = "Значение содержит недопустимый символ (с кодом 0 или 31), поэтому оно не записано. "
-          "Удалите этот символ из значения.";
-  if (why) dialogs_.Message(this, U(why), U("Ошибка"), MessageButtons::Ok);
+  if (const std::string why = RefusalText(result); !why.empty())
+    dialogs_.Message(this, ToQString(why), U("Ошибка"), MessageButtons::Ok);
 }
 
 // --- Rows --------------------------------------------------------------------------------
@@ -365,7 +359,7 @@ void TEditor::Paste() {
 void TEditor::WriteBack() {
   const int row = lb_->SelectedRow();
   if (row < 0) return;
-  if (EditResult result = copy_.WriteBack(base_, row); result != EditResult::Done) return Refused(result);
+  copy_.WriteBack(base_, row);
   lb_->Model().Repaint();
   emit RowsChanged(false);
   if (panel_->AddRowAfterUpdate()) AddRow();

@@ -11,6 +11,7 @@
 #include "Cp1251.h"
 #include "Cp1251Literal.h"
 #include "DataListBox.h"
+#include "EditResult.h"
 #include "Editor.h"
 #include "FLabel.h"
 #include "FeditEx.h"
@@ -84,6 +85,17 @@ class ConfigurationTest : public WindowTest {
     bool found = archive.Extract(name, text);
     archive.Close();
     return found ? Readable(StreamToIni(text)) : "";
+  }
+  // A database of kRows open with the panel of kPanelConfig, its note field
+  // showing row 0 as a click in the results list does.
+  TFmemoEx* NoteShowingTheFirstRow() {
+    std::string path = MakeDatabase("a.alz", kRows);
+    Store(path, "Обыкновенный поиск", kPanelConfig);
+    OpenThroughMenu(path);
+    QTest::keyClick(Panel()->Components()[1], Qt::Key_Return);  // all three rows
+    form_->lb1()->setCurrentIndex(form_->lb1()->model()->index(0, 0));
+    form_->ShowRowInFields();
+    return static_cast<TFmemoEx*>(Panel()->Components()[3]);
   }
   std::string Config(const std::string& path, const std::string& name) {
     return Entry(path, kConfigPrefix + Win(name));
@@ -352,13 +364,7 @@ TEST_F(ConfigurationTest, NoFreeTypeAddsNoField) {
 // editor renumbers the rows, that index may name another row or none: the
 // field lets go of it, so what is typed there reaches no other row.
 TEST_F(ConfigurationTest, AfterTheEditorRenumbersTheRowsTheNoteFieldWritesIntoNoOtherRow) {
-  std::string path = MakeDatabase("a.alz", kRows);
-  Store(path, "Обыкновенный поиск", kPanelConfig);
-  OpenThroughMenu(path);
-  QTest::keyClick(Panel()->Components()[1], Qt::Key_Return);  // all three rows
-  form_->lb1()->setCurrentIndex(form_->lb1()->model()->index(0, 0));
-  form_->ShowRowInFields();
-  auto* note = static_cast<TFmemoEx*>(Panel()->Components()[3]);
+  TFmemoEx* note = NoteShowingTheFirstRow();
   ASSERT_EQ(note->EditIndex(), 0);
 
   Trigger("AddTB");
@@ -376,6 +382,16 @@ TEST_F(ConfigurationTest, AfterTheEditorRenumbersTheRowsTheNoteFieldWritesIntoNo
   EXPECT_EQ(db_->Rows()->CountFields(0, '0'), 0);
   EXPECT_EQ(db_->Rows()->CountFields(1, '0'), 0);
   editor->close();
+}
+
+// The caption's click is the user's command: what the store refuses is
+// shown in the window's error box, and the row keeps its note.
+TEST_F(ConfigurationTest, ANoteTheStoreRefusesIsShownInTheErrorBox) {
+  TFmemoEx* note = NoteShowingTheFirstRow();
+  note->setPlainText(U("первая") + QChar(0x1F));
+  QTest::mouseClick(note->EditLabel(), Qt::LeftButton);
+  EXPECT_EQ(dialogs_.errors, QStringList{ToQString(RefusalText(EditResult::BadValue))});
+  EXPECT_EQ(db_->Rows()->FieldValues(0, '0', false), Win("первая\r\nвторая\r\n"));
 }
 
 TEST_F(ConfigurationTest, DamagedConfigurationsStillOpen) {

@@ -5,6 +5,7 @@
 
 #include "ColorValue.h"
 #include "Cp1251Literal.h"
+#include "EditResult.h"
 #include "FLabel.h"
 #include "FeditEx.h"
 #include "FmemoEx.h"
@@ -149,6 +150,21 @@ TEST_F(WriteBackTest, NothingHappensWithoutMaskRowOrDatabase) {
   db_.Close();
   memo->SetEditIndex(0);
   ClickCaption(memo);  // no database: nothing to touch
+}
+
+// A field the store refuses, or a row that has gone, reaches the panel's
+// owner, which tells the user; the row stays as it was.
+TEST_F(WriteBackTest, AFailureGoesToThePanelsOwnerAndLeavesTheRow) {
+  std::vector<std::string> reported;
+  QObject::connect(panel_, &TPanelArea::WriteBackFailed, [&](const std::string& why) { reported.push_back(why); });
+  TFmemoEx* memo = Field("B", 0);
+  memo->SetText("2\r\n3\x1F\r\n");
+  ClickCaption(memo);
+  memo->SetEditIndex(5);
+  memo->SetText("2\r\n");
+  ClickCaption(memo);
+  EXPECT_EQ(reported, (std::vector<std::string>{RefusalText(EditResult::BadValue), RefusalText(EditResult::NoRow)}));
+  EXPECT_EQ(Values(0), "a=alpha;b=two;b=lines;c=first\r\nsecond;");
 }
 
 TEST_F(WriteBackTest, CaptionStillWritesBackInDesignMode) {

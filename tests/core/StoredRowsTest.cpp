@@ -1,6 +1,7 @@
 #include "TelBase.h"
 
 #include "Cp1251Literal.h"
+#include "Errors.h"
 #include "TestCatalog.h"
 #include "TextFold.h"
 
@@ -52,11 +53,11 @@ TEST_F(StoredRowsTest, WritesTheComplementedPlainForm) {
   EXPECT_EQ(base.SaveToStream(), "\xE0\xBE\x9E\x9D\xFF\xFF");
 }
 
-TEST_F(StoredRowsTest, AValueIsWrittenUpToItsFirstZeroByte) {
+TEST_F(StoredRowsTest, AValueWithAZeroByteNeverReachesTheStoredForm) {
   TTelBase base;
-  // AddField refuses such a value; a value changed in place is not checked.
-  base.AddField(base.AddRow(), 'A', "");
-  base.SetFieldValue(0, 0, std::string("ab\0cd", 5));
+  base.AddField(base.AddRow(), 'A', "ab");
+  EXPECT_THROW(base.AddField(0, 'A', std::string("ab\0cd", 5)), EBadField);
+  EXPECT_THROW(base.SetFieldValue(0, 0, std::string("ab\0cd", 5)), EBadField);
   EXPECT_EQ(base.SaveToStream(), "\xE0\xBE\x9E\x9D\xFF");
 }
 

@@ -3,6 +3,7 @@
 #include "Cp1251Literal.h"
 #include "Errors.h"
 #include "TestCatalog.h"
+#include "TextFold.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,6 @@ namespace {
 const std::string kYolka = "ёлка"_cp;
 const std::string kYOLKA = "ЁЛКА"_cp;
 const std::string kUshort = "ў"_cp;  // only the system upper-casing changes it
-const std::string kUSHORT = "Ў"_cp;
 
 class TelBaseTest : public CatalogTest {
  protected:
@@ -118,27 +118,62 @@ TEST_F(TelBaseTest, AddFieldRefusesWhatTheStoredRowsCannotHold) {
     if (c.fault == FieldFault::None) {
       base_->AddField(row, c.code, c.value);
       EXPECT_EQ(base_->Row(row)[1].Value, c.value);
-    } else {
-      EXPECT_THROW(base_->AddField(row, c.code, c.value), EBadField);
-      EXPECT_EQ(Dump(), "B=kept;|");
+      continue;
     }
+    base_->MarkSaved();
+    const std::uint64_t before = base_->Generation();
+    EXPECT_THROW(base_->AddField(row, c.code, c.value), EBadField);
+    if (c.fault == FieldFault::BadValue) {  // a value changed in place is checked too
+      EXPECT_THROW(base_->SetFieldValue(row, 0, c.value), EBadField);
+    }
+    EXPECT_EQ(Dump(), "B=kept;|");
+    EXPECT_FALSE(base_->Changed());
+    EXPECT_EQ(base_->Generation(), before);
   }
 }
 
-TEST_F(TelBaseTest, AddedFieldsFoldWithTheSystemUpperCasing) {
-  base_->SetMergeLetters(true);
-  AddRowOf({{'A', kYolka}, {'B', kUshort}, {'C', "123"}});
-  RowRef row = base_->Row(0);
-  EXPECT_EQ(row[0].Folded, kYOLKA);  // Ё is not merged into Е in memory
-  EXPECT_EQ(row[1].Folded, kUSHORT);
-  EXPECT_EQ(row[2].Folded, "123");
-  DataArray copy = row.Copy();
-  EXPECT_EQ(copy[0].Folded, kYOLKA);
+// Whoever writes a field, its folded form is the one a loaded row has, so
+// the search finds an edited row exactly as a loaded one.
+TEST_F(TelBaseTest, WrittenFieldsFoldAsLoadedOnes) {
+  const std::string values[] = {kYolka, kUshort, "123", "йод ъ x"_cp};
+  for (bool merge : {false, true}) {
+    SCOPED_TRACE(merge);
+    base_ = std::make_unique<TTelBase>();
+    base_->SetMergeLetters(merge);
+    for (const std::string& v : values) AddRowOf({{'A', "old"}, {'B', v}});
+    for (int r = 0; r < base_->RowCount(); ++r) base_->SetFieldValue(r, 0, values[r]);
+    std::string stream = base_->SaveToStream();
+    TTelBase loaded;
+    loaded.SetMergeLetters(merge);
+    loaded.LoadFromStream(stream);
+    for (int r = 0; r < base_->RowCount(); ++r)
+      for (int f = 0; f < 2; ++f) {
+        EXPECT_EQ(base_->Row(r)[f].Folded, FoldText(values[r], merge));
+        EXPECT_EQ(base_->Row(r)[f].Folded, loaded.Row(r)[f].Folded);
+      }
+  }
+  EXPECT_EQ(base_->Row(0)[0].Folded, "ЕЛКА"_cp);
+  EXPECT_EQ(base_->Row(1)[0].Folded, kUshort);  // FoldText leaves ў alone
+}
 
-  base_->SetFieldValue(0, 2, "x" + kYolka);
-  EXPECT_EQ(base_->Row(0)[2].Value, "x" + kYolka);
-  EXPECT_EQ(base_->Row(0)[2].Folded, "X" + kYOLKA);
-  EXPECT_EQ(base_->Row(0)[2].TypeCode, 'C');
+// Another rule folds the fields held anew; their values are unchanged, so
+// nothing is left to save, but what was made from the folded forms is stale.
+TEST_F(TelBaseTest, AnotherFoldingRuleFoldsTheFieldsAnew) {
+  AddRowOf({{'A', kYolka}, {'B', "x"}});
+  AddRowOf({{'C', "йод"_cp}});
+  base_->MarkSaved();
+  std::uint64_t before = base_->Generation();
+  base_->SetMergeLetters(false);  // the rule it has
+  EXPECT_EQ(base_->Generation(), before);
+  base_->SetMergeLetters(true);
+  EXPECT_NE(base_->Generation(), before);
+  EXPECT_FALSE(base_->Changed());
+  EXPECT_EQ(Dump(), "A=" + kYolka + ";B=x;|C=" + "йод"_cp + ";|");
+  EXPECT_EQ(base_->Row(0)[0].Folded, "ЕЛКА"_cp);
+  EXPECT_EQ(base_->Row(0)[1].Folded, "X");
+  EXPECT_EQ(base_->Row(1)[0].Folded, "ИОД"_cp);
+  base_->SetMergeLetters(false);
+  EXPECT_EQ(base_->Row(0)[0].Folded, kYOLKA);
 }
 
 TEST_F(TelBaseTest, FieldQueries) {

@@ -1,3 +1,4 @@
+#include "Errors.h"
 #include "RowRules.h"
 #include "TelBase.h"
 #include "WorkingCopy.h"
@@ -122,20 +123,22 @@ TEST_F(WorkingCopyTest, ARowWithoutFieldsKeepsTheCopyForWritingIntoIt) {
   EXPECT_TRUE(copy.Load(store_->Row(full)));
   EXPECT_FALSE(copy.Load(store_->Row(empty)));
   EXPECT_EQ(copy.Fields(), kTwo);
-  EXPECT_EQ(copy.WriteBack(*store_, empty), EditResult::Done);
+  copy.WriteBack(*store_, empty);
   EXPECT_EQ(RowFields(empty), kTwo);
   EXPECT_EQ(RowFields(other), (Fields{{'B', "keep"}}));
   EXPECT_EQ(store_->Row(empty)[0].Folded, "X");  // the store folds what it is given
 }
 
-TEST_F(WorkingCopyTest, WriteBackLeavesTheRowWholeWhenAFieldCannotBeStored) {
-  const int row = AddRowOf({{'A', "ok"}, {'A', "bad"}});
-  store_->SetFieldValue(row, 1, "b\x1F" "d");  // a value changed in place is not checked
+// A value changed in place is checked as an added one is, so a copy of any
+// row can be written back whole.
+TEST_F(WorkingCopyTest, ACopyOfARowAlwaysWritesBackWhole) {
+  const int row = AddRowOf({{'A', "ok"}, {'A', "fine"}});
+  EXPECT_THROW(store_->SetFieldValue(row, 1, "b\x1F" "d"), EBadField);
   TWorkingCopy copy;
   copy.Load(store_->Row(row));
   const int target = AddRowOf({{'B', "keep"}});
-  EXPECT_EQ(copy.WriteBack(*store_, target), EditResult::BadValue);
-  EXPECT_EQ(RowFields(target), (Fields{{'B', "keep"}}));
+  copy.WriteBack(*store_, target);
+  EXPECT_EQ(RowFields(target), (Fields{{'A', "ok"}, {'A', "fine"}}));
 }
 
 TEST(RowRulesTest, SelectionAfterDeletingARow) {

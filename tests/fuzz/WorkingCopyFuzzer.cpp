@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 7:
         if (selected < 0) break;
-        Expect(copy.WriteBack(store, selected) == EditResult::Done);  // the copy only holds storable fields
+        copy.WriteBack(store, selected);  // the copy only holds storable fields: AddField never throws
         rows[selected] = model;
         break;
       case 8:

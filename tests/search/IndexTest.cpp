@@ -60,6 +60,25 @@ class IndexTest : public CatalogTest {
   std::unique_ptr<TTelBase> base_;
 };
 
+// Edited fields fold as loaded ones do, so with the letters merged at open
+// an edited row is found by either letter, by the scan and through the index.
+TEST_F(IndexTest, AnEditedRowIsFoundAsALoadedOne) {
+  Load({{{'A', W("Елкин")}, {'B', "x"}}, {{'A', "y"}}}, true);
+  base_->SetFieldValue(1, 0, W("ёлкина"));
+  base_->AddField(1, 'B', W("ўсть\r\nйод"));
+  const std::unique_ptr<TRowIndex> index = BuildIndex(*base_);
+  struct Case { std::string text, mask; std::uint8_t mode; Rows rows; };
+  const Case cases[] = {
+      {W("ёлкин"), "A", kStartsWith, {0, 1}},
+      {W("елкин"), "A", kStartsWith, {0, 1}},
+      {W("ўсть"), "B", kContains, {1}},  // ў folds to itself, loaded or edited
+      {W("иод"), "B", kStartsWith, {1}},  // the second line
+      {W("и*"), "B", kByMask, {1}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ExpectSame({{c.text, c.mask, c.mode}}, index.get(), true).Rows, c.rows) << Cp1251ToUtf8(c.text);
+}
+
 // Each case is checked against the rows it must find, and the indexed search
 // against the scan.
 TEST_F(IndexTest, QueriesFindWhatTheScanFinds) {
