@@ -2,11 +2,13 @@
 // The catalogue of the exchange tests (the program's own type table) and a
 // readable form of what a reader made of a file.
 
-#include "OpenDatabase.h"
 #include "Cp1251Literal.h"
+#include "ExeFolder.h"
+#include "OpenDatabase.h"
 #include "ExchangeTable.h"
 #include "ImportRows.h"
 #include "SettingsFile.h"
+#include "Startup.h"
 #include "TelBase.h"
 #include "TestCatalog.h"
 
@@ -31,6 +33,20 @@ inline std::string ProgramCatalog() {
 class ProgramCatalogTest : public CatalogTest {
  protected:
   ProgramCatalogTest() { WriteCatalog(ProgramCatalog()); }
+};
+
+// The test's folder as the program folder, with the program's settings
+// there, read as the tool and the wizard read them.
+class ProgramFolderTest : public ProgramCatalogTest {
+ protected:
+  ProgramFolderTest() {
+    SetExeFolder(folder_.Folder());
+    OpenProgramSettings(settings_, /*readOnly=*/true);
+  }
+  ~ProgramFolderTest() override { SetExeFolder(savedExeFolder_); }
+
+  const std::string savedExeFolder_ = ExeFolder();
+  TSettingsFile settings_;
 };
 
 // Each record as "COLUMN=text" cells, in order.

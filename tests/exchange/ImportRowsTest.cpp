@@ -27,22 +27,13 @@ using namespace dorvanel::test;
 
 namespace {
 
-class ImportRowsTest : public ProgramCatalogTest {
+class ImportRowsTest : public ProgramFolderTest {
  protected:
-  ImportRowsTest() {
-    SetExeFolder(folder_.Folder());
-    OpenProgramSettings(settings_, /*readOnly=*/true);
-  }
-  ~ImportRowsTest() override { SetExeFolder(savedExeFolder_); }
-
   // Rows as written and read back, compared without the order of the fields.
   static std::vector<ImportRow> Sorted(std::vector<ImportRow> rows) {
     for (ImportRow& row : rows) std::stable_sort(row.begin(), row.end());
     return rows;
   }
-
-  const std::string savedExeFolder_ = ExeFolder();
-  TSettingsFile settings_;
 };
 
 }  // namespace

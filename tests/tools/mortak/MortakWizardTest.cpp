@@ -29,14 +29,8 @@ using namespace dorvanel::test;
 
 namespace {
 
-class MortakWizardTest : public ProgramCatalogTest {
+class MortakWizardTest : public ProgramFolderTest {
  protected:
-  MortakWizardTest() {
-    SetExeFolder(folder_.Folder());
-    OpenProgramSettings(settings_, /*readOnly=*/true);
-  }
-  ~MortakWizardTest() override { SetExeFolder(savedExeFolder_); }
-
   template <class W>
   W* Named(QWidget& parent, const QString& name) {
     for (W* w : parent.findChildren<W*>())
@@ -56,9 +50,6 @@ class MortakWizardTest : public ProgramCatalogTest {
   void Commit(QWizard& wizard) { QTest::mouseClick(wizard.button(QWizard::CommitButton), Qt::LeftButton); }
 
   QApplication& app_ = TestApp();
-  const std::string savedExeFolder_ = ExeFolder();
-
-  TSettingsFile settings_;
 };
 
 }  // namespace
