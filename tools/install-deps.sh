@@ -7,6 +7,7 @@ packages=(
   g++ cmake ninja-build make pkg-config
   qt6-base-dev qt6-translations-l10n libzip-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev
+  libphonenumber-dev
   fonts-dejavu-core
   "$@"
 )
