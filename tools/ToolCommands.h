@@ -24,5 +24,7 @@ int RunPrint(ToolArgs& args);
 // ToolExchange.cpp
 int RunImport(ToolArgs& args);
 int RunExport(ToolArgs& args);
+// ToolDuplicates.cpp
+int RunDuplicates(ToolArgs& args);
 
 }  // namespace dorvanel::tool

@@ -46,6 +46,7 @@ constexpr ToolCommand kCommands[] = {
 #endif
     {"import", "import BASE.alz FILE [--header yes|no] [--map PROPERTY=CODE|PROPERTY=skip]...", RunImport},
     {"export", "export BASE.alz --vcard|--csv  (to stdout)", RunExport},
+    {"duplicates", "duplicates BASE.alz [--json] [--merge]", RunDuplicates},
 };
 
 }  // namespace
