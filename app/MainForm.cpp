@@ -6,6 +6,7 @@
 #include "ColorValue.h"
 #include "DataColor.h"
 #include "DataListBox.h"
+#include "DuplicatesWindow.h"
 #include "Editor.h"
 #include "FormBorderStyle.h"
 #include "Dialogs.h"
@@ -242,6 +243,7 @@ void TMainForm::BuildCommands() {
       {"nOpt", "Режим конструктора", "", &TMainForm::nOptClick},
       {"nResetColor", "Сбросить цвета", "", nullptr},
       {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
+      {"nDup", "Найти дубликаты...", "Найти дубликаты|Строки одного человека, записанного дважды.", &TMainForm::DuplicatesExecute},
       {"nEdTyp", "Редактор типов...", "", &TMainForm::nEdTypClick},
       {"N31", "Программы", "", &TMainForm::N31Click},
       {"nWWWfile", "Текущей Базы Данных", "", &TMainForm::nWWWfileClick},
@@ -331,7 +333,7 @@ void TMainForm::BuildMenus() {
   konfig_->menuAction()->setStatusTip(U("Конфигурация программы."));
   add(konfig_, {"N28", "N26", "", "nOpt", "nResetColor", ""});
   konfig_->actions()[2]->setEnabled(false);
-  add(menus_[2], {"AddMI", "nEdTyp"});
+  add(menus_[2], {"AddMI", "nDup", "nEdTyp"});
   QMenu* update = menus_[2]->addMenu(U("Загрузить обновление из Интернета"));
   update->menuAction()->setObjectName("N22");
   add(update, {"N31", "nWWWfile"});
@@ -578,7 +580,8 @@ void TMainForm::ApplyIcon() {
 }
 
 void TMainForm::ClearWindow() {
-  delete editor_;  // it edits the store that has just gone
+  delete editor_;  // they work on the store that has just gone
+  delete duplicates_;
   lb1_->Clear();
   setWindowTitle("Kvelt");
   scins1_->ClearControls();
@@ -712,26 +715,49 @@ void TMainForm::AddPrintExecute() { print_->AddPrintExecute(); }
 
 // --- The base editor ---------------------------------------------------------------------
 
-// The one editor, made on the first request. When it renumbers the rows the
-// results are searched again, so no item names a row that moved or went, and
-// the output fields let go of the row they show, so they write into no other.
+// The one editor, made on the first request; when it renumbers the rows the
+// results follow (RowsRenumbered).
 TEditor& TMainForm::Editor() {
   if (!editor_) {
     editor_ = new TEditor(dialogs_, db_, this);
     connect(editor_, &TEditor::RowsChanged, this, [this](bool renumbered) {
-      if (renumbered) {
-        lb1_->Clear();  // stays empty where no search runs (design mode)
-        for (TOutputField* field : scins1_->OutputFields()) field->ShowRow({}, -1);
-        RunSearch();
-      } else {
+      if (renumbered)
+        RowsRenumbered();
+      else
         lb1_->viewport()->update();
-      }
     });
   }
   editor_->show();
   editor_->raise();
   editor_->activateWindow();
   return *editor_;
+}
+
+// The results are searched again, so no item names a row that moved or
+// went, and the output fields let go of the row they show, so they write
+// into no other.
+void TMainForm::RowsRenumbered() {
+  lb1_->Clear();  // stays empty where no search runs (design mode)
+  for (TOutputField* field : scins1_->OutputFields()) field->ShowRow({}, -1);
+  RunSearch();
+}
+
+// The one duplicates window; merging there renumbers the rows, which the
+// results and an open editor then follow.
+void TMainForm::DuplicatesExecute() {
+  if (!db_.LoadedRows()) return;
+  if (!duplicates_) {
+    duplicates_ = new TDuplicatesWindow(dialogs_, db_, this);
+    connect(duplicates_, &TDuplicatesWindow::RowsChanged, this, [this] {
+      RowsRenumbered();
+      if (editor_) editor_->RowsRenumbered();
+    });
+    duplicates_->show();
+    duplicates_->Search();
+  }
+  duplicates_->show();
+  duplicates_->raise();
+  duplicates_->activateWindow();
 }
 
 void TMainForm::AddFoneExecute() {
@@ -758,6 +784,7 @@ void TMainForm::ViewMenuPopup() {
 void TMainForm::ServiceMenuPopup() {
   bool open = db_.LoadedRows() != nullptr;
   Enable(Command("AddMI"), open);
+  Enable(Command("nDup"), open);
   Enable(Command("nParam"), open);
   konfig_->setEnabled(open);
   Command("nEdTyp")->setVisible(TypeEditorPresent());

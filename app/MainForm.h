@@ -30,6 +30,7 @@ class TConfigMenu;
 class TCommunication;
 class TDataListBox;
 class TDialogs;
+class TDuplicatesWindow;
 class TEditor;
 class TPanelArea;
 class TPrintCommands;
@@ -182,6 +183,8 @@ class TMainForm : public QMainWindow,
   // The base editor.
   TEditor& Editor();
   void AddFoneExecute();  // Добавить Телефон..., Добавить данные...
+  void DuplicatesExecute();  // Найти дубликаты...
+  void RowsRenumbered();
   void AddEdMIClick();    // Изменить выделеный...
 
   TDialogs& dialogs_;
@@ -207,6 +210,7 @@ class TMainForm : public QMainWindow,
   std::unique_ptr<QWidget> splash_;
   std::unique_ptr<TPrintCommands> print_;
   QPointer<TEditor> editor_;
+  QPointer<TDuplicatesWindow> duplicates_;
   // The search index of CurrentBase's rows, built in the background after
   // they load and again after they change.
   TIndexKeeper searchIndex_;

@@ -252,6 +252,13 @@ void TEditor::ShowRowCount() {
   selecting_ = false;
 }
 
+void TEditor::RowsRenumbered() {
+  ShowRowCount();
+  SelectListRow(-1);
+  copy_.Clear();
+  ShowFields(0);
+}
+
 void TEditor::SelectRow() {
   const int row = lb_->SelectedRow();
   if (row < 0 || !copy_.Load(base_.Row(row))) return;

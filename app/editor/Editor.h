@@ -44,6 +44,11 @@ class TEditor : public QWidget {
 
   const TWorkingCopy& WorkingCopy() const { return copy_; }
 
+  // Someone else renumbered the rows: the list shows them anew with none
+  // selected, and the working copy is dropped, so it is written into no row
+  // that took the place of its own.
+  void RowsRenumbered();
+
  signals:
   // The store's rows have changed: their fields only, or (renumbered) which
   // row stands at which index as well.
