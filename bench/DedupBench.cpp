@@ -20,6 +20,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -38,12 +39,7 @@ constexpr unsigned char kSurname = '"', kName = '*', kPatronymic = '7', kPositio
 
 class Population {
  public:
-  std::uint64_t Random() {  // xorshift64*
-    state_ ^= state_ >> 12;
-    state_ ^= state_ << 25;
-    state_ ^= state_ >> 27;
-    return state_ * 0x2545F4914F6CDD1Dull;
-  }
+  std::uint64_t Random() { return random_(); }
   std::size_t Below(std::size_t n) { return static_cast<std::size_t>(Random() % n); }
 
   // A ContactGen row made one person's own: a surname of syllables, a
@@ -144,7 +140,7 @@ class Population {
   }
 
   bench::ContactGen gen_{7};
-  std::uint64_t state_ = 0x9E3779B97F4A7C15ull;
+  std::mt19937_64 random_{7};
 };
 
 struct Planted {

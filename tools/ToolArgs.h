@@ -42,4 +42,8 @@ int ParseNumber(const std::string& word, int low, int high, const std::string& w
 // folder, a device or a file over 256 MiB is refused with a clear error.
 std::string ReadInputFile(const std::string& path, const std::string& what);
 
+// Writes a command's output (UTF-8) to the standard output, flushed; an
+// output that cannot take it all is an error.
+void WriteOut(const std::string& text);
+
 }  // namespace dorvanel::tool

@@ -54,11 +54,6 @@ void ReadParameters(ToolArgs& args, TOpenDatabase& db) {
   db.LoadParams();
 }
 
-void WriteOut(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-    throw ToolError("cannot write the output");
-}
-
 std::string Escape(std::string_view value) {
   std::string out;
   for (char c : value) {

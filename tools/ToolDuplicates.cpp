@@ -14,7 +14,6 @@
 #include "RowMerge.h"
 #include "TelBase.h"
 
-#include <cstdio>
 #include <filesystem>
 
 namespace dorvanel::tool {
@@ -60,11 +59,6 @@ std::string GroupsJson(const std::vector<TDuplicateGroup>& groups) {
     out += "]}";
   }
   return out + (groups.empty() ? "]\n" : "\n]\n");
-}
-
-void WriteOut(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-    throw ToolError("cannot write the output");
 }
 
 // Every group merged with all its values, then saved as the window saves.

@@ -15,18 +15,12 @@
 #include "Startup.h"
 #include "TelBase.h"
 
-#include <cstdio>
 #include <filesystem>
 
 namespace dorvanel::tool {
 namespace {
 
 using namespace dorvanel::exchange;
-
-void Print(const std::string& utf8) {
-  if (std::fwrite(utf8.data(), 1, utf8.size(), stdout) != utf8.size() || std::fflush(stdout) != 0)
-    throw ToolError("cannot write the output");
-}
 
 // "PROPERTY=C" (C one character of the catalogue) or "PROPERTY=skip".
 struct MapOption {
@@ -96,7 +90,7 @@ int RunImport(ToolArgs& args) {
   }
   const ImportBatch batch = BuildRows(table, codes);
   ImportIntoBase(settings, base, batch);
-  Print(MappingText(table, codes, types) + Cp1251ToUtf8(SummaryText(batch.summary)));
+  WriteOut(MappingText(table, codes, types) + Cp1251ToUtf8(SummaryText(batch.summary)));
   return 0;
 }
 
@@ -113,7 +107,7 @@ int RunExport(ToolArgs& args) {
   db.UseFile(base);
   TTelBase store;
   db.ReadRows(store);
-  Print(vcard ? ExportVCard(store) : ExportCsv(store));
+  WriteOut(vcard ? ExportVCard(store) : ExportCsv(store));
   return 0;
 }
 

@@ -12,7 +12,6 @@
 #include "TelBase.h"
 
 #include <charconv>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
 
@@ -60,8 +59,7 @@ int RunFind(ToolArgs& args) {
   std::string out;
   for (int row : result->Rows) out += std::to_string(row) + "\n";
   out += Cp1251ToUtf8(result->Status) + "\n";
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
-    throw ToolError("cannot write the output");
+  WriteOut(out);
   return 0;
 }
 

@@ -16,6 +16,17 @@
 
 namespace dorvanel::test {
 
+// Appends one row written in the form above.
+inline void AddRow(TTelBase& store, std::string_view utf8) {
+  const int row = store.AddRow();
+  while (!utf8.empty()) {
+    const std::size_t end = std::min(utf8.find('|'), utf8.size());
+    const std::string field = Utf8ToCp1251(utf8.substr(0, end)).value();
+    store.AddField(row, static_cast<unsigned char>(field[0]), field.substr(1));
+    utf8.remove_prefix(std::min(end + 1, utf8.size()));
+  }
+}
+
 // The shipped catalogue in use while it lives: before the store is made.
 struct ShippedCatalogue {
   ShippedCatalogue() { SetCatalogPath(DORVANEL_SHIPPED_LV); }
@@ -24,15 +35,6 @@ struct ShippedCatalogue {
 
 class DedupTest : public ::testing::Test {
  protected:
-  static void AddRow(TTelBase& store, std::string_view utf8) {
-    const int row = store.AddRow();
-    while (!utf8.empty()) {
-      const std::size_t end = std::min(utf8.find('|'), utf8.size());
-      const std::string field = Utf8ToCp1251(utf8.substr(0, end)).value();
-      store.AddField(row, static_cast<unsigned char>(field[0]), field.substr(1));
-      utf8.remove_prefix(std::min(end + 1, utf8.size()));
-    }
-  }
   void Fill(const std::vector<std::string>& rows) {
     for (const std::string& row : rows) AddRow(store_, row);
   }

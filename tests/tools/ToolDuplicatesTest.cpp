@@ -3,8 +3,9 @@
 // KVELT.ini), so it finds them next to itself.
 #include "RunTool.h"
 
+#include "DedupStore.h"
+
 #include "Archive.h"
-#include "Cp1251.h"
 #include "Cp1251Literal.h"
 #include "DismissedGroups.h"
 #include "DuplicateFinder.h"
@@ -21,47 +22,31 @@ using namespace dorvanel::test;
 
 namespace {
 
-const std::filesystem::path kShippedLv = std::filesystem::path(DORVANEL_TOOL).parent_path() / "LV";
-
 class ToolDuplicatesTest : public ToolTest {
  protected:
   ToolDuplicatesTest() {
     std::filesystem::copy_file(DORVANEL_TOOL, tool_);
-    std::filesystem::copy_file(kShippedLv, Path("LV"));
+    std::filesystem::copy_file(DORVANEL_SHIPPED_LV, Path("LV"));
   }
 
   // A database of rows in UTF-8, fields separated by "|", each its code and
-  // value; with a DEDUP entry when one is given.
+  // value (DedupStore.h); with a DEDUP entry when one is given.
   void MakeBase(const std::vector<std::string>& rows, const std::string& dismissed = "") {
-    TTelBase& store = store_;
-    store.SetRowCount(0);
-    for (const std::string& row : rows) {
-      const int r = store.AddRow();
-      std::string_view rest = row;
-      while (!rest.empty()) {
-        const std::size_t end = std::min(rest.find('|'), rest.size());
-        const std::string field = Utf8ToCp1251(rest.substr(0, end)).value();
-        store.AddField(r, static_cast<unsigned char>(field[0]), field.substr(1));
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-      }
-    }
+    store_.SetRowCount(0);
+    for (const std::string& row : rows) AddRow(store_, row);
     TArchive zip;
     zip.SetFileName(db_);
     zip.Open();
     if (!dismissed.empty()) zip.Add(dedup::kDismissedEntry, dismissed);
     zip.SetPassword(kDefaultArchivePassword);
-    zip.Add(kBaseEntry, store.SaveToStream());
+    zip.Add(kBaseEntry, store_.SaveToStream());
     zip.Close();
   }
   ToolRun Tool(const std::vector<std::string>& args) { return RunProgram(tool_, args); }
 
   const std::string tool_ = Path("dorvanel-tool");
   const std::string db_ = Path("base.alz");
-  // The shipped catalogue in use while it lives: before the store is made.
-  struct ShippedCatalogue {
-    ShippedCatalogue() { SetCatalogPath(kShippedLv.string()); }
-    ~ShippedCatalogue() { SetCatalogPath(""); }
-  } catalogue_;
+  ShippedCatalogue catalogue_;  // before the store is made
   // The rows of the last database made, for their fingerprints.
   TTelBase store_;
 };
