@@ -1,5 +1,6 @@
 #include "ShellOpen.h"
 
+#include "ParameterWords.h"
 #include "ProgramFolder.h"
 
 #include <QDesktopServices>
@@ -26,6 +27,13 @@ TDesktopShell& Desktop() {
 
 TShell* Installed = nullptr;
 
+// The program's arguments by the scripts' one rule (ParameterWords.h).
+QStringList Arguments(const QString& parameters) {
+  QStringList arguments;
+  for (const std::string& word : ParameterWords(parameters.toStdString())) arguments << QString::fromStdString(word);
+  return arguments;
+}
+
 }  // namespace
 
 QUrl ShellUrl(const QString& target) {
@@ -45,7 +53,7 @@ int TDesktopShell::Open(const QString& target, const QString& parameters) {
   if (file.isFile() && file.isExecutable()) {
     // The program starts in the program folder: companion programs, and
     // those a database names, may name files relative to it.
-    bool ok = QProcess::startDetached(file.absoluteFilePath(), QProcess::splitCommand(parameters),
+    bool ok = QProcess::startDetached(file.absoluteFilePath(), Arguments(parameters),
                                       InProgramFolder(QString()));
     return ok ? kStarted : kFailed;
   }

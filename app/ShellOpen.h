@@ -1,6 +1,7 @@
 #pragma once
 // The shell's "Open": a URL or a document goes to the desktop's handler, an
-// executable file is started directly with the given parameters, in the
+// executable file is started directly with the given parameters (split into
+// its arguments by ParameterWords.h, as dorvanel-tool splits them), in the
 // program folder. A relative target is a file of the program folder
 // (ProgramFolder.h) when there is one there, else an address. No shell
 // command line is ever built, so no value from a database can change what
