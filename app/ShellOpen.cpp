@@ -39,10 +39,6 @@ QStringList Arguments(const QString& parameters) {
 QUrl ShellUrl(const QString& target) {
   QFileInfo file(InProgramFolder(target));
   if (file.exists()) return QUrl::fromLocalFile(file.absoluteFilePath());
-  // A mail address is built from plain text: "%" and "#" in it are
-  // characters, not escapes or the start of a fragment.
-  if (target.startsWith("mailto:", Qt::CaseInsensitive))
-    return QUrl(QString(target).replace(u'%', "%25").replace(u'#', "%23"), QUrl::TolerantMode);
   if (HasScheme(target)) return QUrl(target, QUrl::TolerantMode);
   return QUrl::fromUserInput(target);
 }

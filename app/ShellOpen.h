@@ -37,8 +37,8 @@ int ShellOpen(const QString& target, const QString& parameters);
 // existing file as a file URL, a text with a scheme ("mailto:...",
 // "https://...") as that URL, anything else as a user would type it into a
 // browser. Only what a URL cannot hold is percent-encoded (spaces, quotes,
-// non-ASCII letters as UTF-8; in a "mailto:" text also "%" and "#"), so a
-// mail client gets Cyrillic names and file names intact.
+// non-ASCII letters as UTF-8); a "mailto:" URL arrives built and encoded
+// (MailtoUrl, Communication.h) and stays as it is.
 QUrl ShellUrl(const QString& target);
 
 }  // namespace dorvanel

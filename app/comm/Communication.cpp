@@ -69,7 +69,20 @@ std::string ReadExisting(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A part of a mailto: URL as one value: all but the unreserved characters and
+// the few delimiters addresses use ("@", "+", ...) percent-encoded as UTF-8;
+// "," ";" "?" "&" "=" "%" "#" "/" and blanks always are.
+QString MailtoPart(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value, "!$'()*:@+")); }
+
 }  // namespace
+
+QString MailtoUrl(const QStringList& addresses, const QString& attachment) {
+  QStringList parts;
+  for (const QString& address : addresses) parts << MailtoPart(address);
+  QString url = "mailto:" + parts.join(u',');
+  if (!attachment.isEmpty()) url += "?attach=" + MailtoPart(attachment);
+  return url;
+}
 
 TProgramStart PrepareVentaFax(const TOpenDatabase& db, const std::string& number, int row) {
   const TBaseParams& params = db.Params();
@@ -183,11 +196,10 @@ void TCommunication::tbEmailClick() {
   FillContactMenu(mnEmail_, kEmailCode, &TCommunication::GoEmailClick);
   QStringList addresses;
   for (const QAction* item : mnEmail_->actions()) addresses << ItemValue(*item);
-  const QString attachment = ToQString(form_.Database().Params().MailAttachment);
-  ShellOpen("mailto:" + addresses.join(u';') + "?\"" + attachment + "\"", QString());
+  ShellOpen(MailtoUrl(addresses, ToQString(form_.Database().Params().MailAttachment)), QString());
 }
 
-void TCommunication::GoEmailClick(const QAction& item) { ShellOpen("mailto:" + ItemValue(item), QString()); }
+void TCommunication::GoEmailClick(const QAction& item) { ShellOpen(MailtoUrl({ItemValue(item)}, {}), QString()); }
 
 void TCommunication::tbWebClick() {
   if (!form_.Database().LoadedRows()) return;

@@ -5,6 +5,7 @@
 // addresses come from the fields of fixed type codes.
 
 #include <QObject>
+#include <QStringList>
 
 #include <string>
 
@@ -37,6 +38,13 @@ struct TProgramStart {
 // and the program gets "/s"; a file that cannot be written raises
 // EInOutError, so nothing is started.
 TProgramStart PrepareVentaFax(const TOpenDatabase& db, const std::string& number, int row);
+
+// The "mailto:" URL (RFC 6068) for `addresses`, joined by ",", each
+// percent-encoded but for the characters an address may hold as they are,
+// so no value can add a header field or a second recipient list; with an
+// attachment, one "attach" field holding exactly that one file name. Without
+// an attachment there is no query.
+QString MailtoUrl(const QStringList& addresses, const QString& attachment);
 
 class TCommunication : public QObject {
  public:
