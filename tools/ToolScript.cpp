@@ -181,6 +181,7 @@ int RunScript(ToolArgs& args) {
   }
   TTerminalHost host(selected, database, store && store->Loaded() ? store.get() : nullptr);
   TToolEngine engine(host);
+  SetTextMemoryLimit(ScriptMemoryLimit(TToolSettings()));
   std::optional<TRunDeadline> deadline;
   if (limit) deadline.emplace(limit);
   const int status = Guarded([&] {

@@ -113,6 +113,18 @@ TEST_F(ToolScriptTest, ShellExecuteSplitsParametersByTheOneRule) {
   EXPECT_EQ(ReadFile(program + ".out"), "two words|x|say \"hi\"|");
 }
 
+// REPLACETEXT's passes over a growing text would take minutes; the deadline
+// ends them as it ends the machine's loops.
+TEST_F(ToolScriptTest, MaxSecondsStopsALongReplaceText) {
+  WriteFile(Path("s.pas"), "var s: String; i: Integer; begin s := 'a'; for i := 1 to 12 do s := s + s; "
+                           "Result := REPLACETEXT(s + 'b', 'ab', 'bba') = '' end.");
+  const auto start = std::chrono::steady_clock::now();
+  ToolRun r = Run({"run", Path("s.pas"), "--max-seconds", "1"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("Script stopped before its end"), std::string::npos) << r.err;
+}
+
 TEST_F(ToolScriptTest, BadNumbersAndFilesAreClearErrors) {
   WriteFile(Path("s.pas"), "begin end.");
   struct Case {
