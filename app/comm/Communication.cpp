@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "MainForm.h"
+#include "TrustGate.h"
 #include "MemIni.h"
 #include "QtText.h"
 #include "ScriptPaths.h"
@@ -157,6 +158,9 @@ bool TCommunication::OfferParameters(const char* question) {
   return true;
 }
 
+// The database's own programs start only when the user trusts it.
+bool TCommunication::MayStart() const { return form_.Trust().Allows(); }
+
 void TCommunication::tbFoneClick() {
   if (!form_.Database().LoadedRows()) return;
   const TBaseParams& params = form_.Database().Params();
@@ -164,10 +168,10 @@ void TCommunication::tbFoneClick() {
       !OfferParameters("Вы не указали путь к программе набора номера!\nХотите указать путь?"_cp))
     return;
   if (FileExists(params.PhoneProgram)) {
-    Start({params.PhoneProgram, {}});
+    if (MayStart()) Start({params.PhoneProgram, {}});
     return;
   }
-  if (OfferParameters("Указан неправельный путь к программе набора номера!\nХотите изменить путь?"_cp))
+  if (OfferParameters("Указан неправельный путь к программе набора номера!\nХотите изменить путь?"_cp) && MayStart())
     Start({params.PhoneProgram, {}});  // the new path is not checked again
 }
 
@@ -183,13 +187,15 @@ void TCommunication::tbFaxClick() {
   FillContactMenu(mnFax_, kFaxCode, &TCommunication::GoFaxClick);
   const QList<QAction*> items = mnFax_->actions();
   if (items.size() == 1) StartFax(FromQString(ItemValue(*items[0])), ItemRow(*items[0]));
-  else if (items.empty()) Start({params.FaxProgram, {}});
+  else if (items.empty() && MayStart()) Start({params.FaxProgram, {}});
   // With several numbers the user picks one from the drop-down menu.
 }
 
 void TCommunication::GoFaxClick(const QAction& item) { StartFax(FromQString(ItemValue(item)), ItemRow(item)); }
 
-void TCommunication::StartFax(const std::string& number, int row) { Start(PrepareVentaFax(form_.Database(), number, row)); }
+void TCommunication::StartFax(const std::string& number, int row) {
+  if (MayStart()) Start(PrepareVentaFax(form_.Database(), number, row));
+}
 
 void TCommunication::tbEmailClick() {
   if (!form_.Database().LoadedRows()) return;

@@ -74,6 +74,7 @@ class TCommunication : public QObject {
   void GoEmailClick(const QAction& item);
   void GoWebClick(const QAction& item);
   void StartFax(const std::string& number, int row);
+  bool MayStart() const;
   // Asks `question` (Yes/No, caption "Ошибка запуска!"); on Yes shows the
   // parameters dialog. False when the user said No.
   bool OfferParameters(const char* question);
