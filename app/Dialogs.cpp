@@ -69,10 +69,9 @@ MessageAnswer TStandardDialogs::Message(QWidget* parent, const QString& text,
   return AnswerOf(box.exec());
 }
 
-// Each button is reached by Tab and names itself to assistive tools; Escape
-// closes the box without an answer.
+// Each button is reached by Tab and names itself to assistive tools.
 int TStandardDialogs::Choose(QWidget* parent, const QString& text, const QString& caption,
-                             const QStringList& buttons) {
+                             const QStringList& buttons, int safe) {
   QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
   QList<QAbstractButton*> added;
   for (const QString& name : buttons) {
@@ -80,7 +79,10 @@ int TStandardDialogs::Choose(QWidget* parent, const QString& text, const QString
     button->setAccessibleName(name);
     added << button;
   }
-  if (!added.isEmpty()) box.setDefaultButton(static_cast<QPushButton*>(added.front()));
+  if (safe >= 0 && safe < added.size()) {
+    box.setDefaultButton(static_cast<QPushButton*>(added[safe]));
+    box.setEscapeButton(added[safe]);
+  }
   box.exec();
   return static_cast<int>(added.indexOf(box.clickedButton()));
 }

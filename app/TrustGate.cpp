@@ -14,6 +14,10 @@ namespace dorvanel {
 const char* const kTrustQuestion = "База данных содержит сценарии и команды запуска программ. Разрешить их для этой базы?";
 const char* const kTrustButtons[3] = {"Разрешить", "Только в этот раз", "Запретить"};
 
+namespace {
+constexpr int kRefuse = 2;  // the index of "Запретить"
+}  // namespace
+
 TTrustGate::TTrustGate(TOpenDatabase& db, TDialogs& dialogs, QWidget& window)
     : db_(db), dialogs_(dialogs), window_(window) {}
 
@@ -58,7 +62,8 @@ bool TTrustGate::Allows() {
     return false;
   QStringList buttons;
   for (const char* button : kTrustButtons) buttons << U(button);
-  switch (dialogs_.Choose(&window_, U(kTrustQuestion), U("Безопасность"), buttons)) {
+  // Enter and Escape refuse: only a deliberate choice lets a stranger's code run.
+  switch (dialogs_.Choose(&window_, U(kTrustQuestion), U("Безопасность"), buttons, kRefuse)) {
     case 0: Keep(true); return true;
     case 1: forNow_.emplace(fingerprint_, true); return true;
     case 2: Keep(false); return false;

@@ -29,7 +29,8 @@ class TTrustGate {
   // Whether the open database may run its scripts and programs now: asked
   // the first time for its fingerprint. "Разрешить" and "Запретить" are
   // recorded, "Только в этот раз" lasts while the database stays open;
-  // closing the box without an answer runs nothing and asks again next time.
+  // Enter and Escape give "Запретить"; no answer at all runs nothing and
+  // asks again next time.
   bool Allows();
 
   // The database has just opened (or its configuration loaded): what it can

@@ -53,7 +53,7 @@ class TrustGateTest : public WindowTest {
   }
   // How many times the question was asked, each time exactly so.
   int Asked() const {
-    const QString question = U(kTrustQuestion) + "|" + U("Разрешить|Только в этот раз|Запретить");
+    const QString question = U(kTrustQuestion) + "|" + U("Разрешить|Только в этот раз|Запретить|2");  // Enter and Escape refuse
     for (const QString& asked : dialogs_.questions) EXPECT_EQ(asked, question);
     return static_cast<int>(dialogs_.questions.size());
   }

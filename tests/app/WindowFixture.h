@@ -51,12 +51,12 @@ class TestDialogs : public TDialogs {
     answers.pop_front();
     return answer;
   }
-  // Questions with buttons of their own: each text is kept, the answer is
-  // the next of `choices` (-1, closed, when none is left).
+  // Questions with buttons of their own: each text is kept ("text|button|...
+  // |safe index"), the answer is the next of `choices` (-1, none, when none is left).
   std::deque<int> choices;
   QStringList questions;
-  int Choose(QWidget*, const QString& text, const QString&, const QStringList& buttons) override {
-    questions << text + "|" + buttons.join(u'|');
+  int Choose(QWidget*, const QString& text, const QString&, const QStringList& buttons, int safe) override {
+    questions << text + "|" + buttons.join(u'|') + "|" + QString::number(safe);
     if (choices.empty()) return -1;
     const int choice = choices.front();
     choices.pop_front();
