@@ -38,6 +38,8 @@
 #include "comm/fmParam.h"
 #include "fmEditScript.h"
 
+#include <filesystem>
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
@@ -791,8 +793,11 @@ void TMainForm::N37Click() {
   if (path.isEmpty()) return;
   KeepConfiguration();
   db_.Close();
+  // Create keeps a file that is there: only a file made now is the user's.
+  std::error_code error;
+  const bool made = !std::filesystem::exists(FromNativePath(path), error);
   db_.Create(FromNativePath(path));
-  trust_->TrustMade();
+  if (made) trust_->TrustMade();
   scins1_->SetEditMode(true);
 }
 

@@ -149,6 +149,14 @@ TEST_F(TrustGateTest, DatabasesMadeHereAndTheDemoAreTrusted) {
   OpenThroughMenu(Stranger("demo.alz", WritingScript("demo")));  // beside the program (ExeFolder)
   EXPECT_TRUE(DoubleClickRuns());
   EXPECT_EQ(Asked(), 0);
+
+  // "Создать..." naming a stranger's file opens it as it is: not made here.
+  dialogs_.files.push_back(QString::fromStdString(Stranger("old.alz", WritingScript("old"))));
+  Trigger("N37");
+  form_->Scins1()->SetEditMode(false);
+  dialogs_.choices = {kRefuse};
+  EXPECT_FALSE(DoubleClickRuns());
+  EXPECT_EQ(Asked(), 1);
 }
 
 }  // namespace
