@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace dorvanel {
 namespace {
@@ -66,6 +67,24 @@ MessageAnswer TStandardDialogs::Message(QWidget* parent, const QString& text,
                                         const QString& caption, MessageButtons buttons) {
   QMessageBox box(QMessageBox::NoIcon, caption, text, ButtonsOf(buttons), parent);
   return AnswerOf(box.exec());
+}
+
+// Each button is reached by Tab and names itself to assistive tools.
+int TStandardDialogs::Choose(QWidget* parent, const QString& text, const QString& caption,
+                             const QStringList& buttons, int safe) {
+  QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, parent);
+  QList<QAbstractButton*> added;
+  for (const QString& name : buttons) {
+    QPushButton* button = box.addButton(name, QMessageBox::ActionRole);
+    button->setAccessibleName(name);
+    added << button;
+  }
+  if (safe >= 0 && safe < added.size()) {
+    box.setDefaultButton(static_cast<QPushButton*>(added[safe]));
+    box.setEscapeButton(added[safe]);
+  }
+  box.exec();
+  return static_cast<int>(added.indexOf(box.clickedButton()));
 }
 
 void TStandardDialogs::Error(QWidget* parent, const QString& text) {

@@ -7,6 +7,7 @@
 #include "UserMessages.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -31,6 +32,11 @@ class TDialogs : public TSetupDialogs {
   virtual QString SaveFile(QWidget* parent, const QString& filter, const QString& suffix) = 0;
   virtual MessageAnswer Message(QWidget* parent, const QString& text, const QString& caption,
                                 MessageButtons buttons) = 0;
+  // A question answered by one of `buttons`, in that order: the index of the
+  // one pressed. Button `safe` is the default and what Escape presses;
+  // -1 when no button answered.
+  virtual int Choose(QWidget* parent, const QString& text, const QString& caption, const QStringList& buttons,
+                     int safe) = 0;
   // The application's standard error box: the error's text and OK.
   virtual void Error(QWidget* parent, const QString& text) = 0;
   // An input box showing `text`; on OK true with the answer in `text`.
@@ -44,6 +50,8 @@ class TStandardDialogs : public TDialogs {
   QString SaveFile(QWidget* parent, const QString& filter, const QString& suffix) override;
   MessageAnswer Message(QWidget* parent, const QString& text, const QString& caption,
                         MessageButtons buttons) override;
+  int Choose(QWidget* parent, const QString& text, const QString& caption, const QStringList& buttons,
+             int safe) override;
   void Error(QWidget* parent, const QString& text) override;
   int Exec(QDialog& dialog) override;
   bool InputQuery(QWidget* parent, const QString& caption, const QString& prompt,

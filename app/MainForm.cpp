@@ -4,6 +4,7 @@
 #include "ConfigMenu.h"
 #include "ControlSetup.h"
 #include "ColorValue.h"
+#include "Cp1251.h"
 #include "DataColor.h"
 #include "DataListBox.h"
 #include "DuplicatesWindow.h"
@@ -30,12 +31,15 @@
 #include "TelBase.h"
 #include "TextFold.h"
 #include "ToolStrip.h"
+#include "TrustGate.h"
 #include "UnsavedRows.h"
 #include "WindowConfiguration.h"
 #include "comm/Communication.h"
 #include "comm/HelpCommands.h"
 #include "comm/fmParam.h"
 #include "fmEditScript.h"
+
+#include <filesystem>
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -169,7 +173,7 @@ QString ImportWizardPath() { return InProgramFolder("Mortak"); }
 }  // namespace
 
 TMainForm::TMainForm(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), db_(db) {
+    : QMainWindow(parent), dialogs_(dialogs), db_(db), trust_(std::make_unique<TTrustGate>(db, dialogs, *this)) {
   setObjectName("MainForm");
   db_.SetHooks(this);
   BuildCommands();
@@ -541,9 +545,15 @@ void TMainForm::ReserveResults(int rowCount) {
 }
 
 // The window configuration's own class applies and collects it.
-void TMainForm::LoadConfiguration() { TWindowConfiguration(*this).Load(); }
+void TMainForm::LoadConfiguration() {
+  TWindowConfiguration(*this).Load();
+  trust_->Opened();
+}
 
-void TMainForm::SaveConfiguration(const std::string& name) { TWindowConfiguration(*this).Save(name); }
+void TMainForm::SaveConfiguration(const std::string& name) {
+  TWindowConfiguration(*this).Save(name);
+  trust_->Renew();
+}
 
 // Changed rows are offered for saving first; "Отмена" or a failed save keeps
 // the window open. With a database open, the layout is kept under its name,
@@ -586,6 +596,7 @@ void TMainForm::ClearWindow() {
   setWindowTitle("Kvelt");
   scins1_->ClearControls();
   ResetWindowColours();
+  trust_->Closed();
 }
 
 void TMainForm::ResetWindowColours() { TWindowConfiguration(*this).ResetColours(); }
@@ -809,7 +820,11 @@ void TMainForm::N37Click() {
   if (path.isEmpty()) return;
   KeepConfiguration();
   db_.Close();
+  // Create keeps a file that is there: only a file made now is the user's.
+  std::error_code error;
+  const bool made = !std::filesystem::exists(FromNativePath(path), error);
   db_.Create(FromNativePath(path));
+  if (made) trust_->TrustMade();
   scins1_->SetEditMode(true);
 }
 
@@ -863,7 +878,9 @@ void TMainForm::ParametrsExecute() { ShowParameters(*this, dialogs_); }
 void TMainForm::nEdTypClick() { StartTypeEditor(); }
 void TMainForm::N22Click() { Enable(Command("nWWWfile"), !db_.Params().vWWWFile.empty()); }
 void TMainForm::N31Click() { OpenProgramPage(db_.Settings()); }
-void TMainForm::nWWWfileClick() { OpenBaseWebFile(db_.Params()); }
+void TMainForm::nWWWfileClick() {
+  if (trust_->Allows()) OpenBaseWebFile(db_.Params());
+}
 void TMainForm::N19Click() { OpenHelpPage(); }
 void TMainForm::N33Click() { OpenHomePage(db_.Settings()); }
 void TMainForm::N6Click() { ShowAbout(this, dialogs_, db_.Path()); }
@@ -874,9 +891,13 @@ void TMainForm::tbWebClick() { comm_->tbWebClick(); }
 
 // --- Scripts -----------------------------------------------------------------------------
 
+// The built-in double-click script and an empty one are the program's own;
+// any other is the database's and runs only when the user trusts it.
 void TMainForm::RunScript(const std::string& script) {
   TKepComp* component = GlobalKepComp();
   if (!component) return;
+  const bool own = Trim(script).empty() || script == TDataListBox::DefaultDubleClickScript();
+  if (!own && !trust_->Allows()) return;
   component->SetScriptText(script);
   TScriptStopOffer offer(this);
   try {

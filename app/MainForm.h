@@ -35,6 +35,7 @@ class TEditor;
 class TPanelArea;
 class TPrintCommands;
 class TToolStrip;
+class TTrustGate;
 class TfmEditScript;
 
 class TMainForm : public QMainWindow,
@@ -70,6 +71,8 @@ class TMainForm : public QMainWindow,
   QAction* Command(const char* name) const;
   TfmEditScript* fmEditScript() const { return fmEditScript_; }
   TPrintCommands& Printing() const { return *print_; }
+  // Whether the open database may run its scripts and programs (TrustGate.h).
+  TTrustGate& Trust() const { return *trust_; }
 
   // Replaces the panel (the configuration panel's own class, or a test's).
   void SetPanel(TPanelArea* panel);
@@ -189,6 +192,7 @@ class TMainForm : public QMainWindow,
 
   TDialogs& dialogs_;
   TOpenDatabase& db_;
+  std::unique_ptr<TTrustGate> trust_;
   TConfigMenu* configMenu_ = nullptr;
   TfmEditScript* fmEditScript_ = nullptr;  // the one script editor of the program
   TToolStrip* cb1_ = nullptr;

@@ -9,6 +9,7 @@
 #include "ScriptHost.h"
 #include "Startup.h"
 #include "UserMessages.h"
+#include "Variant.h"
 
 #include <QApplication>
 
@@ -55,6 +56,7 @@ int RunProgram(TDialogs& dialogs, const std::vector<std::string>& arguments) {
   OpenProgramSettings(settings);
   TOpenDatabase db(settings);
   ScriptEngineRun engine;
+  SetTextMemoryLimit(ScriptMemoryLimit(settings));
   // Also what the desktop shows for the window while its caption is empty.
   QApplication::setApplicationName("Dorvanel");
   SetApplicationTitle("Dorvanel");

@@ -1,5 +1,6 @@
 #include "ShellOpen.h"
 
+#include "ParameterWords.h"
 #include "ProgramFolder.h"
 
 #include <QDesktopServices>
@@ -26,15 +27,18 @@ TDesktopShell& Desktop() {
 
 TShell* Installed = nullptr;
 
+// The program's arguments by the scripts' one rule (ParameterWords.h).
+QStringList Arguments(const QString& parameters) {
+  QStringList arguments;
+  for (const std::string& word : ParameterWords(parameters.toStdString())) arguments << QString::fromStdString(word);
+  return arguments;
+}
+
 }  // namespace
 
 QUrl ShellUrl(const QString& target) {
   QFileInfo file(InProgramFolder(target));
   if (file.exists()) return QUrl::fromLocalFile(file.absoluteFilePath());
-  // A mail address is built from plain text: "%" and "#" in it are
-  // characters, not escapes or the start of a fragment.
-  if (target.startsWith("mailto:", Qt::CaseInsensitive))
-    return QUrl(QString(target).replace(u'%', "%25").replace(u'#', "%23"), QUrl::TolerantMode);
   if (HasScheme(target)) return QUrl(target, QUrl::TolerantMode);
   return QUrl::fromUserInput(target);
 }
@@ -45,7 +49,7 @@ int TDesktopShell::Open(const QString& target, const QString& parameters) {
   if (file.isFile() && file.isExecutable()) {
     // The program starts in the program folder: companion programs, and
     // those a database names, may name files relative to it.
-    bool ok = QProcess::startDetached(file.absoluteFilePath(), QProcess::splitCommand(parameters),
+    bool ok = QProcess::startDetached(file.absoluteFilePath(), Arguments(parameters),
                                       InProgramFolder(QString()));
     return ok ? kStarted : kFailed;
   }

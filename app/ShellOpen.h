@@ -1,6 +1,7 @@
 #pragma once
 // The shell's "Open": a URL or a document goes to the desktop's handler, an
-// executable file is started directly with the given parameters, in the
+// executable file is started directly with the given parameters (split into
+// its arguments by ParameterWords.h, as dorvanel-tool splits them), in the
 // program folder. A relative target is a file of the program folder
 // (ProgramFolder.h) when there is one there, else an address. No shell
 // command line is ever built, so no value from a database can change what
@@ -36,8 +37,8 @@ int ShellOpen(const QString& target, const QString& parameters);
 // existing file as a file URL, a text with a scheme ("mailto:...",
 // "https://...") as that URL, anything else as a user would type it into a
 // browser. Only what a URL cannot hold is percent-encoded (spaces, quotes,
-// non-ASCII letters as UTF-8; in a "mailto:" text also "%" and "#"), so a
-// mail client gets Cyrillic names and file names intact.
+// non-ASCII letters as UTF-8); a "mailto:" URL arrives built and encoded
+// (MailtoUrl, Communication.h) and stays as it is.
 QUrl ShellUrl(const QString& target);
 
 }  // namespace dorvanel

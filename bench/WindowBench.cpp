@@ -33,6 +33,7 @@ class NoDialogs : public TDialogs {
   MessageAnswer Message(QWidget*, const QString&, const QString&, MessageButtons) override {
     return MessageAnswer::Ok;
   }
+  int Choose(QWidget*, const QString&, const QString&, const QStringList&, int) override { return -1; }
   void Error(QWidget*, const QString&) override {}
   int Exec(QDialog&) override { return 0; }
   bool InputQuery(QWidget*, const QString&, const QString&, QString&) override { return false; }

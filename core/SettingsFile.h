@@ -17,6 +17,7 @@ class TSettingsFile {
   // program's settings without changing the user's remembered database.
   void Open(std::string path, bool readOnly = false);
   const std::string& Path() const { return path_; }
+  bool ReadOnly() const { return readOnly_; }
 
   std::string ReadString(std::string_view section, std::string_view key,
                          std::string_view def) const;

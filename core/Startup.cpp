@@ -4,6 +4,7 @@
 #include "Cp1251.h"
 #include "ExeFolder.h"
 
+#include <charconv>
 #include <filesystem>
 
 namespace dorvanel {
@@ -23,6 +24,16 @@ void OpenProgramSettings(TSettingsFile& settings, bool readOnly) {
 std::string ArchivePassword(const TSettingsFile& settings) {
   std::string password = settings.ReadString(kSection, "ArchivePassword", "");
   return Trim(password).empty() ? kDefaultArchivePassword : password;
+}
+
+std::size_t ScriptMemoryLimit(const TSettingsFile& settings) {
+  const std::string setting = settings.ReadString(kSection, "ScriptMemoryMB", "");
+  const std::string_view text = Trim(setting);
+  std::size_t megabytes = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), megabytes);
+  const bool valid = error == std::errc() && end == text.data() + text.size() && megabytes > 0 &&
+                     megabytes <= (std::size_t{1} << 24);
+  return valid ? megabytes << 20 : kDefaultScriptMemory;
 }
 
 void RememberLastBase(TSettingsFile& settings, const std::string& path) {

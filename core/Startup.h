@@ -15,6 +15,7 @@
 
 #include "SettingsFile.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ void OpenProgramSettings(TSettingsFile& settings, bool readOnly = false);
 std::string ArchivePassword(const TSettingsFile& settings);
 inline constexpr const char* kDefaultArchivePassword =
     "1122334455667788990011223344556677889900112233445";
+
+// The memory all strings of scripts may take together, in bytes: the setting
+// "ScriptMemoryMB" (megabytes, a whole number from 1), else the default.
+inline constexpr std::size_t kDefaultScriptMemory = std::size_t{256} << 20;
+std::size_t ScriptMemoryLimit(const TSettingsFile& settings);
 
 // The database remembered as the last one opened ("Last"); empty when missing.
 void RememberLastBase(TSettingsFile& settings, const std::string& path);

@@ -45,12 +45,23 @@ bool MatchesAt(std::string_view text, std::size_t pos, std::string_view upperSea
 }
 
 // One left-to-right pass over non-overlapping occurrences.
+// One pass. `poll` is called after every kReplacePollBytes of the text; once
+// the output passes kReplaceLimit, the rest of the text is copied unreplaced,
+// so no single pass can take more memory than that and the text.
 std::string ReplacePass(std::string_view text, std::string_view upperSearch,
-                        std::string_view replacement) {
+                        std::string_view replacement, const std::function<void()>& poll) {
   std::string out;
   out.reserve(text.size());
-  std::size_t i = 0;
+  std::size_t i = 0, polled = 0;
   while (i < text.size()) {
+    if (out.size() > kReplaceLimit) {
+      out.append(text.substr(i));
+      break;
+    }
+    if (poll && i - polled >= kReplacePollBytes) {
+      poll();
+      polled = i;
+    }
     if (i + upperSearch.size() <= text.size() && MatchesAt(text, i, upperSearch)) {
       out += replacement;
       i += upperSearch.size();
@@ -128,14 +139,15 @@ std::string HexDecode(std::string_view hex) {
 }
 
 std::string ReplaceUntilStable(std::string_view text, std::string_view search,
-                               std::string_view replacement) {
+                               std::string_view replacement, const std::function<void()>& poll) {
   std::string current(text);
   if (search.empty()) return current;
   const std::string upperSearch = SysUpper(search);
   const bool growsForever = replacement.size() > search.size() &&
                             SysUpper(replacement).find(upperSearch) != std::string::npos;
   for (;;) {
-    std::string next = ReplacePass(current, upperSearch, replacement);
+    if (poll) poll();
+    std::string next = ReplacePass(current, upperSearch, replacement, poll);
     if (next == current) return current;
     current = std::move(next);
     if (growsForever || current.size() > kReplaceLimit) return current;

@@ -4,6 +4,7 @@
 // All text is Windows-1251 bytes.
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,9 +38,13 @@ std::string HexDecode(std::string_view hex);
 // system upper-casing) by `replacement`, pass after pass, until a pass
 // changes nothing. A replacement that contains the searched text and is
 // longer would grow the text forever: then exactly one pass is made. Any
-// other rewrite that keeps growing stops once the text passes kReplaceLimit.
+// other rewrite that keeps growing stops once the text passes kReplaceLimit;
+// within a pass, the rest of the text is then copied unreplaced. `poll`, when
+// given, is called before every pass and after every kReplacePollBytes
+// scanned: a caller that must be able to stop the work throws from it.
 std::string ReplaceUntilStable(std::string_view text, std::string_view search,
-                               std::string_view replacement);
+                               std::string_view replacement, const std::function<void()>& poll = {});
 inline constexpr std::size_t kReplaceLimit = std::size_t{64} << 20;
+inline constexpr std::size_t kReplacePollBytes = std::size_t{1} << 20;
 
 }  // namespace dorvanel

@@ -300,7 +300,7 @@ template <std::int32_t Op>
 [[gnu::always_inline]] inline void Tick(int& budget) {
   if (--budget == 0) [[unlikely]] {
     budget = kRunPollInterval;
-    if (RunMustStop()) throw EScriptError(kRunStoppedText);
+    StopRunWhenAsked();
   }
 }
 

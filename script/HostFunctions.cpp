@@ -9,6 +9,7 @@
 #include "Errors.h"
 #include "ExeFolder.h"
 #include "KepComp.h"
+#include "RunControl.h"
 #include "ScriptEngine.h"
 #include "ScriptHost.h"
 #include "ScriptPaths.h"
@@ -150,7 +151,7 @@ void Function(const char* name, const std::string& kinds, int highest, TRoutine 
 
 void RegisterAll() {
   Function("REPLACETEXT", kVVV, 2, [](TArgs& a) {
-    return TVariant::String(ReplaceUntilStable(a[0].ToText(), a[1].ToText(), a[2].ToText()));
+    return TVariant::String(ReplaceUntilStable(a[0].ToText(), a[1].ToText(), a[2].ToText(), StopRunWhenAsked));
   });
   Function("SHELLEXECUTE", kVV, 1,
            [](TArgs& a) { return TVariant::LongWord(ScriptHost()->ShellOpen(FsName(a[0]), a[1].ToText())); });

@@ -1,5 +1,7 @@
 #include "RunControl.h"
 
+#include "ScriptErrors.h"
+
 #include <utility>
 
 namespace dorvanel {
@@ -15,5 +17,9 @@ TRunPoll& Poll() {
 void SetRunPoll(TRunPoll poll) { Poll() = std::move(poll); }
 
 bool RunMustStop() { return Poll() && Poll()(); }
+
+void StopRunWhenAsked() {
+  if (RunMustStop()) throw EScriptError(kRunStoppedText);
+}
 
 }  // namespace dorvanel

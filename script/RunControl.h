@@ -21,4 +21,9 @@ void SetRunPoll(TRunPoll poll);
 // The machine's question: true when the run must stop now.
 bool RunMustStop();
 
+// The machine's and the long host routines' step (REPLACETEXT's loops over
+// big texts ask it now and then): ends the run with EScriptError
+// kRunStoppedText when RunMustStop.
+void StopRunWhenAsked();
+
 }  // namespace dorvanel

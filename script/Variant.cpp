@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdlib>
 #include <limits>
@@ -10,6 +11,7 @@
 #include <utility>
 
 #include "Cp1251.h"
+#include "Startup.h"
 
 namespace dorvanel {
 
@@ -25,6 +27,25 @@ void* Allocate(std::size_t bytes) {
   void* block = std::malloc(bytes);
   if (!block) throw std::bad_alloc();
   return block;
+}
+
+// The bytes of every heap text alive (their capacities) and what they may
+// reach together; relaxed, since only the sum matters.
+std::atomic<std::size_t> gTextBytes{0};
+std::atomic<std::size_t> gTextLimit{kDefaultScriptMemory};
+
+[[noreturn]] void FailTextMemory() {
+  throw EVariantError("Script strings need more than " + std::to_string(gTextLimit.load() >> 20) +
+                      " MB of memory (the limit ScriptMemoryMB of KVELT.ini)");
+}
+
+// Claims `bytes` of text memory; false, claiming nothing, when the texts
+// alive would pass the limit.
+bool ClaimText(std::size_t bytes) {
+  if (gTextBytes.fetch_add(bytes, std::memory_order_relaxed) + bytes <= gTextLimit.load(std::memory_order_relaxed))
+    return true;
+  gTextBytes.fetch_sub(bytes, std::memory_order_relaxed);
+  return false;
 }
 
 constexpr const char* kKindNames[] = {
@@ -204,6 +225,24 @@ bool SameArrays(const TVariant& a, const TVariant& b) {
 
 const char* KindName(TVarKind kind) { return kKindNames[static_cast<int>(kind)]; }
 
+void SetTextMemoryLimit(std::size_t bytes) { gTextLimit.store(bytes, std::memory_order_relaxed); }
+
+std::size_t TextMemoryInUse() { return gTextBytes.load(std::memory_order_relaxed); }
+
+// Near the limit a text gets no more room than itself.
+TVariant::StrRep* TVariant::NewText(std::size_t size, std::size_t room) {
+  std::size_t capacity = room;
+  if (!ClaimText(capacity) && (capacity = size, !ClaimText(capacity))) FailTextMemory();
+  try {
+    auto* rep = static_cast<StrRep*>(Allocate(sizeof(StrRep) + capacity));
+    *rep = {1, size, capacity};
+    return rep;
+  } catch (...) {
+    gTextBytes.fetch_sub(capacity, std::memory_order_relaxed);
+    throw;
+  }
+}
+
 TVariant& TVariant::AssignShared(const TVariant& other) noexcept {
   // Retain first: other may be this value, or held by an array that the
   // release frees.
@@ -220,8 +259,10 @@ void TVariant::Release() noexcept {
 }
 
 void TVariant::Free() noexcept {
-  if (Kind() == TVarKind::String) std::free(rep_.w.s);
-  else DestroyArrays(rep_.w.a);
+  if (Kind() == TVarKind::String) {
+    gTextBytes.fetch_sub(rep_.w.s->capacity, std::memory_order_relaxed);
+    std::free(rep_.w.s);
+  } else DestroyArrays(rep_.w.a);
 }
 
 // Arrays may nest as deep as a script loops ("x := [x]"), so they are freed
@@ -278,8 +319,7 @@ TVariant TVariant::Joined(const TVariant& a, const TVariant& b) {
 TVariant TVariant::JoinedViews(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() + b.size();
   if (n > kShortText) {
-    auto* rep = static_cast<StrRep*>(Allocate(sizeof(StrRep) + n));
-    *rep = {1, n, n};
+    StrRep* rep = NewText(n, n);
     std::memcpy(rep->Data(), a.data(), a.size());
     if (!b.empty()) std::memcpy(rep->Data() + a.size(), b.data(), b.size());
     return OnHeap(TVarKind::String, rep);
@@ -322,9 +362,7 @@ void TVariant::AppendText(const TVariant& tail) {
   // linear in its length, and let the allocator reuse the blocks of earlier
   // texts of the same step instead of mapping fresh pages for each slightly
   // longer one. Copied before the old block goes: the tail may lie in it.
-  const std::size_t capacity = std::max(n, std::min(std::bit_ceil(n), kMaxTextLength));
-  auto* grown = static_cast<StrRep*>(Allocate(sizeof(StrRep) + capacity));
-  *grown = {1, n, capacity};
+  StrRep* grown = NewText(n, std::max(n, std::min(std::bit_ceil(n), kMaxTextLength)));
   std::memcpy(grown->Data(), text.data(), text.size());
   std::memcpy(grown->Data() + text.size(), more.data(), more.size());
   Release();

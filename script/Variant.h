@@ -264,6 +264,9 @@ class TVariant {
   static constexpr std::uint64_t kTagMask = 0xFF00;
   std::string_view HeapText() const { return {rep_.w.s->Data(), rep_.w.s->size}; }
   static TVariant JoinedViews(std::string_view a, std::string_view b);
+  // A heap text block of `size` bytes with `room` bytes of capacity, counted
+  // against the text memory limit (see SetTextMemoryLimit).
+  static StrRep* NewText(std::size_t size, std::size_t room);
   static TVariant OnHeap(TVarKind kind, void* rep);
   TVariant& AssignShared(const TVariant& other) noexcept;
   THeapHead* Block() const { return reinterpret_cast<THeapHead*>(Payload()); }
@@ -281,6 +284,15 @@ class TVariant {
 // would be longer fails with "String too long (more than 256 MB)" instead of
 // exhausting the memory.
 inline constexpr std::size_t kMaxTextLength = std::size_t{256} << 20;
+
+// All heap texts alive together (the texts of every script value) may hold at
+// most this many bytes; a text that would pass it fails with EVariantError
+// "Script strings need more than N MB of memory (...)", so a script cannot
+// take the computer's memory. Until set it is kDefaultScriptMemory; the
+// program sets it from its settings (ScriptMemoryLimit, Startup.h).
+void SetTextMemoryLimit(std::size_t bytes);
+// The bytes the heap texts alive hold now.
+std::size_t TextMemoryInUse();
 
 // Raises EVariantError "String too long (more than 256 MB)" for a String
 // longer than kMaxTextLength.

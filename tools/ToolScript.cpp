@@ -6,6 +6,7 @@
 #include "ToolSettings.h"
 
 #include "OpenDatabase.h"
+#include "ParameterWords.h"
 #include "BaseParams.h"
 #include "Cp1251.h"
 #include "Disassembler.h"
@@ -43,17 +44,6 @@ void PrintLine(std::FILE* to, const std::string& cp1251) {
 constexpr std::uint32_t kShellStarted = 33;
 constexpr std::uint32_t kShellFailed = 2;
 
-// The parameter text split at blanks, as a program's argument list.
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : text + ' ') {
-    if (static_cast<unsigned char>(c) > ' ') word += c;
-    else if (!word.empty()) words.push_back(std::exchange(word, {}));
-  }
-  return words;
-}
-
 // Starts a program with its argument list, never through a shell command
 // line, and does not wait for it.
 bool Spawn(const std::string& program, const std::vector<std::string>& arguments) {
@@ -83,7 +73,7 @@ class TTerminalHost final : public TScriptHost {
   std::uint32_t ShellOpen(const std::string& file, const std::string& parameters) override {
     struct stat info {};
     const bool program = ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(file.c_str(), X_OK) == 0;
-    const bool started = program ? Spawn(file, Words(Cp1251ToUtf8(parameters))) : Spawn("xdg-open", {file});
+    const bool started = program ? Spawn(file, ParameterWords(Cp1251ToUtf8(parameters))) : Spawn("xdg-open", {file});
     return started ? kShellStarted : kShellFailed;
   }
   std::string DatabasePath() const override { return database_; }
@@ -191,6 +181,7 @@ int RunScript(ToolArgs& args) {
   }
   TTerminalHost host(selected, database, store && store->Loaded() ? store.get() : nullptr);
   TToolEngine engine(host);
+  SetTextMemoryLimit(ScriptMemoryLimit(TToolSettings()));
   std::optional<TRunDeadline> deadline;
   if (limit) deadline.emplace(limit);
   const int status = Guarded([&] {

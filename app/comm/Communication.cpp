@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "MainForm.h"
+#include "TrustGate.h"
 #include "MemIni.h"
 #include "QtText.h"
 #include "ScriptPaths.h"
@@ -69,7 +70,20 @@ std::string ReadExisting(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A part of a mailto: URL as one value: all but the unreserved characters and
+// the few delimiters addresses use ("@", "+", ...) percent-encoded as UTF-8;
+// "," ";" "?" "&" "=" "%" "#" "/" and blanks always are.
+QString MailtoPart(const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value, "!$'()*:@+")); }
+
 }  // namespace
+
+QString MailtoUrl(const QStringList& addresses, const QString& attachment) {
+  QStringList parts;
+  for (const QString& address : addresses) parts << MailtoPart(address);
+  QString url = "mailto:" + parts.join(u',');
+  if (!attachment.isEmpty()) url += "?attach=" + MailtoPart(attachment);
+  return url;
+}
 
 TProgramStart PrepareVentaFax(const TOpenDatabase& db, const std::string& number, int row) {
   const TBaseParams& params = db.Params();
@@ -144,6 +158,9 @@ bool TCommunication::OfferParameters(const char* question) {
   return true;
 }
 
+// The database's own programs start only when the user trusts it.
+bool TCommunication::MayStart() const { return form_.Trust().Allows(); }
+
 void TCommunication::tbFoneClick() {
   if (!form_.Database().LoadedRows()) return;
   const TBaseParams& params = form_.Database().Params();
@@ -151,10 +168,10 @@ void TCommunication::tbFoneClick() {
       !OfferParameters("Вы не указали путь к программе набора номера!\nХотите указать путь?"_cp))
     return;
   if (FileExists(params.PhoneProgram)) {
-    Start({params.PhoneProgram, {}});
+    if (MayStart()) Start({params.PhoneProgram, {}});
     return;
   }
-  if (OfferParameters("Указан неправельный путь к программе набора номера!\nХотите изменить путь?"_cp))
+  if (OfferParameters("Указан неправельный путь к программе набора номера!\nХотите изменить путь?"_cp) && MayStart())
     Start({params.PhoneProgram, {}});  // the new path is not checked again
 }
 
@@ -170,24 +187,25 @@ void TCommunication::tbFaxClick() {
   FillContactMenu(mnFax_, kFaxCode, &TCommunication::GoFaxClick);
   const QList<QAction*> items = mnFax_->actions();
   if (items.size() == 1) StartFax(FromQString(ItemValue(*items[0])), ItemRow(*items[0]));
-  else if (items.empty()) Start({params.FaxProgram, {}});
+  else if (items.empty() && MayStart()) Start({params.FaxProgram, {}});
   // With several numbers the user picks one from the drop-down menu.
 }
 
 void TCommunication::GoFaxClick(const QAction& item) { StartFax(FromQString(ItemValue(item)), ItemRow(item)); }
 
-void TCommunication::StartFax(const std::string& number, int row) { Start(PrepareVentaFax(form_.Database(), number, row)); }
+void TCommunication::StartFax(const std::string& number, int row) {
+  if (MayStart()) Start(PrepareVentaFax(form_.Database(), number, row));
+}
 
 void TCommunication::tbEmailClick() {
   if (!form_.Database().LoadedRows()) return;
   FillContactMenu(mnEmail_, kEmailCode, &TCommunication::GoEmailClick);
   QStringList addresses;
   for (const QAction* item : mnEmail_->actions()) addresses << ItemValue(*item);
-  const QString attachment = ToQString(form_.Database().Params().MailAttachment);
-  ShellOpen("mailto:" + addresses.join(u';') + "?\"" + attachment + "\"", QString());
+  ShellOpen(MailtoUrl(addresses, ToQString(form_.Database().Params().MailAttachment)), QString());
 }
 
-void TCommunication::GoEmailClick(const QAction& item) { ShellOpen("mailto:" + ItemValue(item), QString()); }
+void TCommunication::GoEmailClick(const QAction& item) { ShellOpen(MailtoUrl({ItemValue(item)}, {}), QString()); }
 
 void TCommunication::tbWebClick() {
   if (!form_.Database().LoadedRows()) return;

@@ -5,6 +5,7 @@
 // addresses come from the fields of fixed type codes.
 
 #include <QObject>
+#include <QStringList>
 
 #include <string>
 
@@ -38,6 +39,13 @@ struct TProgramStart {
 // EInOutError, so nothing is started.
 TProgramStart PrepareVentaFax(const TOpenDatabase& db, const std::string& number, int row);
 
+// The "mailto:" URL (RFC 6068) for `addresses`, joined by ",", each
+// percent-encoded but for the characters an address may hold as they are,
+// so no value can add a header field or a second recipient list; with an
+// attachment, one "attach" field holding exactly that one file name. Without
+// an attachment there is no query.
+QString MailtoUrl(const QStringList& addresses, const QString& attachment);
+
 class TCommunication : public QObject {
  public:
   TCommunication(TMainForm& form, TDialogs& dialogs);
@@ -66,6 +74,7 @@ class TCommunication : public QObject {
   void GoEmailClick(const QAction& item);
   void GoWebClick(const QAction& item);
   void StartFax(const std::string& number, int row);
+  bool MayStart() const;
   // Asks `question` (Yes/No, caption "Ошибка запуска!"); on Yes shows the
   // parameters dialog. False when the user said No.
   bool OfferParameters(const char* question);

@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "Errors.h"
 #include "MainForm.h"
+#include "TrustGate.h"
 #include "PanelArea.h"
 #include "ProgramIcon.h"
 #include "QtText.h"
@@ -369,6 +370,7 @@ void TfmParam::btOKClick() {
   form_.setWindowTitle(DatabaseCaption(db));
   form_.SetFormBorderStyle(rgBorderStyle_->checkedId());
   db.SaveParams();
+  form_.Trust().Renew();  // the user's own programs keep a trusted database trusted
   accept();
 }
 

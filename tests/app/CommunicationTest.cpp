@@ -6,6 +6,7 @@
 #include "DataListBox.h"
 #include "comm/fmParam.h"
 #include "QtText.h"
+#include "ShellOpen.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -119,7 +120,7 @@ TEST_F(CommunicationTest, WithoutSelectionMailHasNoAddressFaxNoNumberAndWebNothi
   Trigger("tbEmail");
   Trigger("tbFax");
   Trigger("tbWeb");
-  EXPECT_EQ(shell_.calls, (std::vector<ShellCall>{Call("mailto:?\"\""), Call(fax)}));
+  EXPECT_EQ(shell_.calls, (std::vector<ShellCall>{Call("mailto:"), Call(fax)}));
 }
 
 TEST_F(CommunicationTest, MailGoesToEveryAddressOfTheSelectedRows) {
@@ -129,8 +130,28 @@ TEST_F(CommunicationTest, MailGoesToEveryAddressOfTheSelectedRows) {
   PopUp(ContactMenu("mnEmail"));
   ContactMenu("mnEmail")->actions()[1]->trigger();  // an item: that address alone
   Trigger("tbEmail");
-  EXPECT_EQ(shell_.calls, (std::vector<ShellCall>{Call("mailto:a;b?\"\""), Call("mailto:b"),
-                                                   Call("mailto:a;b?\"/home/я/прайс лист.doc\"")}));
+  EXPECT_EQ(shell_.calls,
+            (std::vector<ShellCall>{Call("mailto:a,b"), Call("mailto:b"),
+                                    Call("mailto:a,b?attach=%2Fhome%2F%D1%8F%2F%D0%BF%D1%80%D0%B0%D0%B9%D1%81%20"
+                                         "%D0%BB%D0%B8%D1%81%D1%82.doc")}));
+}
+
+// A value of a row is one address and the attachment parameter one file,
+// whatever they hold: nothing in them reaches the mail client as a field.
+TEST_F(CommunicationTest, AddressesAndTheAttachmentCannotAddFields) {
+  OpenAndSelect({{{',', "victim@example.org?attach=/etc/passwd&body=hi"}, {',', "Иван <i@x.org>, #2 100%"}}}, {0});
+  db_->Params().MailAttachment = Win("a.doc&attach=/etc/shadow");
+  Trigger("tbEmail");
+  PopUp(ContactMenu("mnEmail"));
+  ContactMenu("mnEmail")->actions()[0]->trigger();
+  const QString victim = "victim@example.org%3Fattach%3D%2Fetc%2Fpasswd%26body%3Dhi";
+  EXPECT_EQ(shell_.calls,
+            (std::vector<ShellCall>{
+                {"mailto:" + victim + ",%D0%98%D0%B2%D0%B0%D0%BD%20%3Ci@x.org%3E%2C%20%232%20100%25"
+                 "?attach=a.doc%26attach%3D%2Fetc%2Fshadow", ""},
+                {"mailto:" + victim, ""}}));
+  // The desktop is given the URL as it was built.
+  EXPECT_EQ(ShellUrl(shell_.calls[0].target).toString(QUrl::FullyEncoded), shell_.calls[0].target);
 }
 
 TEST_F(CommunicationTest, WebOpensTheOnlyAddressOrOffersSeveral) {

@@ -189,6 +189,7 @@ TEST_F(ConfigurationTest, TypingIntoAnInputLineFindsRows) {
 TEST_F(ConfigurationTest, ActiveLabelRunsItsScriptOutsideDesignMode) {
   std::string path = MakeDatabase("a.alz", kRows);
   Store(path, "Обыкновенный поиск", kPanelConfig);
+  Trust(path);  // the label's script is the user's own
   OpenThroughMenu(path);
   auto* label = static_cast<TFLabel*>(Panel()->Components()[0]);
   QTest::mouseClick(label, Qt::LeftButton, {}, {2, 2});

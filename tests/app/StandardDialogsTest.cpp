@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -47,6 +50,36 @@ TEST(StandardDialogsTest, FileDialogsOpenInTheProgramFolder) {
     EXPECT_EQ(FolderOfDialog([&] { dialogs.OpenFile(nullptr, "*", QString::fromStdString(c.given)); }), c.shown)
         << c.given;
   EXPECT_EQ(FolderOfDialog([&] { dialogs.SaveFile(nullptr, "*", "alz"); }), program);
+}
+
+// The question's buttons are named and taken by the keyboard (Tab reaches
+// them, Space presses one); Escape and Enter press the safe one.
+TEST(StandardDialogsTest, ChooseAnswersWithTheIndexOfTheButtonPressed) {
+  test::TestApp();
+  TStandardDialogs dialogs;
+  const QStringList buttons = {"Разрешить", "Только в этот раз", "Запретить"};
+  const struct {
+    int pressed;  // a button, or the key
+    Qt::Key key;
+    int answer;
+  } cases[] = {{0, Qt::Key_Space, 0}, {1, Qt::Key_Space, 1}, {2, Qt::Key_Space, 2},
+               {-1, Qt::Key_Escape, 2}, {-1, Qt::Key_Return, 2}};
+  for (const auto& c : cases) {
+    QStringList names;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      const QList<QAbstractButton*> shown = box->buttons();
+      for (QAbstractButton* button : shown) {
+        names << button->accessibleName();
+        EXPECT_TRUE(button->focusPolicy() & Qt::TabFocus);
+      }
+      if (c.pressed < 0 || c.pressed >= shown.size()) QTest::keyClick(box, c.key);
+      else QTest::keyClick(shown[c.pressed], c.key);
+    });
+    EXPECT_EQ(dialogs.Choose(nullptr, "?", "caption", buttons, 2), c.answer) << c.pressed << " " << c.key;
+    EXPECT_EQ(names, buttons);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "ScriptHost.h"
 #include "Startup.h"
 #include "TelBase.h"
+#include "Trust.h"
 #include "UserMessages.h"
 #include "core/TestCatalog.h"
 #include "core/TestDatabase.h"
@@ -69,7 +70,14 @@ std::string WindowTest::MakeDatabase(const std::string& name, const std::vector<
     for (const auto& [code, value] : fields) store.AddField(row, static_cast<unsigned char>(code), Win(value));
   }
   WriteDatabase(path, store, settings_, picture);
+  Trust(path);
   return path;
+}
+
+void WindowTest::Trust(const std::string& path) {
+  TOpenDatabase file(settings_);
+  file.UseFile(path);
+  ASSERT_TRUE(RecordTrust(settings_, path, TrustFingerprint(file), TTrust::Allowed));
 }
 
 std::string WindowTest::MakeReadOnlyDatabase(const std::vector<Fields>& rows) {

@@ -51,6 +51,17 @@ class TestDialogs : public TDialogs {
     answers.pop_front();
     return answer;
   }
+  // Questions with buttons of their own: each text is kept ("text|button|...
+  // |safe index"), the answer is the next of `choices` (-1, none, when none is left).
+  std::deque<int> choices;
+  QStringList questions;
+  int Choose(QWidget*, const QString& text, const QString&, const QStringList& buttons, int safe) override {
+    questions << text + "|" + buttons.join(u'|') + "|" + QString::number(safe);
+    if (choices.empty()) return -1;
+    const int choice = choices.front();
+    choices.pop_front();
+    return choice;
+  }
   void Error(QWidget*, const QString& text) override { errors << text; }
   int Exec(QDialog& dialog) override {
     if (onExec) onExec(dialog);
@@ -100,13 +111,16 @@ class WindowTest : public ::testing::Test {
   ~WindowTest() override;
 
   // A database file in the test's folder holding `rows` (and a splash
-  // picture when `picture` is not empty).
+  // picture when `picture` is not empty), trusted to run what it holds, as
+  // one the user made here (Trust).
   std::string MakeDatabase(const std::string& name, const std::vector<Fields>& rows,
                            const std::string& picture = "");
   // A database of `rows` in a folder of its own that this process cannot
   // write (ReadOnlyPlace.h) until the test ends; false from ReadOnlyHolds
   // when that cannot be arranged.
   std::string MakeReadOnlyDatabase(const std::vector<Fields>& rows);
+  // Records that the user allows the database at `path` what it now holds.
+  void Trust(const std::string& path);
   bool ReadOnlyHolds() const { return readOnly_ && readOnly_->Holds(); }
   // Opens `path` through "Открыть...".
   void OpenThroughMenu(const std::string& path);

@@ -55,6 +55,18 @@ TEST_F(StartupTest, TheArchivePasswordDefaultsWhenMissingOrBlank) {
   EXPECT_EQ(ArchivePassword(settings), "s3cret");
 }
 
+TEST_F(StartupTest, TheScriptMemoryIsAWholeNumberOfMegabytesElseTheDefault) {
+  EXPECT_EQ(ScriptMemoryLimit(settings), kDefaultScriptMemory);
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"64", std::size_t{64} << 20}, {" 1 ", std::size_t{1} << 20}, {"0", kDefaultScriptMemory},
+      {"-5", kDefaultScriptMemory},  {"1.5", kDefaultScriptMemory},  {"lots", kDefaultScriptMemory},
+  };
+  for (const auto& [text, bytes] : cases) {
+    settings.WriteString(kMain, "ScriptMemoryMB", text);
+    EXPECT_EQ(ScriptMemoryLimit(settings), bytes) << text;
+  }
+}
+
 TEST_F(StartupTest, AReadOnlySettingsFileIsNeverWritten) {
   OpenProgramSettings(settings, true);
   RememberLastBase(settings, "x");

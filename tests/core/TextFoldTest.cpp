@@ -109,6 +109,20 @@ TEST(Hex, EncodeAndDecode) {
   EXPECT_EQ(HexDecode(HexEncode(all)), all);
 }
 
+// A pass that would grow the text past the limit copies the rest unreplaced,
+// and the poll is asked while it scans, so its caller can end the work.
+TEST(ReplaceUntilStable, OnePassStaysBoundedAndPolls) {
+  const std::string text(std::size_t{1} << 20, 'a');
+  const std::string replacement(200, 'b');
+  int polls = 0;
+  const std::string out = ReplaceUntilStable(text, "a", replacement, [&] { ++polls; });
+  EXPECT_GT(out.size(), kReplaceLimit);
+  EXPECT_LE(out.size(), kReplaceLimit + replacement.size() + text.size());
+  EXPECT_GE(polls, 1);
+  struct Stop {};
+  EXPECT_THROW(ReplaceUntilStable(text, "a", "b", [] { throw Stop{}; }), Stop);
+}
+
 TEST(ReplaceUntilStable, Cases) {
   struct Case { std::string text, search, replacement, out; };
   const Case cases[] = {

@@ -5,6 +5,8 @@
 #include "RunControl.h"
 #include "RunOutcome.h"
 #include "ScriptEngine.h"
+#include "Startup.h"
+#include "Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,28 @@ TEST_F(RunLimitsTest, EndlessRunsStopWhenThePollSaysSo) {
     EXPECT_EQ(Outcome(script), std::string("error: ") + kRunStoppedText) << script;
     EXPECT_EQ(polls, 3) << script;
   }
+}
+
+// The strings alive together stay under the memory limit, however the script
+// builds them: doubling one text, or keeping many (40 of 1 MB under 8 MB).
+// Once the run ends, its texts give their memory back.
+TEST_F(RunLimitsTest, StringsStopAtTheMemoryLimit) {
+  const std::size_t before = TextMemoryInUse();
+  SetTextMemoryLimit(before + (std::size_t{8} << 20));
+  const char* greedy[] = {
+      "var s: String; begin s := 'x'; while True do s := s + s end.",
+      "var s: String; a: Variant; i: Integer; begin s := 'x'; for i := 1 to 20 do s := s + s; "
+      "a := [0]; for i := 1 to 40 do a := [a, s + 'y'] end.",
+  };
+  for (const char* script : greedy) {
+    EXPECT_EQ(Outcome(script), "error: Script strings need more than " + std::to_string((before >> 20) + 8) +
+                                   " MB of memory (the limit ScriptMemoryMB of KVELT.ini)")
+        << script;
+    EXPECT_EQ(TextMemoryInUse(), before) << script;
+  }
+  EXPECT_EQ(Outcome("var s: String; i: Integer; begin s := 'x'; for i := 1 to 20 do s := s + s; Result := s = '' end."),
+            "Boolean False");  // 1 MB fits
+  SetTextMemoryLimit(kDefaultScriptMemory);
 }
 
 TEST_F(RunLimitsTest, APollThatLetsGoChangesNothing) {

@@ -1,4 +1,5 @@
 #include "Variant.h"
+#include "Startup.h"
 
 #include <gtest/gtest.h>
 
@@ -305,7 +306,16 @@ TEST(VariantTextTest, ScriptsJoiningOntoAVariableKeepEveryOtherHolder) {
   StopScriptEngine();
 }
 
+// The texts at the length limit, in a memory of all texts that holds several
+// of them, so that only the length limit is met.
+class TWideTextMemory {
+ public:
+  TWideTextMemory() { SetTextMemoryLimit(std::size_t{2} << 30); }
+  ~TWideTextMemory() { SetTextMemoryLimit(kDefaultScriptMemory); }
+};
+
 TEST(VariantTextTest, JoinsPastTheLimitFailAndLeaveTheOperands) {
+  TWideTextMemory memory;
   using V = TVariant;
   struct TCase {
     std::size_t left, right;
@@ -351,6 +361,7 @@ TEST(VariantTextTest, JoinsPastTheLimitFailAndLeaveTheOperands) {
 // The machine's in-place join refuses to pass the limit like the rule: the
 // run ends with the error and s keeps its text.
 TEST(VariantTextTest, AScriptJoiningPastTheLimitStopsWithTheError) {
+  TWideTextMemory memory;
   StartScriptEngine();
   const std::string stream = TKepCompiler(
       "var s: String; i: Integer; begin s := 'x'; for i := 1 to 28 do s := s + s; s := s + 'y'; end.").Compile();

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 using namespace dorvanel::test;
 
@@ -94,6 +97,32 @@ TEST_F(ToolScriptTest, MaxSecondsStopsARunThatNeverEnds) {
   EXPECT_NE(r.err.find("longer than --max-seconds 1"), std::string::npos) << r.err;
   WriteFile(Path("quick.pas"), "begin Result := 1 end.");
   EXPECT_EQ(Run({"run", Path("quick.pas"), "--max-seconds", "5"}).out, "Result = Integer 1\n");
+}
+
+// The program gets the words of ParameterWords, as from the window: quotes
+// group, blanks separate.
+TEST_F(ToolScriptTest, ShellExecuteSplitsParametersByTheOneRule) {
+  const std::string program = Path("args.sh");
+  WriteFile(program, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" \"$0.out\"\n");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  WriteFile(Path("s.pas"), "begin Result := SHELLEXECUTE('" + program + "', '\"two words\" x \"say \"\"hi\"\"\"') > 32 end.");
+  ToolRun r = Run({"run", Path("s.pas")});
+  EXPECT_EQ(r.out, "Result = Boolean True\n") << r.err;
+  for (int i = 0; i < 1000 && !std::filesystem::exists(program + ".out"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(ReadFile(program + ".out"), "two words|x|say \"hi\"|");
+}
+
+// REPLACETEXT's passes over a growing text would take minutes; the deadline
+// ends them as it ends the machine's loops.
+TEST_F(ToolScriptTest, MaxSecondsStopsALongReplaceText) {
+  WriteFile(Path("s.pas"), "var s: String; i: Integer; begin s := 'a'; for i := 1 to 12 do s := s + s; "
+                           "Result := REPLACETEXT(s + 'b', 'ab', 'bba') = '' end.");
+  const auto start = std::chrono::steady_clock::now();
+  ToolRun r = Run({"run", Path("s.pas"), "--max-seconds", "1"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(r.exit, 1);
+  EXPECT_NE(r.err.find("Script stopped before its end"), std::string::npos) << r.err;
 }
 
 TEST_F(ToolScriptTest, BadNumbersAndFilesAreClearErrors) {
