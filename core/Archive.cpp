@@ -184,8 +184,11 @@ class AesReader {
     const int keyBytes = AesKeyBytes(method);
     const std::size_t saltBytes = static_cast<std::size_t>(keyBytes) / 2;
     unsigned char header[16 + 2];
-    if (storedSize < saltBytes + 2 + kCodeBytes || zip_fread(raw, header, saltBytes + 2) != zip_int64_t(saltBytes + 2))
-      Fail(zip_error_strerror(zip_file_get_error(raw)));
+    if (storedSize < saltBytes + 2 + kCodeBytes)
+      Fail("its stored size (" + std::to_string(storedSize) + " bytes) is too small for the encryption header");
+    if (zip_fread(raw, header, saltBytes + 2) != zip_int64_t(saltBytes + 2))
+      Fail(zip_error_code_zip(zip_file_get_error(raw)) == ZIP_ER_OK ? LibzipMessage(ZIP_ER_EOF)
+                                                                    : zip_error_strerror(zip_file_get_error(raw)));
     dataLeft_ = storedSize - saltBytes - 2 - kCodeBytes;
     unsigned char keys[2 * 32 + 2];
     const char* text = password.c_str();  // as libzip takes it: up to a zero byte
