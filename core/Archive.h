@@ -136,7 +136,9 @@ class TArchive {
   long long LiveEntries() const;
   [[noreturn]] void Fail(const std::string& what) const;
   [[noreturn]] void Damaged(const std::string& detail) const;
-  void OpenZip(const std::string& path, int flags);
+  [[noreturn]] void OpenFailed(int libzipCode) const;
+  void OpenCopy(const std::string& path);
+  void OpenOnce(const std::string& path);
   zip_file* OpenEntry(std::uint64_t index, const std::string& entry, bool stored, bool encrypted,
                       std::uint16_t method) const;
   void Commit();

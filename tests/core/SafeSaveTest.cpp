@@ -17,7 +17,9 @@
 
 #include <csignal>
 #include <filesystem>
+#include <atomic>
 #include <random>
+#include <thread>
 
 using namespace dorvanel;
 using dorvanel::test::ReadFile;
@@ -148,6 +150,34 @@ TEST_F(SafeSaveTest, TwoWritersNeverDropEachOthersChange) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(base.ListEntries("SCIN\\*").size(), 2u * kEach);
   EXPECT_TRUE(Leftovers().empty());
+}
+
+// A reader that never waits for the lock sees the old file or the new one,
+// even while saves of other sizes are renamed into place under it.
+TEST_F(SafeSaveTest, AReaderDuringSavesNeverSeesADamagedFile) {
+  constexpr int kSaves = 400;
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    TOpenDatabase other{settings};
+    other.UseFile(db);
+    for (unsigned i = 0; i < kSaves; ++i) other.WriteEntry("SCIN\\x", Noise(100 + i % 7 * 3000, i));
+    done = true;
+  });
+  int reads = 0, faults = 0;
+  std::string firstFault;
+  for (TArchive reader; !done; ++reads) {
+    reader.SetFileName(db);
+    try {
+      reader.OpenForReading();
+      std::string content;
+      reader.Extract("PARAM", content);
+    } catch (const EInOutError& e) {
+      if (faults++ == 0) firstFault = e.what();
+    }
+    reader.Close();
+  }
+  writer.join();
+  EXPECT_EQ(faults, 0) << "of " << reads << " reads; the first: " << firstFault;
 }
 
 TEST_F(SafeSaveTest, AWriterWaitsBrieflyForTheLockThenSaysWhy) {
