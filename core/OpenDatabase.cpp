@@ -141,7 +141,9 @@ void TOpenDatabase::ReadRows(TTelBase& store) {
   rowsStamp_ = archive_.Stamp();
 }
 
-void TOpenDatabase::Open(const std::string& path) {
+void TOpenDatabase::Open(const std::string& path) { Open(path, nullptr); }
+
+void TOpenDatabase::Open(const std::string& path, std::string* storedRows) {
   if (!FileExists(path)) return;
   // Whatever was made from the open store (the window's editor, its
   // results) goes with it before another store takes its place.
@@ -163,21 +165,31 @@ void TOpenDatabase::Open(const std::string& path) {
   ReadRows(*rows_);
   Hooks().ReserveResults(rows_->RowCount());
   Hooks().LoadConfiguration();
-  // The write-back only normalises what is stored: a read-only file loses nothing.
-  if (readOnly_) {
+  // The write-back only normalises what is stored: a read-only file loses
+  // nothing (and refuses rows to replace).
+  if (readOnly_ && !storedRows) {
     RememberLastBase(settings_, path_);
   } else {
-    SaveParams();
+    WriteBack(storedRows);
   }
   splash.reset();
   Hooks().ShowTitle();
 }
 
-void TOpenDatabase::Create(const std::string& path) {
+void TOpenDatabase::MakeFile(const std::string& path) {
   archive_.SetFileName(path);
   archive_.Open();
   archive_.Close();
+}
+
+void TOpenDatabase::Create(const std::string& path) {
+  MakeFile(path);
   Open(path);
+}
+
+void TOpenDatabase::Load(const std::string& path, std::string storedRows) {
+  MakeFile(path);
+  Open(path, &storedRows);
 }
 
 void TOpenDatabase::Close() {
@@ -198,15 +210,18 @@ bool TOpenDatabase::SaveRows() {
 bool TOpenDatabase::SaveStoredRows(std::string stored) {
   if (!LoadedRows()) return false;
   bool saved = false;
-  WithArchive(Access::Write, [&](TArchive& zip) {
-    if (rowsStamp_ && *rowsStamp_ != zip.Stamp() && !ConfirmOverwrite()) return;
-    zip.BeginUpdate();
-    zip.SetPassword(ArchivePassword(settings_));
-    zip.Add(kBaseEntry, std::move(stored));
-    saved = true;
-  });
+  WithArchive(Access::Write, [&](TArchive& zip) { saved = AddRows(zip, std::move(stored)); });
   if (saved) rowsStamp_ = archive_.Stamp();
   return saved;
+}
+
+// The archive keeps the password for later entries: rows are added last.
+bool TOpenDatabase::AddRows(TArchive& zip, std::string stored) {
+  if (rowsStamp_ && *rowsStamp_ != zip.Stamp() && !ConfirmOverwrite()) return false;
+  zip.BeginUpdate();
+  zip.SetPassword(ArchivePassword(settings_));
+  zip.Add(kBaseEntry, std::move(stored));
+  return true;
 }
 
 void TOpenDatabase::LoadParams() {
@@ -218,16 +233,50 @@ void TOpenDatabase::LoadParams() {
   ReadParams(StreamToIni(param), params_);
   // Only a well-formed icon is taken, so ICON always holds one when written back.
   icon_ = IsIconFile(icon) ? icon : BuiltInIcon();
+  paramsRead_ = IniToStream(ParamsToIni(params_));
+  iconRead_ = icon_;
   Hooks().ApplyIcon();
 }
 
-void TOpenDatabase::SaveParams() {
+void TOpenDatabase::SaveParams() { WriteBack(nullptr); }
+
+void TOpenDatabase::WriteBack(std::string* storedRows) {
   RememberLastBase(settings_, path_);
-  const std::string param = IniToStream(ParamsToIni(params_));
+  std::string param, icon;
+  bool rowsSaved = false;
   WithArchive(Access::Write, [&](TArchive& zip) {
-    zip.Add(kIconEntry, icon_);
-    zip.Add(kParamEntry, param);
+    MergeParams(zip, param, icon);
+    if (storedRows) rowsSaved = AddRows(zip, std::move(*storedRows));
   });
+  if (rowsSaved) rowsStamp_ = archive_.Stamp();
+  ReadParams(StreamToIni(param), params_);
+  paramsRead_ = param;
+  iconRead_ = icon;
+  if (icon != icon_) {
+    icon_ = icon;
+    Hooks().ApplyIcon();
+  }
+}
+
+// What the file holds now, with the keys and the icon changed here since
+// they were read put over it; an entry is written only when that differs
+// from what it holds, so a change another writer made meanwhile stays, and
+// opening a file already in the stored form writes nothing.
+void TOpenDatabase::MergeParams(TArchive& zip, std::string& param, std::string& icon) {
+  std::string storedParam, storedIcon;
+  zip.Extract(kParamEntry, storedParam);
+  zip.Extract(kIconEntry, storedIcon);
+  TBaseParams merged;
+  ReadParams(StreamToIni(storedParam), merged);
+  TMemIni result = ParamsToIni(merged);
+  const TMemIni read = StreamToIni(paramsRead_), ours = ParamsToIni(params_);
+  for (const TMemIni::Section& section : ours.Sections())
+    for (const TMemIni::Key& key : section.keys)
+      if (read.ReadString(section.name, key.name, "") != key.value) result.WriteString(section.name, key.name, key.value);
+  param = IniToStream(result);
+  icon = icon_ != iconRead_ ? icon_ : IsIconFile(storedIcon) ? storedIcon : BuiltInIcon();
+  if (icon != storedIcon) zip.Add(kIconEntry, icon);
+  if (param != storedParam) zip.Add(kParamEntry, param);
 }
 
 bool TOpenDatabase::ReadEntry(std::string_view name, std::string& content) {

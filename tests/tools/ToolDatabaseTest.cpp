@@ -222,15 +222,28 @@ TEST_F(DatabaseToolTest, OtherZipToolsReadTheDatabase) {
   EXPECT_NE(std::system(wrong.c_str()), 0);
 }
 
+// A failed load writes nothing at all: the rows nor the parameters that its
+// opening would have normalised.
 TEST_F(DatabaseToolTest, AWritePastTheFileSizeLimitFailsWithAMessage) {
   Load(kDump);
   const std::string before = Tool({"dump", db}).out;
+  const std::string foreign = "[x]\r\nk=1\r\n";  // no PARAM this program writes
+  {
+    TArchive zip;
+    zip.SetFileName(db);
+    zip.Open();
+    zip.Add("PARAM", foreign);
+    zip.Delete("ICON");
+    zip.Close();
+  }
   std::string big;
   for (int i = 0; i < 4000; ++i) big += "A" + std::to_string(i * 7919u * 104729u) + std::to_string(i) + "\n";
   Result r = Tool({"load", db}, big, "ulimit -f 16 && ");  // 8 KiB
   EXPECT_EQ(r.status, 1) << "killed by SIGXFSZ instead of failing";
   EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
   EXPECT_EQ(Tool({"dump", db}).out, before);
+  EXPECT_EQ(Entry("PARAM"), foreign);
+  EXPECT_EQ(Tool({"entries", db}).out, "Base\nPARAM\n");
   for (const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
     EXPECT_EQ(entry.path().filename().string().find("dorvanel-save"), std::string::npos) << entry.path();
 }
