@@ -539,6 +539,15 @@ std::vector<std::string> TArchive::Find(std::string_view mask) const {
 
 bool TArchive::Exists(std::string_view name) const { return IndexOf(name) >= 0; }
 
+std::optional<std::uint64_t> TArchive::StatedSize(std::string_view name) const {
+  const long long index = IndexOf(name);
+  if (index < 0) return std::nullopt;
+  zip_stat_t st;
+  if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    Damaged("the entry " + std::string(name) + " states no size");
+  return st.size;
+}
+
 bool TArchive::Extract(std::string_view name, std::string& content) const {
   content.clear();
   try {

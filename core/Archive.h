@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,8 @@ class TArchive {
   // the password does not open it and EDamagedFile when it is damaged or
   // states a size beyond MaxEntrySize.
   bool Extract(std::string_view name, std::string& content) const;
+  // The size an entry states for its content; none when there is no such entry.
+  std::optional<std::uint64_t> StatedSize(std::string_view name) const;
   // The same content piece by piece, as it is inflated, so that it is never
   // held whole: `take` gets every piece in order. Checks and throws as
   // Extract, but some pieces may have been taken before a fault is found.

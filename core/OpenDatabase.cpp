@@ -9,6 +9,7 @@
 #include "TelBase.h"
 #include "UserMessages.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace dorvanel {
@@ -119,12 +120,28 @@ void TOpenDatabase::WithArchive(Access access, F&& operation) {
   if (rowsCurrent) rowsStamp_ = archive_.Stamp();
 }
 
-// The stored rows, piece by piece as they are decrypted and inflated, to `take`.
+// A Base past a limit of the settings, refused with the limit and its setting.
+[[noreturn]] void TOpenDatabase::PastLimit(const TBaseLimit& limit, const char* what) const {
+  throw EInOutError(archive_.FileName() + ": the rows are refused: they hold more than " +
+                    std::to_string(limit.Value) + " " + what + " (setting " + limit.Setting + " of KVELT.ini)");
+}
+
+// The stored rows, piece by piece as they are decrypted and inflated, to
+// `take`. The inflated size is known before anything is inflated; the rows
+// are counted by their terminators before the store makes slots for them.
 void TOpenDatabase::ReadRowsEntry(const std::function<void(std::string_view)>& take) {
+  const TBaseLimit maxBytes = MaxBaseBytes(settings_), maxRows = MaxBaseRows(settings_);
+  std::uint64_t rows = 0;
+  const auto counted = [&](std::string_view piece) {
+    rows += static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), kStoredRowEnd));
+    if (rows > maxRows.Value) PastLimit(maxRows, "rows");
+    take(piece);
+  };
   try {
     WithArchive(Access::Read, [&](TArchive& zip) {
+      if (zip.StatedSize(kBaseEntry).value_or(0) > maxBytes.Value) PastLimit(maxBytes, "bytes");
       zip.SetPassword(ArchivePassword(settings_));
-      zip.Read(kBaseEntry, take);
+      zip.Read(kBaseEntry, counted);
     });
   } catch (const EWrongPassword&) {
     throw EWrongPassword(archive_.FileName() +

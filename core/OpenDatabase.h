@@ -30,6 +30,7 @@
 namespace dorvanel {
 
 class TBaseHooks;
+struct TBaseLimit;
 class TSettingsFile;
 class TTelBase;
 
@@ -149,6 +150,7 @@ class TOpenDatabase {
   template <class F>
   void WithArchive(Access access, F&& operation);
   void ReadRowsEntry(const std::function<void(std::string_view)>& take);
+  [[noreturn]] void PastLimit(const TBaseLimit& limit, const char* what) const;
   void Open(const std::string& path, std::string* storedRows);
   void MakeFile(const std::string& path);
   void WriteBack(std::string* storedRows);

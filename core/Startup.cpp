@@ -4,6 +4,12 @@
 #include "Cp1251.h"
 #include "ExeFolder.h"
 
+#include "Archive.h"
+#include "OpenDatabase.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
 #include <filesystem>
 
 namespace dorvanel {
@@ -23,6 +29,28 @@ void OpenProgramSettings(TSettingsFile& settings, bool readOnly) {
 std::string ArchivePassword(const TSettingsFile& settings) {
   std::string password = settings.ReadString(kSection, "ArchivePassword", "");
   return Trim(password).empty() ? kDefaultArchivePassword : password;
+}
+
+namespace {
+
+TBaseLimit LimitSetting(const TSettingsFile& settings, const char* key, std::uint64_t byDefault,
+                        std::uint64_t most) {
+  const std::string text = settings.ReadString(kSection, key, "");
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  const bool valid = error == std::errc() && end == text.data() + text.size() && !text.empty();
+  return {key, std::min(valid ? value : byDefault, most)};
+}
+
+}  // namespace
+
+TBaseLimit MaxBaseRows(const TSettingsFile& settings) {
+  return LimitSetting(settings, "MaxBaseRows", kDefaultMaxBaseRows, INT_MAX);
+}
+
+TBaseLimit MaxBaseBytes(const TSettingsFile& settings) {
+  const std::uint64_t most = MaxEntrySize(kBaseEntry);
+  return LimitSetting(settings, "MaxBaseBytes", most, most);
 }
 
 void RememberLastBase(TSettingsFile& settings, const std::string& path) {

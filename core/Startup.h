@@ -15,6 +15,7 @@
 
 #include "SettingsFile.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,19 @@ void OpenProgramSettings(TSettingsFile& settings, bool readOnly = false);
 std::string ArchivePassword(const TSettingsFile& settings);
 inline constexpr const char* kDefaultArchivePassword =
     "1122334455667788990011223344556677889900112233445";
+
+// The most rows ("MaxBaseRows") and the most inflated bytes ("MaxBaseBytes")
+// of a Base that is read: limits far above any real contact list, which
+// keep a small file that inflates to billions of empty rows from taking the
+// memory of their slots. A missing or unreadable setting is the default;
+// the bytes are at most MaxEntrySize of Base.
+struct TBaseLimit {
+  const char* Setting;
+  std::uint64_t Value;
+};
+TBaseLimit MaxBaseRows(const TSettingsFile& settings);
+TBaseLimit MaxBaseBytes(const TSettingsFile& settings);
+inline constexpr std::uint64_t kDefaultMaxBaseRows = 50'000'000;
 
 // The database remembered as the last one opened ("Last"); empty when missing.
 void RememberLastBase(TSettingsFile& settings, const std::string& path);
