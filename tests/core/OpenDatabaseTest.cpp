@@ -11,6 +11,7 @@
 #include "Startup.h"
 #include "TelBase.h"
 #include "TextFold.h"
+#include "../InChild.h"
 #include "../ReadOnlyPlace.h"
 #include "../TempFolder.h"
 #include "FileSizeLimit.h"
@@ -19,9 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace dorvanel;
 using namespace dorvanel::test;
@@ -452,25 +450,17 @@ namespace {
 
 // Another process sets one key of PARAM, as `dorvanel-tool params --set` does.
 void SetKeyElsewhere(const std::string& path, const std::string& key, const std::string& value) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    int status = 0;
-    try {
-      TSettingsFile settings;
-      TOpenDatabase other{settings};
-      other.UseFile(path);
-      other.UpdateEntry(kParamEntry, [&](const std::string& stored) {
-        TMemIni ini = StreamToIni(stored);
-        ini.WriteString(kMain, key, value);
-        return IniToStream(ini);
-      });
-    } catch (...) {
-      status = 1;
-    }
-    ::_exit(status);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
+  const int status = InChild([&] {
+    TSettingsFile settings;
+    TOpenDatabase other{settings};
+    other.UseFile(path);
+    other.UpdateEntry(kParamEntry, [&](const std::string& stored) {
+      TMemIni ini = StreamToIni(stored);
+      ini.WriteString(kMain, key, value);
+      return IniToStream(ini);
+    });
+    return 0;
+  });
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 

@@ -6,6 +6,7 @@
 #include "SafeSave.h"
 #include "SettingsFile.h"
 
+#include "../InChild.h"
 #include "../ReadOnlyPlace.h"
 #include "../TempFolder.h"
 
@@ -22,6 +23,7 @@
 #include <thread>
 
 using namespace dorvanel;
+using dorvanel::test::InChild;
 using dorvanel::test::ReadFile;
 using dorvanel::test::TempFolder;
 using dorvanel::test::WriteFile;
@@ -59,14 +61,6 @@ class SafeSaveTest : public ::testing::Test {
   TOpenDatabase base{settings};
 };
 
-// Runs `child` in a forked process; its exit status.
-int InChild(const std::function<int()>& child) {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(child());
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return status;
-}
 
 std::string Noise(std::size_t size, unsigned seed) {
   std::mt19937 gen(seed);
