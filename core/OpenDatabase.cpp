@@ -10,6 +10,8 @@
 #include "UserMessages.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <filesystem>
 
 namespace dorvanel {
@@ -19,6 +21,23 @@ namespace {
 bool FileExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error);
+}
+
+// The row ends in a piece of the stored rows, eight bytes at a time: this
+// runs over every byte while the entry is inflated. A byte of ~word is zero
+// where the stored byte ends a row; each such byte gives exactly one bit.
+std::uint64_t RowEnds(std::string_view piece) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  std::uint64_t ends = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= piece.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, piece.data() + i, 8);
+    const std::uint64_t y = ~word;
+    ends += static_cast<std::uint64_t>(std::popcount(~(((y & kLow7) + kLow7) | y | kLow7)));
+  }
+  return ends + static_cast<std::uint64_t>(std::count(piece.begin() + static_cast<std::ptrdiff_t>(i), piece.end(),
+                                                      kStoredRowEnd));
 }
 
 TBaseHooks& NoWindow() {
@@ -133,7 +152,7 @@ void TOpenDatabase::ReadRowsEntry(const std::function<void(std::string_view)>& t
   const TBaseLimit maxBytes = MaxBaseBytes(settings_), maxRows = MaxBaseRows(settings_);
   std::uint64_t rows = 0;
   const auto counted = [&](std::string_view piece) {
-    rows += static_cast<std::uint64_t>(std::count(piece.begin(), piece.end(), kStoredRowEnd));
+    rows += RowEnds(piece);
     if (rows > maxRows.Value) PastLimit(maxRows, "rows");
     take(piece);
   };
