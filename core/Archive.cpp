@@ -184,8 +184,11 @@ class AesReader {
     const int keyBytes = AesKeyBytes(method);
     const std::size_t saltBytes = static_cast<std::size_t>(keyBytes) / 2;
     unsigned char header[16 + 2];
-    if (storedSize < saltBytes + 2 + kCodeBytes || zip_fread(raw, header, saltBytes + 2) != zip_int64_t(saltBytes + 2))
-      Fail(zip_error_strerror(zip_file_get_error(raw)));
+    if (storedSize < saltBytes + 2 + kCodeBytes)
+      Fail("its stored size (" + std::to_string(storedSize) + " bytes) is too small for the encryption header");
+    if (zip_fread(raw, header, saltBytes + 2) != zip_int64_t(saltBytes + 2))
+      Fail(zip_error_code_zip(zip_file_get_error(raw)) == ZIP_ER_OK ? LibzipMessage(ZIP_ER_EOF)
+                                                                    : zip_error_strerror(zip_file_get_error(raw)));
     dataLeft_ = storedSize - saltBytes - 2 - kCodeBytes;
     unsigned char keys[2 * 32 + 2];
     const char* text = password.c_str();  // as libzip takes it: up to a zero byte
@@ -352,11 +355,19 @@ std::uint64_t MaxEntrySize(std::string_view name) {
   return rows ? std::uint64_t{INT_MAX} : std::uint64_t{64} << 20;
 }
 
+namespace {
+
+TFileStamp StampOfStat(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size,
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
 TFileStamp StampOf(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return {};
-  return {st.st_dev, st.st_ino, st.st_size,
-          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+  return StampOfStat(st);
 }
 
 TArchive::TArchive() = default;
@@ -379,18 +390,50 @@ void TArchive::Fail(const std::string& what) const {
 
 void TArchive::ClearPassword() { password_.clear(); }
 
-void TArchive::OpenZip(const std::string& path, int flags) {
-  int code = 0;
-  zip_ = zip_open(path.c_str(), flags, &code);
-  if (zip_) return;
-  // libzip also says "No such file" of an entry size that calls for the ZIP64
-  // extension the archive lacks (0xFFFFFFFF): with the file there, that is damage.
-  const bool missing = code == ZIP_ER_NOENT && !FileExists(path);
-  if (code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_MEMORY || missing)
+void TArchive::OpenFailed(int code) const {
+  if (code == ZIP_ER_OPEN || code == ZIP_ER_READ || code == ZIP_ER_MEMORY)
     throw EInOutError(fileName_ + ": cannot read the database file: " + LibzipMessage(code));
+  // libzip says "No such file" of an entry size that calls for the ZIP64
+  // extension the archive lacks (0xFFFFFFFF): the file is there, so that is damage.
   Damaged(code == ZIP_ER_NOZIP    ? "it is no ZIP archive"
           : code == ZIP_ER_NOENT ? "an entry states a size of 0xFFFFFFFF without its ZIP64 record"
                                  : LibzipMessage(code));
+}
+
+// The copy being changed is this object's own, so libzip may open it by name.
+void TArchive::OpenCopy(const std::string& path) {
+  int code = 0;
+  zip_ = zip_open(path.c_str(), 0, &code);
+  if (!zip_) OpenFailed(code);
+}
+
+// The file is opened once and libzip reads that open file: its size, its
+// content and the stamp are all of one version, even while a save renames
+// another version into place (opened by name twice, libzip could pair the
+// old size with the new file and find the whole file damaged).
+void TArchive::OpenOnce(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rbe");
+  if (!file) {
+    const int error = errno;
+    throw EInOutError(fileName_ + ": cannot read the database file: " +
+                      LibzipMessage(error == ENOENT ? ZIP_ER_NOENT : ZIP_ER_OPEN) + ": " + std::strerror(error));
+  }
+  struct stat st;
+  if (::fstat(::fileno(file), &st) != 0) {
+    const int error = errno;
+    std::fclose(file);
+    throw EInOutError(fileName_ + ": cannot read the database file: " + std::strerror(error));
+  }
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
+  if (!source) std::fclose(file);
+  if (source) zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+  if (source && !zip_) zip_source_free(source);  // closes the file
+  const int code = zip_error_code_zip(&error);
+  zip_error_fini(&error);
+  if (!zip_) OpenFailed(code);
+  stamp_ = StampOfStat(st);
 }
 
 void TArchive::Open() {
@@ -401,15 +444,15 @@ void TArchive::Open() {
   lock_.Lock(realPath_);
   try {
     ClearStaleTemporaries(realPath_);
-    stamp_ = StampOf(realPath_);
     if (!CanSave(realPath_)) {
-      OpenZip(realPath_, ZIP_RDONLY);
+      OpenOnce(realPath_);
       return;
     }
+    stamp_ = StampOf(realPath_);  // under the lock, no save replaces the file
     // Changes are made on a copy, which Commit puts in place of the file.
     save_ = std::make_unique<TSaveTemp>(realPath_);
     save_->CopyFrom(realPath_);
-    OpenZip(save_->Path(), 0);
+    OpenCopy(save_->Path());
   } catch (...) {
     Discard();
     throw;
@@ -420,8 +463,7 @@ void TArchive::OpenForReading() {
   if (zip_) return;
   realPath_ = RealFilePath(fileName_);
   RequireRegularFile(fileName_, realPath_);
-  stamp_ = StampOf(realPath_);
-  OpenZip(realPath_, ZIP_RDONLY);
+  OpenOnce(realPath_);
 }
 
 long long TArchive::LiveEntries() const {
@@ -496,6 +538,15 @@ std::vector<std::string> TArchive::Find(std::string_view mask) const {
 }
 
 bool TArchive::Exists(std::string_view name) const { return IndexOf(name) >= 0; }
+
+std::optional<std::uint64_t> TArchive::StatedSize(std::string_view name) const {
+  const long long index = IndexOf(name);
+  if (index < 0) return std::nullopt;
+  zip_stat_t st;
+  if (zip_stat_index(zip_, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    Damaged("the entry " + std::string(name) + " states no size");
+  return st.size;
+}
 
 bool TArchive::Extract(std::string_view name, std::string& content) const {
   content.clear();

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,8 @@ class TArchive {
   // the password does not open it and EDamagedFile when it is damaged or
   // states a size beyond MaxEntrySize.
   bool Extract(std::string_view name, std::string& content) const;
+  // The size an entry states for its content; none when there is no such entry.
+  std::optional<std::uint64_t> StatedSize(std::string_view name) const;
   // The same content piece by piece, as it is inflated, so that it is never
   // held whole: `take` gets every piece in order. Checks and throws as
   // Extract, but some pieces may have been taken before a fault is found.
@@ -136,7 +139,9 @@ class TArchive {
   long long LiveEntries() const;
   [[noreturn]] void Fail(const std::string& what) const;
   [[noreturn]] void Damaged(const std::string& detail) const;
-  void OpenZip(const std::string& path, int flags);
+  [[noreturn]] void OpenFailed(int libzipCode) const;
+  void OpenCopy(const std::string& path);
+  void OpenOnce(const std::string& path);
   zip_file* OpenEntry(std::uint64_t index, const std::string& entry, bool stored, bool encrypted,
                       std::uint16_t method) const;
   void Commit();

@@ -9,6 +9,9 @@
 #include "TelBase.h"
 #include "UserMessages.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <filesystem>
 
 namespace dorvanel {
@@ -18,6 +21,23 @@ namespace {
 bool FileExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error);
+}
+
+// The row ends in a piece of the stored rows, eight bytes at a time: this
+// runs over every byte while the entry is inflated. A byte of ~word is zero
+// where the stored byte ends a row; each such byte gives exactly one bit.
+std::uint64_t RowEnds(std::string_view piece) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  std::uint64_t ends = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= piece.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, piece.data() + i, 8);
+    const std::uint64_t y = ~word;
+    ends += static_cast<std::uint64_t>(std::popcount(~(((y & kLow7) + kLow7) | y | kLow7)));
+  }
+  return ends + static_cast<std::uint64_t>(std::count(piece.begin() + static_cast<std::ptrdiff_t>(i), piece.end(),
+                                                      kStoredRowEnd));
 }
 
 TBaseHooks& NoWindow() {
@@ -119,12 +139,28 @@ void TOpenDatabase::WithArchive(Access access, F&& operation) {
   if (rowsCurrent) rowsStamp_ = archive_.Stamp();
 }
 
-// The stored rows, piece by piece as they are decrypted and inflated, to `take`.
+// A Base past a limit of the settings, refused with the limit and its setting.
+[[noreturn]] void TOpenDatabase::PastLimit(const TBaseLimit& limit, const char* what) const {
+  throw EInOutError(archive_.FileName() + ": the rows are refused: they hold more than " +
+                    std::to_string(limit.Value) + " " + what + " (setting " + limit.Setting + " of KVELT.ini)");
+}
+
+// The stored rows, piece by piece as they are decrypted and inflated, to
+// `take`. The inflated size is known before anything is inflated; the rows
+// are counted by their terminators before the store makes slots for them.
 void TOpenDatabase::ReadRowsEntry(const std::function<void(std::string_view)>& take) {
+  const TBaseLimit maxBytes = MaxBaseBytes(settings_), maxRows = MaxBaseRows(settings_);
+  std::uint64_t rows = 0;
+  const auto counted = [&](std::string_view piece) {
+    rows += RowEnds(piece);
+    if (rows > maxRows.Value) PastLimit(maxRows, "rows");
+    take(piece);
+  };
   try {
     WithArchive(Access::Read, [&](TArchive& zip) {
+      if (zip.StatedSize(kBaseEntry).value_or(0) > maxBytes.Value) PastLimit(maxBytes, "bytes");
       zip.SetPassword(ArchivePassword(settings_));
-      zip.Read(kBaseEntry, take);
+      zip.Read(kBaseEntry, counted);
     });
   } catch (const EWrongPassword&) {
     throw EWrongPassword(archive_.FileName() +
@@ -141,7 +177,9 @@ void TOpenDatabase::ReadRows(TTelBase& store) {
   rowsStamp_ = archive_.Stamp();
 }
 
-void TOpenDatabase::Open(const std::string& path) {
+void TOpenDatabase::Open(const std::string& path) { Open(path, nullptr); }
+
+void TOpenDatabase::Open(const std::string& path, std::string* storedRows) {
   if (!FileExists(path)) return;
   // Whatever was made from the open store (the window's editor, its
   // results) goes with it before another store takes its place.
@@ -163,21 +201,31 @@ void TOpenDatabase::Open(const std::string& path) {
   ReadRows(*rows_);
   Hooks().ReserveResults(rows_->RowCount());
   Hooks().LoadConfiguration();
-  // The write-back only normalises what is stored: a read-only file loses nothing.
-  if (readOnly_) {
+  // The write-back only normalises what is stored: a read-only file loses
+  // nothing (and refuses rows to replace).
+  if (readOnly_ && !storedRows) {
     RememberLastBase(settings_, path_);
   } else {
-    SaveParams();
+    WriteBack(storedRows);
   }
   splash.reset();
   Hooks().ShowTitle();
 }
 
-void TOpenDatabase::Create(const std::string& path) {
+void TOpenDatabase::MakeFile(const std::string& path) {
   archive_.SetFileName(path);
   archive_.Open();
   archive_.Close();
+}
+
+void TOpenDatabase::Create(const std::string& path) {
+  MakeFile(path);
   Open(path);
+}
+
+void TOpenDatabase::Load(const std::string& path, std::string storedRows) {
+  MakeFile(path);
+  Open(path, &storedRows);
 }
 
 void TOpenDatabase::Close() {
@@ -198,15 +246,18 @@ bool TOpenDatabase::SaveRows() {
 bool TOpenDatabase::SaveStoredRows(std::string stored) {
   if (!LoadedRows()) return false;
   bool saved = false;
-  WithArchive(Access::Write, [&](TArchive& zip) {
-    if (rowsStamp_ && *rowsStamp_ != zip.Stamp() && !ConfirmOverwrite()) return;
-    zip.BeginUpdate();
-    zip.SetPassword(ArchivePassword(settings_));
-    zip.Add(kBaseEntry, std::move(stored));
-    saved = true;
-  });
+  WithArchive(Access::Write, [&](TArchive& zip) { saved = AddRows(zip, std::move(stored)); });
   if (saved) rowsStamp_ = archive_.Stamp();
   return saved;
+}
+
+// The archive keeps the password for later entries: rows are added last.
+bool TOpenDatabase::AddRows(TArchive& zip, std::string stored) {
+  if (rowsStamp_ && *rowsStamp_ != zip.Stamp() && !ConfirmOverwrite()) return false;
+  zip.BeginUpdate();
+  zip.SetPassword(ArchivePassword(settings_));
+  zip.Add(kBaseEntry, std::move(stored));
+  return true;
 }
 
 void TOpenDatabase::LoadParams() {
@@ -218,16 +269,50 @@ void TOpenDatabase::LoadParams() {
   ReadParams(StreamToIni(param), params_);
   // Only a well-formed icon is taken, so ICON always holds one when written back.
   icon_ = IsIconFile(icon) ? icon : BuiltInIcon();
+  paramsRead_ = IniToStream(ParamsToIni(params_));
+  iconRead_ = icon_;
   Hooks().ApplyIcon();
 }
 
-void TOpenDatabase::SaveParams() {
+void TOpenDatabase::SaveParams() { WriteBack(nullptr); }
+
+void TOpenDatabase::WriteBack(std::string* storedRows) {
   RememberLastBase(settings_, path_);
-  const std::string param = IniToStream(ParamsToIni(params_));
+  std::string param, icon;
+  bool rowsSaved = false;
   WithArchive(Access::Write, [&](TArchive& zip) {
-    zip.Add(kIconEntry, icon_);
-    zip.Add(kParamEntry, param);
+    MergeParams(zip, param, icon);
+    if (storedRows) rowsSaved = AddRows(zip, std::move(*storedRows));
   });
+  if (rowsSaved) rowsStamp_ = archive_.Stamp();
+  ReadParams(StreamToIni(param), params_);
+  paramsRead_ = param;
+  iconRead_ = icon;
+  if (icon != icon_) {
+    icon_ = icon;
+    Hooks().ApplyIcon();
+  }
+}
+
+// What the file holds now, with the keys and the icon changed here since
+// they were read put over it; an entry is written only when that differs
+// from what it holds, so a change another writer made meanwhile stays, and
+// opening a file already in the stored form writes nothing.
+void TOpenDatabase::MergeParams(TArchive& zip, std::string& param, std::string& icon) {
+  std::string storedParam, storedIcon;
+  zip.Extract(kParamEntry, storedParam);
+  zip.Extract(kIconEntry, storedIcon);
+  TBaseParams merged;
+  ReadParams(StreamToIni(storedParam), merged);
+  TMemIni result = ParamsToIni(merged);
+  const TMemIni read = StreamToIni(paramsRead_), ours = ParamsToIni(params_);
+  for (const TMemIni::Section& section : ours.Sections())
+    for (const TMemIni::Key& key : section.keys)
+      if (read.ReadString(section.name, key.name, "") != key.value) result.WriteString(section.name, key.name, key.value);
+  param = IniToStream(result);
+  icon = icon_ != iconRead_ ? icon_ : IsIconFile(storedIcon) ? storedIcon : BuiltInIcon();
+  if (icon != storedIcon) zip.Add(kIconEntry, icon);
+  if (param != storedParam) zip.Add(kParamEntry, param);
 }
 
 bool TOpenDatabase::ReadEntry(std::string_view name, std::string& content) {

@@ -30,6 +30,7 @@
 namespace dorvanel {
 
 class TBaseHooks;
+struct TBaseLimit;
 class TSettingsFile;
 class TTelBase;
 
@@ -101,6 +102,10 @@ class TOpenDatabase {
   // Makes an empty archive at `path` when no file is there (an existing file
   // stays as it is), then Open(path).
   void Create(const std::string& path);
+  // As Create, with the rows replaced by `storedRows` (the form SaveToStream
+  // makes) in the same write as the parameters' write-back: when it fails,
+  // neither reaches the file. A read-only file is refused (EReadOnlyBase).
+  void Load(const std::string& path, std::string storedRows);
   // Forgets the open database without saving anything.
   void Close();
 
@@ -121,7 +126,9 @@ class TOpenDatabase {
   // PARAM into Params() (defaults for missing keys) and ICON into Icon()
   // (BuiltInIcon when the entry is missing or no icon file).
   void LoadParams();
-  // Remembers Path() in the settings, then writes ICON and PARAM.
+  // Remembers Path() in the settings, then writes the keys of Params() and
+  // the icon changed since they were read over what PARAM and ICON hold
+  // now, in one locked operation; Params() and Icon() then are the file's.
   void SaveParams();
 
   // The stored names of the entries matching the mask ("*" and "?",
@@ -143,6 +150,12 @@ class TOpenDatabase {
   template <class F>
   void WithArchive(Access access, F&& operation);
   void ReadRowsEntry(const std::function<void(std::string_view)>& take);
+  [[noreturn]] void PastLimit(const TBaseLimit& limit, const char* what) const;
+  void Open(const std::string& path, std::string* storedRows);
+  void MakeFile(const std::string& path);
+  void WriteBack(std::string* storedRows);
+  void MergeParams(TArchive& zip, std::string& param, std::string& icon);
+  bool AddRows(TArchive& zip, std::string stored);
   TBaseHooks& Hooks() const;
 
   TSettingsFile& settings_;
@@ -152,6 +165,9 @@ class TOpenDatabase {
   TBaseParams params_;
   std::string path_;
   std::string icon_;
+  // PARAM (in the stored form) and the icon as last read or written: what
+  // differs from them in params_ and icon_ is a change made here.
+  std::string paramsRead_, iconRead_;
   // The version of the file whose rows the store holds: a save by another
   // program since then is noticed before SaveRows writes over it.
   std::optional<TFileStamp> rowsStamp_;

@@ -4,7 +4,12 @@
 #include "Cp1251.h"
 #include "ExeFolder.h"
 
+#include "Archive.h"
+#include "OpenDatabase.h"
+
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <filesystem>
 
 namespace dorvanel {
@@ -26,14 +31,38 @@ std::string ArchivePassword(const TSettingsFile& settings) {
   return Trim(password).empty() ? kDefaultArchivePassword : password;
 }
 
-std::size_t ScriptMemoryLimit(const TSettingsFile& settings) {
-  const std::string setting = settings.ReadString(kSection, "ScriptMemoryMB", "");
+namespace {
+
+// A setting that is a whole number; nullopt when missing or not one.
+std::optional<std::uint64_t> NumberSetting(const TSettingsFile& settings, const char* key) {
+  const std::string setting = settings.ReadString(kSection, key, "");
   const std::string_view text = Trim(setting);
-  std::size_t megabytes = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), megabytes);
-  const bool valid = error == std::errc() && end == text.data() + text.size() && megabytes > 0 &&
-                     megabytes <= (std::size_t{1} << 24);
-  return valid ? megabytes << 20 : kDefaultScriptMemory;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+TBaseLimit LimitSetting(const TSettingsFile& settings, const char* key, std::uint64_t byDefault,
+                        std::uint64_t most) {
+  return {key, std::min(NumberSetting(settings, key).value_or(byDefault), most)};
+}
+
+}  // namespace
+
+std::size_t ScriptMemoryLimit(const TSettingsFile& settings) {
+  const std::optional<std::uint64_t> megabytes = NumberSetting(settings, "ScriptMemoryMB");
+  const bool valid = megabytes && *megabytes > 0 && *megabytes <= (std::uint64_t{1} << 24);
+  return valid ? static_cast<std::size_t>(*megabytes) << 20 : kDefaultScriptMemory;
+}
+
+TBaseLimit MaxBaseRows(const TSettingsFile& settings) {
+  return LimitSetting(settings, "MaxBaseRows", kDefaultMaxBaseRows, INT_MAX);
+}
+
+TBaseLimit MaxBaseBytes(const TSettingsFile& settings) {
+  const std::uint64_t most = MaxEntrySize(kBaseEntry);
+  return LimitSetting(settings, "MaxBaseBytes", most, most);
 }
 
 void RememberLastBase(TSettingsFile& settings, const std::string& path) {

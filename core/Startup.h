@@ -16,6 +16,7 @@
 #include "SettingsFile.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,19 @@ inline constexpr const char* kDefaultArchivePassword =
 // "ScriptMemoryMB" (megabytes, a whole number from 1), else the default.
 inline constexpr std::size_t kDefaultScriptMemory = std::size_t{256} << 20;
 std::size_t ScriptMemoryLimit(const TSettingsFile& settings);
+
+// The most rows ("MaxBaseRows") and the most inflated bytes ("MaxBaseBytes")
+// of a Base that is read: limits far above any real contact list, which
+// keep a small file that inflates to billions of empty rows from taking the
+// memory of their slots. A missing or unreadable setting is the default;
+// the bytes are at most MaxEntrySize of Base.
+struct TBaseLimit {
+  const char* Setting;
+  std::uint64_t Value;
+};
+TBaseLimit MaxBaseRows(const TSettingsFile& settings);
+TBaseLimit MaxBaseBytes(const TSettingsFile& settings);
+inline constexpr std::uint64_t kDefaultMaxBaseRows = 50'000'000;
 
 // The database remembered as the last one opened ("Last"); empty when missing.
 void RememberLastBase(TSettingsFile& settings, const std::string& path);

@@ -175,7 +175,6 @@ ParsedChunk ParseChunk(char* begin, char* end, bool merge) {
 }
 
 constexpr std::size_t kMaxWorkers = 8;
-constexpr char kStoredTerminator = static_cast<char>(~kTerminator);
 
 // Reads the stored stream as it arrives. The producer's pieces are gathered
 // into chunks that end just after a row terminator; worker threads parse
@@ -205,7 +204,7 @@ class RowPipeline {
       const std::size_t from = fill_.size();
       fill_.insert(fill_.end(), piece.data(), piece.data() + n);
       piece.remove_prefix(n);
-      if (const void* term = ::memrchr(fill_.data() + from, kStoredTerminator, n))
+      if (const void* term = ::memrchr(fill_.data() + from, kStoredRowEnd, n))
         rowsEnd_ = static_cast<std::size_t>(static_cast<const char*>(term) - fill_.data()) + 1;
       if (fill_.size() >= chunkBytes_ && rowsEnd_ > 0) Dispatch();
     }

@@ -235,6 +235,9 @@ class TTelBase {
 void AppendStoredField(std::string& stream, unsigned char code, std::string_view value);
 void AppendStoredRowEnd(std::string& stream);
 
+// The byte that ends a row in the stored form (0x00, complemented).
+inline constexpr char kStoredRowEnd = static_cast<char>(0xFF);
+
 // Complements every byte in place; returns how many are 0x00 afterwards.
 std::size_t InvertBuffer(char* buffer, std::size_t size);
 

@@ -395,8 +395,12 @@ void TKepCompiler::ParseStatementSeq() {
 
 // statement ::= identstatement | GOTO ident | compound | if | while | repeat | for
 void TKepCompiler::ParseStatement() {
-  TNesting nesting(*this);
-  switch (PeekKind()) {
+  const int kind = PeekKind();
+  // A level is a statement that holds statements; the expressions of any
+  // statement count their own levels.
+  std::optional<TNesting> level;
+  if (kind == rwBegin || kind == rwIf || kind == rwWhile || kind == rwRepeat || kind == rwFor) level.emplace(*this);
+  switch (kind) {
     case tkIdentifier: ParseIdentStatement(); break;
     case rwGoto: ParseGoto(); break;
     case rwBegin: ParseCompound(); break;
@@ -598,8 +602,13 @@ int TKepCompiler::ParseProduct() {
 //          | TRUE | FALSE | NIL | '(' relation ')' | ('+' | '-' | NOT) factor
 //          | '[' elements ']' | designator [ arguments ]
 int TKepCompiler::ParseFactor() {
-  TNesting nesting(*this);
-  switch (Next().Kind) {
+  const int kind = Next().Kind;
+  // A level is a factor that can hold another expression; a constant holds
+  // none, so n parentheses around one are n levels.
+  std::optional<TNesting> level;
+  if (kind == '(' || kind == '+' || kind == '-' || kind == rwNot || kind == '[' || kind == tkIdentifier)
+    level.emplace(*this);
+  switch (kind) {
     case tkNumber: return ParseNumber();
     case '$': return ParseHex();
     case tkHexLiteral: return Gen.Load(TVariant::Integer(HexValue(CurrentToken.Text())));

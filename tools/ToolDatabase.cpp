@@ -196,12 +196,8 @@ int RunLoad(ToolArgs& args) {
   if (std::filesystem::is_directory(path, error)) throw ToolError(path + " is a folder, not a database file");
   const bool created = !std::filesystem::exists(path, error);
   try {
-    if (created)
-      db.Create(path);
-    else
-      db.Open(path);
+    db.Load(path, std::move(rows));
     if (!db.LoadedRows()) throw ToolError("cannot open " + path);
-    db.SaveStoredRows(std::move(rows));
   } catch (...) {
     if (created) std::filesystem::remove(path, error);
     throw;

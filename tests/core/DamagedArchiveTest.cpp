@@ -162,6 +162,7 @@ TEST_F(DamagedArchiveTest, DamageIsAnErrorNeverLessContent) {
     } catch (const EDamagedFile& e) {
       EXPECT_NE(std::string(e.what()).find("the database file is damaged"), std::string::npos);
       EXPECT_EQ(e.File, dir.Path("db.alz"));
+      EXPECT_EQ(e.Detail.find("No error"), std::string::npos) << "a fault without its reason: " << e.Detail;
     } catch (const std::exception& e) {
       ADD_FAILURE() << "not reported as damage: " << e.what();
     }

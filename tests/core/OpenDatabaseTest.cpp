@@ -5,11 +5,13 @@
 #include "Cp1251Literal.h"
 #include "ExeFolder.h"
 #include "FileLock.h"
+#include "MemIni.h"
 #include "ProgramIcon.h"
 #include "SettingsFile.h"
 #include "Startup.h"
 #include "TelBase.h"
 #include "TextFold.h"
+#include "../InChild.h"
 #include "../ReadOnlyPlace.h"
 #include "../TempFolder.h"
 #include "FileSizeLimit.h"
@@ -442,6 +444,75 @@ TEST_F(OpenDatabaseTest, AReadOnlyFileOpensWithNothingWrittenAndRefusesWrites) {
 
   base.Close();
   EXPECT_FALSE(base.ReadOnly());
+}
+
+namespace {
+
+// Another process sets one key of PARAM, as `dorvanel-tool params --set` does.
+void SetKeyElsewhere(const std::string& path, const std::string& key, const std::string& value) {
+  const int status = InChild([&] {
+    TSettingsFile settings;
+    TOpenDatabase other{settings};
+    other.UseFile(path);
+    other.UpdateEntry(kParamEntry, [&](const std::string& stored) {
+      TMemIni ini = StreamToIni(stored);
+      ini.WriteString(kMain, key, value);
+      return IniToStream(ini);
+    });
+    return 0;
+  });
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// Runs `meanwhile` where the window loads its configuration: after PARAM
+// was read, before it is written back.
+struct MeanwhileHooks : TBaseHooks {
+  void LoadConfiguration() override {
+    if (meanwhile) meanwhile();
+  }
+  std::function<void()> meanwhile;
+};
+
+}  // namespace
+
+// Every write of PARAM puts only the keys changed here over what the file
+// holds when it is written, so another writer's change made between the
+// read and the write stays: an opening's write-back, and a save of changed
+// parameters.
+TEST_F(OpenDatabaseTest, AChangeMadeElsewhereSinceTheReadIsKept) {
+  MeanwhileHooks meanwhile;
+  TOpenDatabase window{settings, &meanwhile};
+  window.Create(db);
+  meanwhile.meanwhile = [&] { SetKeyElsewhere(db, "vBaseName", "Elsewhere"); };
+  window.Open(db);
+  EXPECT_NE(Entry(db, kParamEntry).find("vBaseName=Elsewhere\r\n"), std::string::npos) << Entry(db, kParamEntry);
+  EXPECT_EQ(window.Params().vBaseName, "Elsewhere");
+
+  SetKeyElsewhere(db, "vBaseName", "Again");
+  window.Params().PhoneProgram = "dialer";
+  window.SaveParams();
+  const std::string param = Entry(db, kParamEntry);
+  EXPECT_NE(param.find("vBaseName=Again\r\n"), std::string::npos) << param;
+  EXPECT_NE(param.find("=dialer\r\n"), std::string::npos) << param;
+  EXPECT_EQ(window.Params().vBaseName, "Again");
+}
+
+// What is already in the stored form is not written again: opening such a
+// file leaves it untouched, while a foreign PARAM or a missing ICON is
+// normalised.
+TEST_F(OpenDatabaseTest, OpeningWritesBackOnlyWhatItNormalises) {
+  base.Create(db);
+  const TFileStamp stored = StampOf(db);
+  base.Open(db);
+  EXPECT_EQ(StampOf(db), stored);
+
+  base.DeleteEntry(kIconEntry);
+  base.WriteEntry(kParamEntry, "[параметры]\r\nvBaseName=Чужая\r\n"_cp);
+  base.Open(db);
+  EXPECT_EQ(Entry(db, kIconEntry), BuiltInIcon());
+  std::string expected = kDefaultParam;
+  expected.replace(expected.find("Новая"_cp), std::string("Новая"_cp).size(), "Чужая"_cp);
+  EXPECT_EQ(Entry(db, kParamEntry), expected);
 }
 
 TEST_F(OpenDatabaseTest, AWritableFileIsNotReadOnly) {

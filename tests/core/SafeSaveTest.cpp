@@ -6,6 +6,7 @@
 #include "SafeSave.h"
 #include "SettingsFile.h"
 
+#include "../InChild.h"
 #include "../ReadOnlyPlace.h"
 #include "../TempFolder.h"
 
@@ -17,9 +18,12 @@
 
 #include <csignal>
 #include <filesystem>
+#include <atomic>
 #include <random>
+#include <thread>
 
 using namespace dorvanel;
+using dorvanel::test::InChild;
 using dorvanel::test::ReadFile;
 using dorvanel::test::TempFolder;
 using dorvanel::test::WriteFile;
@@ -57,14 +61,6 @@ class SafeSaveTest : public ::testing::Test {
   TOpenDatabase base{settings};
 };
 
-// Runs `child` in a forked process; its exit status.
-int InChild(const std::function<int()>& child) {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(child());
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return status;
-}
 
 std::string Noise(std::size_t size, unsigned seed) {
   std::mt19937 gen(seed);
@@ -148,6 +144,34 @@ TEST_F(SafeSaveTest, TwoWritersNeverDropEachOthersChange) {
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(base.ListEntries("SCIN\\*").size(), 2u * kEach);
   EXPECT_TRUE(Leftovers().empty());
+}
+
+// A reader that never waits for the lock sees the old file or the new one,
+// even while saves of other sizes are renamed into place under it.
+TEST_F(SafeSaveTest, AReaderDuringSavesNeverSeesADamagedFile) {
+  constexpr int kSaves = 400;
+  std::atomic<bool> done = false;
+  std::thread writer([&] {
+    TOpenDatabase other{settings};
+    other.UseFile(db);
+    for (unsigned i = 0; i < kSaves; ++i) other.WriteEntry("SCIN\\x", Noise(100 + i % 7 * 3000, i));
+    done = true;
+  });
+  int reads = 0, faults = 0;
+  std::string firstFault;
+  for (TArchive reader; !done; ++reads) {
+    reader.SetFileName(db);
+    try {
+      reader.OpenForReading();
+      std::string content;
+      reader.Extract("PARAM", content);
+    } catch (const EInOutError& e) {
+      if (faults++ == 0) firstFault = e.what();
+    }
+    reader.Close();
+  }
+  writer.join();
+  EXPECT_EQ(faults, 0) << "of " << reads << " reads; the first: " << firstFault;
 }
 
 TEST_F(SafeSaveTest, AWriterWaitsBrieflyForTheLockThenSaysWhy) {

@@ -379,12 +379,18 @@ TEST_F(CompilerTest, LimitsAreRefusedAtTheirEdge) {
   EXPECT_EQ(Error(named(102)), "Too many parameters (at most 101)");
 
   auto parens = [](int n) { return "var x: Integer; begin x := " + std::string(n, '(') + "1" + std::string(n, ')') + " end."; };
-  EXPECT_EQ(Error(parens(9998)), "compiled");
-  EXPECT_EQ(Error(parens(9999)), "Nesting too deep (at most 10000 levels)");
-  EXPECT_EQ(Error(parens(100000)), "Nesting too deep (at most 10000 levels)");
-  std::string blocks;
-  for (int i = 0; i < 10002; ++i) blocks += "begin ";
-  EXPECT_EQ(Error(blocks), "Nesting too deep (at most 10000 levels)");
+  // Nested blocks inside the program's own: n levels.
+  auto blocks = [](int n) {
+    std::string open, close;
+    for (int i = 0; i < n; ++i) open += "begin ", close += " end";
+    return "var x: Integer; begin " + open + "x := 1" + close + " end.";
+  };
+  const std::string deep = "Nesting too deep (at most 10000 levels)";
+  for (auto [levels, result] : {std::pair<int, std::string>{10000, "compiled"}, {10001, deep}, {100000, deep}}) {
+    SCOPED_TRACE(levels);
+    EXPECT_EQ(Error(parens(levels)), result);
+    EXPECT_EQ(Error(blocks(levels)), result);
+  }
 }
 
 TEST_F(CompilerTest, ClassTableOutlivesTheCompilation) {

@@ -222,15 +222,28 @@ TEST_F(DatabaseToolTest, OtherZipToolsReadTheDatabase) {
   EXPECT_NE(std::system(wrong.c_str()), 0);
 }
 
+// A failed load writes nothing at all: the rows nor the parameters that its
+// opening would have normalised.
 TEST_F(DatabaseToolTest, AWritePastTheFileSizeLimitFailsWithAMessage) {
   Load(kDump);
   const std::string before = Tool({"dump", db}).out;
+  const std::string foreign = "[x]\r\nk=1\r\n";  // no PARAM this program writes
+  {
+    TArchive zip;
+    zip.SetFileName(db);
+    zip.Open();
+    zip.Add("PARAM", foreign);
+    zip.Delete("ICON");
+    zip.Close();
+  }
   std::string big;
   for (int i = 0; i < 4000; ++i) big += "A" + std::to_string(i * 7919u * 104729u) + std::to_string(i) + "\n";
   Result r = Tool({"load", db}, big, "ulimit -f 16 && ");  // 8 KiB
   EXPECT_EQ(r.status, 1) << "killed by SIGXFSZ instead of failing";
   EXPECT_NE(r.err.find("File too large"), std::string::npos) << r.err;
   EXPECT_EQ(Tool({"dump", db}).out, before);
+  EXPECT_EQ(Entry("PARAM"), foreign);
+  EXPECT_EQ(Tool({"entries", db}).out, "Base\nPARAM\n");
   for (const auto& entry : std::filesystem::directory_iterator(dir.Folder()))
     EXPECT_EQ(entry.path().filename().string().find("dorvanel-save"), std::string::npos) << entry.path();
 }
@@ -305,6 +318,53 @@ TEST_F(DatabaseToolTest, RowsCutByTheInputBlocksLoadWhole) {
       Result out = Tool({"dump", db});
       EXPECT_EQ(out.status, 0) << out.err;
       EXPECT_TRUE(out.out == dump) << "edge at byte " << before << " of it";
+    }
+  }
+}
+
+// A Base whose rows or inflated size pass a limit of the settings is refused
+// before its rows take memory: 100 MB of 0xFF, every byte an empty row,
+// deflates to 100 KB, and its slots alone would take 800 MB.
+TEST_F(DatabaseToolTest, RowsPastTheLimitsOfTheSettingsAreRefused) {
+  const auto writeBase = [&](const std::string& stored) {
+    std::filesystem::remove(db);
+    TArchive zip;
+    zip.SetFileName(db);
+    zip.Open();
+    zip.SetPassword(kDefaultArchivePassword);
+    zip.Add("Base", stored);
+    zip.Close();
+  };
+  const std::string rows1000(1000, '\xFF');
+  struct Case {
+    const std::string* stored;
+    const char* setting;  // in section "параметры" of KVELT.ini
+    const char* shell;
+    const char* refusal;  // empty: read
+  } cases[] = {
+      {&rows1000, "MaxBaseRows=1000", "", ""},
+      {&rows1000, "MaxBaseRows=999", "", "more than 999 rows (setting MaxBaseRows of KVELT.ini)"},
+      {&rows1000, "MaxBaseBytes=1000", "", ""},
+      {&rows1000, "MaxBaseBytes=999", "", "more than 999 bytes (setting MaxBaseBytes of KVELT.ini)"},
+      {&rows1000, "MaxBaseRows=not a number", "", ""},
+      {nullptr, "", "", "more than 50000000 rows (setting MaxBaseRows of KVELT.ini)"},
+      {nullptr, "MaxBaseRows=100000", "ulimit -v 300000 && ", "more than 100000 rows (setting MaxBaseRows"},
+  };
+  const std::string emptyRows(std::size_t{100} << 20, '\xFF');
+  const std::string* written = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    const std::string* stored = c.stored ? c.stored : &emptyRows;
+    if (stored != written) writeBase(*stored);
+    written = stored;
+    WriteFile(dir.Path("KVELT.ini"), "[параметры]\r\n"_cp + std::string(c.setting) + "\r\n");
+    const Result r = Tool({"dump", db}, "", c.shell);
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(r.out, std::string(1000, '\n'));
+    } else {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find(c.refusal), std::string::npos) << r.err;
     }
   }
 }
