@@ -202,6 +202,7 @@ int RunLoad(ToolArgs& args) {
     if (created) std::filesystem::remove(path, error);
     throw;
   }
+  if (created) TrustMadeDatabase(path);
   return 0;
 }
 

@@ -89,7 +89,10 @@ int RunImport(ToolArgs& args) {
     codes[ColumnNamed(table, map.column)] = map.code;
   }
   const ImportBatch batch = BuildRows(table, codes);
+  std::error_code error;
+  const bool created = !std::filesystem::exists(base, error);
   ImportIntoBase(settings, base, batch);
+  if (created) TrustMadeDatabase(base);
   WriteOut(MappingText(table, codes, types) + Cp1251ToUtf8(SummaryText(batch.summary)));
   return 0;
 }

@@ -4,7 +4,9 @@
 
 #include "Archive.h"
 #include "Cp1251Literal.h"
+#include "OpenDatabase.h"
 #include "Startup.h"
+#include "Trust.h"
 #include "../TempFolder.h"
 #include "TestCatalog.h"
 
@@ -87,9 +89,20 @@ TEST_F(DatabaseToolTest, DumpGivesBackTheRowsThatWereLoaded) {
   EXPECT_EQ(dump.status, 0) << dump.err;
   EXPECT_EQ(dump.out, kDump);
   EXPECT_EQ(Entry("Base", kDefaultArchivePassword).substr(0, 3), "\xE0\xBE\x37");  // complemented
-  EXPECT_FALSE(std::filesystem::exists(dir.Path("KVELT.ini")));  // the tool remembers nothing
+  {
+    // The tool remembers no database; it trusts the one it made, as the
+    // window trusts one made with "Создать...".
+    TSettingsFile settings;
+    settings.Open(dir.Path("KVELT.ini"), /*readOnly=*/true);
+    EXPECT_EQ(LoadLastBase(settings), "");
+    TOpenDatabase made(settings);
+    made.UseFile(db);
+    EXPECT_EQ(RecordedTrust(settings, db, TrustFingerprint(made)), TTrust::Allowed);
+  }
+  std::filesystem::remove(dir.Path("KVELT.ini"));
 
   Load("A1\nA2");  // replaces the rows; the last line needs no LF
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("KVELT.ini")));  // a file it did not make is not trusted
   EXPECT_EQ(Tool({"dump", db}).out, "A1\nA2\n");
   for (const auto& args : {std::vector<std::string>{"--lv", dir.Path("LV"), "dump", db},
                            std::vector<std::string>{"dump", db, "--lv", dir.Path("LV")}})

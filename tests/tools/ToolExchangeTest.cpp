@@ -1,8 +1,13 @@
 // dorvanel-tool import and export, run as a user runs them.
 #include "RunTool.h"
 
+#include "OpenDatabase.h"
+#include "SettingsFile.h"
+#include "Trust.h"
+
 #include <gtest/gtest.h>
 
+using namespace dorvanel;
 using namespace dorvanel::test;
 
 namespace {
@@ -39,6 +44,22 @@ TEST_F(ToolExchangeTest, ImportsAndExportsAndTheRoundTripKeepsEveryValue) {
     ASSERT_EQ(Run({"import", Path("b.alz"), Path("exported")}).exit, 0) << format;
     EXPECT_EQ(Run({"dump", Path("b.alz")}).out, dump) << format;
   }
+}
+
+// A database the import makes is the user's own; one it adds to is not.
+TEST_F(ToolExchangeTest, TheDatabaseAnImportMakesIsTrusted) {
+  Write("cards.vcf", kCards);
+  const std::string ini = (ProgramFolder() / "KVELT.ini").string();
+  ASSERT_EQ(Run({"import", Path("a.alz"), Path("cards.vcf")}).exit, 0);
+  TSettingsFile settings;
+  settings.Open(ini, /*readOnly=*/true);
+  TOpenDatabase made(settings);
+  made.UseFile(Path("a.alz"));
+  EXPECT_EQ(RecordedTrust(settings, Path("a.alz"), TrustFingerprint(made)), TTrust::Allowed);
+
+  std::filesystem::remove(ini);
+  ASSERT_EQ(Run({"import", Path("a.alz"), Path("cards.vcf")}).exit, 0);
+  EXPECT_FALSE(std::filesystem::exists(ini));
 }
 
 TEST_F(ToolExchangeTest, TheMappingCanBeChangedPerColumn) {

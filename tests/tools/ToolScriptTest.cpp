@@ -50,7 +50,7 @@ TEST_F(ToolScriptTest, ErrorsGoToStandardErrorWithExitCodeOne) {
 TEST_F(ToolScriptTest, RunSeesTheDatabaseAndTheSelectedRow) {
   WriteFile(Path("rows.txt"), "*Ivan\t-Co\n*Petr\n");
   const std::string base = Path("t.alz");
-  const std::string load = "'" DORVANEL_TOOL "' load '" + base + "' <'" + Path("rows.txt") + "'";
+  const std::string load = "'" + Tool() + "' load '" + base + "' <'" + Path("rows.txt") + "'";
   ASSERT_EQ(std::system(load.c_str()), 0);
   WriteFile(Path("s.pas"), "var r: Integer; begin r := CURRENTROW; SHOWMESSAGE(STRINGALL(r, ';', '=')); "
                            "Result := COUNTDATAROW(r) end.");
