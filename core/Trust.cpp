@@ -7,6 +7,7 @@
 #include "MemIni.h"
 #include "OpenDatabase.h"
 #include "SettingsFile.h"
+#include "Startup.h"
 #include "TextFold.h"
 
 #include <openssl/evp.h>
@@ -89,6 +90,18 @@ bool RecordTrust(TSettingsFile& settings, const std::string& path, const std::st
     return false;
   }
   return RecordedTrust(settings, path, fingerprint) == answer;
+}
+
+bool TrustMadeDatabase(TSettingsFile& settings, const std::string& path) {
+  TOpenDatabase db(settings);
+  db.UseFile(path);
+  return RecordTrust(settings, path, TrustFingerprint(db), TTrust::Allowed);
+}
+
+bool TrustMadeDatabase(const std::string& path) {
+  TSettingsFile settings;
+  OpenProgramSettings(settings);
+  return TrustMadeDatabase(settings, path);
 }
 
 }  // namespace dorvanel

@@ -37,4 +37,13 @@ TTrust RecordedTrust(const TSettingsFile& settings, const std::string& path, con
 // or the file cannot be written).
 bool RecordTrust(TSettingsFile& settings, const std::string& path, const std::string& fingerprint, TTrust answer);
 
+// Records the database the user has just made at `path` (a new database, or
+// an import into a file that was not there) as Allowed with what it holds
+// now: what it can run is the user's own. The tool and the import wizard,
+// which otherwise only read the program's settings, open them for this one
+// write. False as RecordTrust: the window then asks at the first script,
+// which loses nothing.
+bool TrustMadeDatabase(TSettingsFile& settings, const std::string& path);
+bool TrustMadeDatabase(const std::string& path);
+
 }  // namespace dorvanel

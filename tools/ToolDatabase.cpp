@@ -10,6 +10,7 @@
 #include "ToolSettings.h"
 
 #include "OpenDatabase.h"
+#include "Trust.h"
 #include "Cp1251.h"
 #include "MemIni.h"
 #include "Startup.h"

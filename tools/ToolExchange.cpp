@@ -6,6 +6,7 @@
 #include "ToolSettings.h"
 
 #include "OpenDatabase.h"
+#include "Trust.h"
 #include "Cp1251.h"
 #include "CsvReader.h"
 #include "ExchangeWriters.h"

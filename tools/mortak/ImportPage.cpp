@@ -1,6 +1,7 @@
 #include "ImportPage.h"
 
 #include "QtText.h"
+#include "Trust.h"
 #include "WizardText.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QWizard>
 
 #include <exception>
+#include <filesystem>
 
 namespace dorvanel::mortak {
 
@@ -29,10 +31,13 @@ void TImportPage::initializePage() {
   progress_->setRange(0, std::max<int>(1, static_cast<int>(job_.batch.rows.size())));
   progress_->setValue(0);
   try {
+    std::error_code error;
+    const bool created = !std::filesystem::exists(job_.target, error);
     exchange::ImportIntoBase(settings_, job_.target, job_.batch, [this](std::size_t done, std::size_t) {
       progress_->setValue(static_cast<int>(done));
       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
+    if (created) TrustMadeDatabase(job_.target);
     progress_->setValue(progress_->maximum());
     succeeded_ = true;
     summary_->setText(U("Импорт выполнен в ") + QString::fromStdString(job_.target) + "\n\n" +

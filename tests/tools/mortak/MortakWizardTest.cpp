@@ -4,6 +4,7 @@
 
 #include "OpenDatabase.h"
 #include "ExchangeFixture.h"
+#include "Trust.h"
 #include "ExeFolder.h"
 #include "ImportPage.h"
 #include "MappingPage.h"
@@ -152,4 +153,7 @@ TEST_F(MortakWizardTest, AfterAFailedImportAnotherDatabaseCanBeChosen) {
   ASSERT_EQ(wizard.currentId(), kImportPage);
   EXPECT_FALSE(back->isVisible());
   EXPECT_EQ(RowsInDatabase(settings_, target), (std::vector<exchange::ImportRow>{{{'"', "Smith"}, {'*', "John"}}}));
+  TOpenDatabase made(settings_);  // the database it made is the user's own
+  made.UseFile(target);
+  EXPECT_EQ(RecordedTrust(settings_, target, TrustFingerprint(made)), TTrust::Allowed);
 }
