@@ -338,6 +338,15 @@ TEST_F(DatabaseToolTest, RowsCutByTheInputBlocksLoadWhole) {
 // A Base whose rows or inflated size pass a limit of the settings is refused
 // before its rows take memory: 100 MB of 0xFF, every byte an empty row,
 // deflates to 100 KB, and its slots alone would take 800 MB.
+// AddressSanitizer reserves its shadow as virtual memory, so a build with it
+// (make check) cannot run under a cap of virtual memory: there the refusal is
+// checked without the cap, which the plain build applies.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr const char* kMemoryCap = "";
+#else
+constexpr const char* kMemoryCap = "ulimit -v 300000 && ";
+#endif
+
 TEST_F(DatabaseToolTest, RowsPastTheLimitsOfTheSettingsAreRefused) {
   const auto writeBase = [&](const std::string& stored) {
     std::filesystem::remove(db);
@@ -361,7 +370,7 @@ TEST_F(DatabaseToolTest, RowsPastTheLimitsOfTheSettingsAreRefused) {
       {&rows1000, "MaxBaseBytes=999", "", "more than 999 bytes (setting MaxBaseBytes of KVELT.ini)"},
       {&rows1000, "MaxBaseRows=not a number", "", ""},
       {nullptr, "", "", "more than 50000000 rows (setting MaxBaseRows of KVELT.ini)"},
-      {nullptr, "MaxBaseRows=100000", "ulimit -v 300000 && ", "more than 100000 rows (setting MaxBaseRows"},
+      {nullptr, "MaxBaseRows=100000", kMemoryCap, "more than 100000 rows (setting MaxBaseRows"},
   };
   const std::string emptyRows(std::size_t{100} << 20, '\xFF');
   const std::string* written = nullptr;
