@@ -3,6 +3,8 @@
 
 #include "ParameterWords.h"
 
+#include "Cp1251Literal.h"
+
 #include <gtest/gtest.h>
 
 namespace dorvanel {
@@ -20,7 +22,7 @@ TEST(ParameterWords, QuotesGroupBlanksAndDoubledQuotesAreOne) {
       {"\"say \"\"hi\"\"\"", W{"say \"hi\""}},
       {"\"unclosed rest", W{"unclosed rest"}},
       {"/s \"C:\\Program Files\\f.txt\"", W{"/s", "C:\\Program Files\\f.txt"}},
-      {"\xD0\xC0 \"\xC1 \xC2\"", W{"\xD0\xC0", "\xC1 \xC2"}},  // Windows-1251 letters stay as they are
+      {"РА \"Б В\""_cp, W{"РА"_cp, "Б В"_cp}},  // Windows-1251 letters stay as they are
   };
   for (const auto& [parameters, words] : cases) EXPECT_EQ(ParameterWords(parameters), words) << parameters;
 }
