@@ -32,7 +32,7 @@ bool TTrustGate::IsDemo() const {
 }
 
 bool TTrustGate::Trusted() const {
-  if (forNow_ && forNow_->first == fingerprint_) return forNow_->second;
+  if (AnsweredForNow()) return forNow_->second;
   return IsDemo() || RecordedTrust(db_.Settings(), Path(), fingerprint_) == TTrust::Allowed;
 }
 
@@ -57,8 +57,7 @@ void TTrustGate::Keep(bool allowed) {
 bool TTrustGate::Allows() {
   if (Path().empty()) return true;  // no database, nothing of its own to run
   if (Trusted()) return true;
-  if ((forNow_ && forNow_->first == fingerprint_) ||
-      RecordedTrust(db_.Settings(), Path(), fingerprint_) == TTrust::Refused)
+  if (AnsweredForNow() || RecordedTrust(db_.Settings(), Path(), fingerprint_) == TTrust::Refused)
     return false;
   QStringList buttons;
   for (const char* button : kTrustButtons) buttons << U(button);
@@ -74,7 +73,7 @@ bool TTrustGate::Allows() {
 void TTrustGate::Renew() {
   if (Path().empty()) return;
   const bool trusted = Trusted();
-  const bool forNow = forNow_ && forNow_->first == fingerprint_;
+  const bool forNow = AnsweredForNow();
   Opened();
   if (!trusted || IsDemo()) return;
   if (forNow) forNow_.emplace(fingerprint_, true);

@@ -49,6 +49,9 @@ class TTrustGate {
   std::string Path() const;
   bool IsDemo() const;
   bool Trusted() const;
+  // Whether "Только в этот раз" or an answer the settings could not keep
+  // stands for what the database can run now.
+  bool AnsweredForNow() const { return forNow_ && forNow_->first == fingerprint_; }
   // Allowed or Refused for the current fingerprint: recorded, or for this
   // time when the settings cannot keep it.
   void Keep(bool allowed);
