@@ -15,23 +15,8 @@
 namespace dorvanel {
 
 namespace {
+
 constexpr const char* kSection = "параметры"_cp;
-}
-
-void OpenProgramSettings(TSettingsFile& settings, bool readOnly) {
-  const std::string folder = SettingsFolder();
-  // A failure shows at the first write, which reports it.
-  std::error_code error;
-  if (!readOnly) std::filesystem::create_directories(folder, error);
-  settings.Open(folder + "KVELT.ini", readOnly);
-}
-
-std::string ArchivePassword(const TSettingsFile& settings) {
-  std::string password = settings.ReadString(kSection, "ArchivePassword", "");
-  return Trim(password).empty() ? kDefaultArchivePassword : password;
-}
-
-namespace {
 
 // A setting that is a whole number; nullopt when missing or not one.
 std::optional<std::uint64_t> NumberSetting(const TSettingsFile& settings, const char* key) {
@@ -49,6 +34,19 @@ TBaseLimit LimitSetting(const TSettingsFile& settings, const char* key, std::uin
 }
 
 }  // namespace
+
+void OpenProgramSettings(TSettingsFile& settings, bool readOnly) {
+  const std::string folder = SettingsFolder();
+  // A failure shows at the first write, which reports it.
+  std::error_code error;
+  if (!readOnly) std::filesystem::create_directories(folder, error);
+  settings.Open(folder + "KVELT.ini", readOnly);
+}
+
+std::string ArchivePassword(const TSettingsFile& settings) {
+  std::string password = settings.ReadString(kSection, "ArchivePassword", "");
+  return Trim(password).empty() ? kDefaultArchivePassword : password;
+}
 
 std::size_t ScriptMemoryLimit(const TSettingsFile& settings) {
   const std::optional<std::uint64_t> megabytes = NumberSetting(settings, "ScriptMemoryMB");
