@@ -45,7 +45,7 @@ fuzz:
 
 # Speed and memory measurements; not tests, never run by CI.
 bench:
-	@tools/install-deps.sh libbenchmark-dev sqlite3 libsqlite3-dev lua5.4
+	@tools/install-deps.sh libbenchmark-dev sqlite3 libsqlite3-dev lua5.4 luajit vdirsyncer
 	@cmake -S . -B $(BUILD) -G Ninja -Wno-dev >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@bench/run.sh $(BUILD)
