@@ -61,8 +61,12 @@ struct TCardState {
   std::string uid;   // the UID, as the row holds it
   std::string href;  // the server's path of the card
   std::string etag;  // empty: the card's write was sent, its answer not seen
-  // The hashes of the card's properties as last synchronised (CardModel.h).
+  // The hashes of the properties as last synchronised (CardModel.h): of
+  // the row (fingerprint) and of the card read back as fields (remote). The
+  // two may differ where the mapping is not one-to-one (a full name read as
+  // a surname), so each side is compared with its own.
   std::string fingerprint;
+  std::string remote;
 };
 
 struct TSyncState {

@@ -80,7 +80,7 @@ std::string StoredSyncState(const TSyncState& state) {
                     Escaped(state.token) + "\nlast=" + std::to_string(state.lastSync) + "\n";
   for (const TCardState& card : state.cards)
     out += "card\t" + Escaped(card.uid) + "\t" + Escaped(card.href) + "\t" + Escaped(card.etag) +
-           "\t" + Escaped(card.fingerprint) + "\n";
+           "\t" + Escaped(card.fingerprint) + "\t" + Escaped(card.remote) + "\n";
   return out;
 }
 
@@ -90,9 +90,9 @@ TSyncState ParseSyncState(const std::string& stored) {
     if (line.empty()) continue;
     if (line.starts_with("card\t")) {
       const std::vector<std::string_view> parts = Split(line, '\t');
-      if (parts.size() != 5) Damaged();
+      if (parts.size() != 6) Damaged();
       state.cards.push_back({Unescaped(parts[1]), Unescaped(parts[2]), Unescaped(parts[3]),
-                             Unescaped(parts[4])});
+                             Unescaped(parts[4]), Unescaped(parts[5])});
       continue;
     }
     const std::size_t equals = line.find('=');

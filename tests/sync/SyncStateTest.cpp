@@ -7,8 +7,8 @@ namespace {
 
 TEST(SyncState, StoredFormReadsBackWithEveryAwkwardByte) {
   TSyncState state{"https://host/book/", "мария", "AB:CD", "tok%en\t1", 1798000000, {}};
-  state.cards.push_back({"uid\n1", "/book/a%20b.vcf", "\"e1\"", "2c:1;22:2"});
-  state.cards.push_back({"", "/book/new.vcf", "", ""});
+  state.cards.push_back({"uid\n1", "/book/a%20b.vcf", "\"e1\"", "2c00", "2200"});
+  state.cards.push_back({"", "/book/new.vcf", "", "", ""});
   const TSyncState back = ParseSyncState(StoredSyncState(state));
   EXPECT_EQ(back.url, state.url);
   EXPECT_EQ(back.user, state.user);
@@ -21,11 +21,12 @@ TEST(SyncState, StoredFormReadsBackWithEveryAwkwardByte) {
     EXPECT_EQ(back.cards[i].href, state.cards[i].href);
     EXPECT_EQ(back.cards[i].etag, state.cards[i].etag);
     EXPECT_EQ(back.cards[i].fingerprint, state.cards[i].fingerprint);
+    EXPECT_EQ(back.cards[i].remote, state.cards[i].remote);
   }
 }
 
 TEST(SyncState, DamagedFormIsRefused) {
-  for (const char* stored : {"url", "last=12x\n", "card\tonly\ttwo\n", "token=%4\n", "token=%zz\n"})
+  for (const char* stored : {"url", "last=12x\n", "card\tonly\ttwo\n", "card\ta\tb\tc\td\n", "token=%4\n", "token=%zz\n"})
     EXPECT_THROW(ParseSyncState(stored), ESyncError) << stored;
 }
 
