@@ -21,11 +21,6 @@ struct ESyncError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The user cancelled while the client waited for the server.
-struct ESyncCancelled : ESyncError {
-  using ESyncError::ESyncError;
-};
-
 // The server's certificate is not trusted by the system and its SHA-256
 // fingerprint is not the accepted one: the caller may ask the user to accept
 // `fingerprint` and try again with it.

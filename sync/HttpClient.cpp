@@ -336,7 +336,6 @@ void THttpClient::Run(std::vector<THttpRequest>& requests, std::vector<THttpResp
         }
       }
       if (!active && queue.empty()) break;
-      if (limits_.cancelled && limits_.cancelled()) throw ESyncCancelled("Синхронизация отменена");
       curl_multi_poll(pool_->multi, nullptr, 0, 100, nullptr);
     }
   } catch (...) {

@@ -10,7 +10,6 @@
 // OpenSSL's verification callback, before a byte of the request (and so the
 // password) is sent, on every new connection (TLS sessions are not resumed).
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +37,6 @@ struct THttpLimits {
   long connectSeconds = 15;  // to open a connection
   long stallSeconds = 60;    // with no byte of a body moving either way
   int connections = 4;       // at most, for SendAll
-  // Asked while waiting for the server; true gives up with ESyncError.
-  std::function<bool()> cancelled;
 };
 
 class THttpClient {

@@ -128,7 +128,9 @@ TEST_P(CardDavStoreTest, WritesOnlyOverTheVersionItKnows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, CardDavStoreTest, ::testing::Values(TServerKind::Radicale, TServerKind::Xandikos),
-                         [](const auto& info) { return info.param == TServerKind::Radicale ? "Radicale" : "Xandikos"; });
+                         [](const ::testing::TestParamInfo<TServerKind>& server) {
+                           return server.param == TServerKind::Radicale ? "Radicale" : "Xandikos";
+                         });
 
 }  // namespace
 }  // namespace dorvanel::sync::test
