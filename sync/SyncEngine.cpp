@@ -59,8 +59,8 @@ class TSyncRun {
     std::set<std::string> fetch = RemoteChanges(changes);
     AddLocalChanges(fetch);
     MergeFetched(fetch);
-    PlanNewRows();
     DeleteRows();
+    PlanNewRows();
     if (changed_ || stateChanged_ || !writes_.empty()) Checkpoint();
     SendWrites();
     state_.token = changes.token;
@@ -152,7 +152,7 @@ class TSyncRun {
 
   // The card is gone from the server: its row goes too, unless it changed
   // here, when it becomes a new card.
-  void RemovedRemotely(const std::string& uid) {
+  void RemovedRemotely(std::string uid) {  // a copy: the entry holding it goes
     const int row = RowOfUid(uid);
     const TCardState card = cards_.at(uid);
     DropCard(uid);
