@@ -36,6 +36,8 @@ namespace {
 constexpr std::size_t kCheckpointWrites = 500;
 // New cards a batch (the store may send a batch side by side).
 constexpr std::size_t kCreateBatch = 100;
+// Cards fetched and merged at a time.
+constexpr std::size_t kFetchPart = 500;
 // Rounds of fetching and merging cards whose writes were refused (412).
 constexpr int kRefusedRounds = 4;
 
@@ -186,14 +188,22 @@ class TSyncRun {
 
   // --- merging --------------------------------------------------------------
 
+  // Fetched and merged a part at a time, so the texts of a whole book are
+  // never held at once.
   void MergeFetched(const std::set<std::string>& hrefs) {
-    if (hrefs.empty()) return;
-    const std::vector<TCard> cards = store_.Fetch({hrefs.begin(), hrefs.end()});
-    std::set<std::string> missing = hrefs;
-    for (const TCard& card : cards) {
-      missing.erase(card.href);
-      Merge(card);
-      ++done_;
+    std::vector<std::string> part;
+    std::set<std::string> missing;
+    for (auto it = hrefs.begin(); it != hrefs.end();) {
+      part.push_back(*it);
+      if (++it != hrefs.end() && part.size() < kFetchPart) continue;
+      std::set<std::string> asked(part.begin(), part.end());
+      for (const TCard& card : store_.Fetch(part)) {
+        asked.erase(card.href);
+        Merge(card);
+        ++done_;
+      }
+      missing.merge(asked);
+      part.clear();
     }
     // Gone between the listing and the fetch: removed there.
     for (const std::string& href : missing)
