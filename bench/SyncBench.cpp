@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +211,19 @@ void TenThousand(TBench& bench) {
   const long syncing = PeakOf([&] { bench.Sync(copy, server, server.BookUrl()); });
   std::printf("memory, 10000 contacts: open database %ld kB, first sync (all cards fetched and merged) %ld kB, "
               "ratio %.2f\n", open, syncing, double(syncing) / double(open));
+  // What of it the client of the protocol takes: the listing, and fetching
+  // every card in parts as the engine does, without rows.
+  const long listing = PeakOf([&] { TCardDavStore(server.Account()).ChangesSince(""); });
+  const long fetching = PeakOf([&] {
+    TCardDavStore store(server.Account());
+    const TChanges all = store.ChangesSince("");
+    for (std::size_t from = 0; from < all.changed.size(); from += 500) {
+      std::vector<std::string> part;
+      for (std::size_t i = from; i < std::min(all.changed.size(), from + 500); ++i) part.push_back(all.changed[i].href);
+      store.Fetch(part);
+    }
+  });
+  std::printf("  of which the protocol: listing %ld kB, listing and fetching every card %ld kB\n", listing, fetching);
   bench.Sync(base, server, server.BookUrl());
   for (int run = 0; run < 3; ++run) {
     std::size_t calls = 0;
