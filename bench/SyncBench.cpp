@@ -245,6 +245,7 @@ void TenThousand(TBench& bench) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
   TBench bench;
   const std::string only = argc > 1 ? argv[1] : "";
   if (only.empty() || only == "upload") FirstUpload(bench, argc > 2 ? std::atoi(argv[2]) : 2000);
