@@ -40,8 +40,9 @@ std::string Hex(unsigned char byte) {
   return text;
 }
 
-void RequireDatabase(ToolArgs& args, TOpenDatabase& db) {
-  std::string path = args.TakePositional("путь к базе данных");
+// The command line is read whole before this: a faulty one is told as such,
+// whatever the file.
+void RequireDatabase(const std::string& path, TOpenDatabase& db) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) throw ToolError("нет базы данных " + path);
   db.UseFile(path);
@@ -50,8 +51,9 @@ void RequireDatabase(ToolArgs& args, TOpenDatabase& db) {
 // The database of the command line, its base parameters read as the program
 // reads them.
 void ReadParameters(ToolArgs& args, TOpenDatabase& db) {
-  RequireDatabase(args, db);
+  const std::string path = args.TakePositional("путь к базе данных");
   args.Finish();
+  RequireDatabase(path, db);
   db.LoadParams();
 }
 
@@ -239,10 +241,11 @@ int RunParams(ToolArgs& args) {
 }
 
 int RunEntries(ToolArgs& args) {
+  const std::string path = args.TakePositional("путь к базе данных");
+  args.Finish();
   TToolSettings settings;
   TOpenDatabase db(settings);
-  RequireDatabase(args, db);
-  args.Finish();
+  RequireDatabase(path, db);
   std::string out;
   for (const std::string& name : db.ListEntries("*")) out += Cp1251ToUtf8(name) + "\n";
   WriteOut(out);
@@ -252,11 +255,12 @@ int RunEntries(ToolArgs& args) {
 namespace {
 
 int ConfigGet(ToolArgs& args) {
-  TToolSettings settings;
-  TOpenDatabase db(settings);
-  RequireDatabase(args, db);
+  const std::string path = args.TakePositional("путь к базе данных");
   const std::string name = FromUtf8(args.TakePositional("имя конфигурации"), "имя конфигурации");
   args.Finish();
+  TToolSettings settings;
+  TOpenDatabase db(settings);
+  RequireDatabase(path, db);
   std::string text;
   const bool found = db.ReadEntry(kConfigPrefix + name, text);
   if (!found) throw ToolError("нет конфигурации окна " + Cp1251ToUtf8(name));
@@ -265,9 +269,7 @@ int ConfigGet(ToolArgs& args) {
 }
 
 int ConfigPut(ToolArgs& args) {
-  TToolSettings settings;
-  TOpenDatabase db(settings);
-  RequireDatabase(args, db);
+  const std::string path = args.TakePositional("путь к базе данных");
   const std::string name = FromUtf8(args.TakePositional("имя конфигурации"), "имя конфигурации");
   const std::string file = args.TakePositional("файл конфигурации");
   args.Finish();
@@ -276,6 +278,9 @@ int ConfigPut(ToolArgs& args) {
   if (name.empty()) throw ToolUsageError("пустое имя конфигурации");
   if (name.back() == '\\' || name.back() == '/')
     throw ToolUsageError("имя конфигурации не должно кончаться на \\ или /");
+  TToolSettings settings;
+  TOpenDatabase db(settings);
+  RequireDatabase(path, db);
   const std::string utf8 = ReadInputFile(file, "файл конфигурации");
   db.WriteEntry(kConfigPrefix + name, IniTextIn(utf8, file));
   return 0;
