@@ -50,8 +50,16 @@ const ToolCommand* Find(std::span<const ToolCommand> commands, std::string_view 
   return nullptr;
 }
 
+// A library's message is Windows-1251 text, but the paths in it are the file
+// system's bytes, UTF-8 as the user typed them: a message that reads as UTF-8
+// of Windows-1251 characters is kept (Windows-1251 Russian text practically
+// never does), any other converted.
+std::string LibraryText(const std::string& text) {
+  return Utf8ToCp1251(text) ? text : Cp1251ToUtf8(text);
+}
+
 // The text of the error being handled, in Russian as the window tells it;
-// the libraries' own details (Windows-1251) follow in UTF-8.
+// the libraries' own details follow in UTF-8.
 std::string CurrentErrorText() {
   try {
     throw;
@@ -62,15 +70,15 @@ std::string CurrentErrorText() {
   } catch (const EReadOnlyBase&) {
     return Cp1251ToUtf8(EReadOnlyBase::UserText());
   } catch (const EDamagedFile& e) {
-    return "файл базы данных повреждён: " + e.File + " (" + Cp1251ToUtf8(e.Detail) + ")";
+    return "файл базы данных повреждён: " + e.File + " (" + LibraryText(e.Detail) + ")";
   } catch (const EWrongPassword& e) {
-    return "пароль архива (ArchivePassword в KVELT.ini) не подходит: " + Cp1251ToUtf8(e.what());
+    return "пароль архива (ArchivePassword в KVELT.ini) не подходит: " + LibraryText(e.what());
   } catch (const EInOutError& e) {
-    return "ошибка ввода-вывода: " + Cp1251ToUtf8(e.what());
+    return "ошибка ввода-вывода: " + LibraryText(e.what());
   } catch (const std::bad_alloc&) {
     return "не хватает памяти";
   } catch (const std::exception& e) {
-    return Cp1251ToUtf8(e.what());  // the program's own errors are Windows-1251 text
+    return LibraryText(e.what());
   } catch (...) {
     return "неизвестная ошибка";
   }

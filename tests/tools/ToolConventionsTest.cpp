@@ -68,6 +68,9 @@ TEST_F(ToolConventionsTest, TheToolsExitCodesSayWhatWentWrong) {
       {{"types", "list"}, 0, "\"\t", ""},
       {{"dump", Path("none.alz")}, 1, "", "dorvanel-tool dump: нет базы данных " + Path("none.alz") + "\n"},
       {{"run", Path("none.pas")}, 1, "", "dorvanel-tool run: не удаётся прочитать файл сценария"},
+      // A library's message naming a path as the user typed it.
+      {{"types", "list", "--lv", Path("нет/LV")}, 1, "",
+       "dorvanel-tool types: ошибка ввода-вывода: cannot read the field-type catalogue " + Path("нет/LV") + "\n"},
       {{}, 2, "", "dorvanel-tool: не хватает аргумента: команда\nИспользование: dorvanel-tool [--lv ПУТЬ]"},
       {{"frob"}, 2, "", "dorvanel-tool: неизвестная команда: frob\nИспользование: dorvanel-tool [--lv ПУТЬ]"},
       {{"frob", "--help"}, 2, "", "dorvanel-tool: неизвестная команда: frob\n"},
