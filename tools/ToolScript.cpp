@@ -124,7 +124,7 @@ int Guarded(Step step) {
     throw;
   } catch (const std::exception& e) {
     PrintLine(stderr, e.what());
-    return 1;
+    return kExitError;
   }
 }
 
@@ -143,7 +143,7 @@ std::string UseDatabase(const std::string& path, TTelBase& store) {
 }
 
 int WriteAll(const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() ? 0 : 1;
+  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() ? 0 : kExitError;
 }
 
 }  // namespace
