@@ -142,10 +142,6 @@ std::string UseDatabase(const std::string& path, TTelBase& store) {
   return ScriptName(std::filesystem::absolute(path, error).string());
 }
 
-int WriteAll(const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() ? 0 : kExitError;
-}
-
 }  // namespace
 
 // --max-seconds: a run that lasts longer is stopped by the machine's poll.
@@ -204,7 +200,8 @@ int WriteCompiled(ToolArgs& args, std::string (*render)(const std::string& strea
   TToolEngine engine(host);
   std::string out;
   const int status = Guarded([&] { out = render(LoadScript(file).Compile()); });
-  return status ? status : WriteAll(out);
+  if (status == 0) WriteOut(out);  // an output that cannot take it all is an error
+  return status;
 }
 
 }  // namespace
