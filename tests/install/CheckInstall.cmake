@@ -105,6 +105,8 @@ file(WRITE "${WORK}/files/readme.txt" "text\n")
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf plain.zip --format=zip readme.txt
                 WORKING_DIRECTORY "${WORK}/files")
 file(COPY_FILE "${prefix}/lib/dorvanel/demo.alz" "${WORK}/files/contacts.alz")
+# GLib's guess (GNOME and the programs built on it) where its tool is there.
+find_program(gio gio)
 foreach(case "contacts.alz=application/x-dorvanel-alz" "archive.alz=application/x-alz" "plain.zip=application/zip")
   string(REPLACE "=" ";" case "${case}")
   list(GET case 0 name)
@@ -112,6 +114,13 @@ foreach(case "contacts.alz=application/x-dorvanel-alz" "archive.alz=application/
   query(type filetype "${WORK}/files/${name}")
   if(NOT type STREQUAL expected)
     message(FATAL_ERROR "xdg-mime says ${name} is '${type}', not ${expected}")
+  endif()
+  if(gio)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_DATA_HOME=${WORK}/home" "XDG_DATA_DIRS=${prefix}/share:/usr/share"
+                            "${gio}" info -a standard::content-type "${WORK}/files/${name}" OUTPUT_VARIABLE info)
+    if(NOT info MATCHES "content-type: ${expected}\n")
+      message(FATAL_ERROR "GLib says of ${name}: ${info}; not ${expected}")
+    endif()
   endif()
 endforeach()
 
