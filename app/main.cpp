@@ -2,8 +2,8 @@
 // only the entry point.
 
 #include "Dialogs.h"
-#include "ProgramInfo.h"
 #include "Program.h"
+#include "ProgramInfo.h"
 #include "RussianQt.h"
 #include "SafeSave.h"
 
