@@ -140,7 +140,9 @@ std::string TScins::SpaceTyps() const {
   std::string searched;
   for (QWidget* c : Components())
     if (IsExactly<TFeditEx>(c)) searched += static_cast<TFeditEx*>(c)->Mask();
-  std::vector<std::string> names = Lines(rows->TypeNamesInUse());
+  // A database without fields yet can take any type of the catalogue.
+  const std::string inUse = rows->TypeNamesInUse();
+  std::vector<std::string> names = Lines(inUse.empty() ? rows->Types().AllNames() : inUse);
   for (char code : searched) {
     auto at = std::find(names.begin(), names.end(), rows->Types().NameOf(static_cast<unsigned char>(code)));
     if (at != names.end()) names.erase(at);

@@ -30,8 +30,9 @@ class TScins : public TFormDsg {
   // point, captioned "Новый_" + its index; returns the index, or -1 for an
   // unknown kind.
   int CreateControl(int kind);
-  // The long names of the types in the open database that no input line
-  // searches, each followed by CR LF.
+  // The long names of the types in the open database (every catalogue type
+  // while it has no field) that no input line searches, each followed by
+  // CR LF.
   std::string SpaceTyps() const;
 
   void LoadControls(const TMemIni& config) override;
