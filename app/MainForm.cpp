@@ -579,6 +579,10 @@ void TMainForm::KeepConfiguration() {
 
 void TMainForm::ShowTitle() { SetApplicationTitle(windowTitle()); }
 
+void TMainForm::Opened() {
+  if (db_.Params().ShowAllOnOpen) RunSearch();
+}
+
 void TMainForm::ApplyIcon() {
   QPixmap icon;
   const std::string& own = db_.Icon();
@@ -824,7 +828,11 @@ void TMainForm::N37Click() {
   std::error_code error;
   const bool made = !std::filesystem::exists(FromNativePath(path), error);
   db_.Create(FromNativePath(path));
-  if (made) trust_->TrustMade();
+  if (made) {
+    db_.Params().ShowAllOnOpen = true;  // a new database is small: its rows are the first screen
+    db_.SaveParams();
+    trust_->TrustMade();
+  }
   scins1_->SetEditMode(true);
 }
 

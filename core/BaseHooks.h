@@ -23,6 +23,9 @@ class TBaseHooks {
   virtual void LoadConfiguration() {}
   // The application's title := the main window's caption.
   virtual void ShowTitle() {}
+  // The last step of Open: the rows, the configuration and the parameters
+  // are in place.
+  virtual void Opened() {}
   // The database's icon has changed.
   virtual void ApplyIcon() {}
   // Close: empty the results list, caption "Kvelt", remove the panel's

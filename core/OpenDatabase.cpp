@@ -210,6 +210,7 @@ void TOpenDatabase::Open(const std::string& path, std::string* storedRows) {
   }
   splash.reset();
   Hooks().ShowTitle();
+  Hooks().Opened();
 }
 
 void TOpenDatabase::MakeFile(const std::string& path) {

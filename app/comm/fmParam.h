@@ -83,6 +83,7 @@ class TfmParam : public QDialog {
   QCheckBox* cbSleep_ = nullptr;
   QButtonGroup* rgBorderStyle_ = nullptr;
   QCheckBox* cbNoc_ = nullptr;
+  QCheckBox* cbShowAll_ = nullptr;
   QButtonGroup* rgKeyFind_ = nullptr;
 };
 

@@ -95,7 +95,7 @@ TEST_F(fmParamTest, OkWritesTheParametersCaptionAndBorderStyle) {
     params.edFone()->setText("/usr/bin/dialer");
     params.edFax()->setText(U("/opt/факс/vfax"));
     params.edMail()->setText(U("/home/я/прайс.doc"));
-    for (const char* check : {"C1", "cbDubCol", "c3", "cbSleep", "cbNoc"})
+    for (const char* check : {"C1", "cbDubCol", "c3", "cbSleep", "cbNoc", "cbShowAll"})
       dialog.findChild<QCheckBox*>(check)->setChecked(true);
     Item(&dialog, "rgKeyFind", 1)->setChecked(true);
     Item(&dialog, "rgBorderStyle", 3)->setChecked(true);  // dialog
@@ -103,12 +103,13 @@ TEST_F(fmParamTest, OkWritesTheParametersCaptionAndBorderStyle) {
   };
   Trigger("nParam");
   EXPECT_TRUE(db_->Params().KeyFind);
+  EXPECT_TRUE(db_->Params().ShowAllOnOpen);
   EXPECT_EQ(form_->windowTitle(), U("Клиенты  [Обыкновенный поиск]"));
   EXPECT_EQ(form_->FormBorderStyle(), 3);
   EXPECT_EQ(StoredParams(*db_),
             Win("[параметры]\r\nvBaseName=Клиенты\r\nvWWWFile=https://example.org/k.alz\r\nфакс_VentaFax=1\r\n"
                 "поиск=Обыкновенный поиск\r\nтелефон=/usr/bin/dialer\r\nфакс=/opt/факс/vfax\r\n"
-                "Задержать_Заставку=1\r\nKeyFind=1\r\nNoc=1\r\n\r\n[e-mail]\r\nприсоединить=/home/я/прайс.doc\r\n\r\n"
+                "Задержать_Заставку=1\r\nKeyFind=1\r\nNoc=1\r\nПоказать_Все_Записи=1\r\n\r\n[e-mail]\r\nприсоединить=/home/я/прайс.doc\r\n\r\n"
                 "[печать]\r\nисправить ошибку=1\r\nдве колонки=1\r\n\r\n"));
 }
 
@@ -214,7 +215,7 @@ TEST_F(fmParamTest, EveryControlAUserActsOnHasAName) {
     ++controls;
     EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
   }
-  EXPECT_EQ(controls, 5 + 3 + 5 + 4 + 1 + 6 + 2 + 2);  // edits, browse, checks, pictures, ALZ, radios, OK/Отмена
+  EXPECT_EQ(controls, 5 + 3 + 6 + 4 + 1 + 6 + 2 + 2);  // edits, browse, checks, pictures, ALZ, radios, OK/Отмена
 }
 
 TEST_F(fmParamTest, TheServiceMenuOffersTheDialogOnlyWithADatabase) {
