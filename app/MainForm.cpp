@@ -124,16 +124,25 @@ QString QtFilter(const QString& filter) {
   return out.join(";;");
 }
 
-// A panel of the status bar: its own width, but it never keeps the window
-// from being narrower.
+// A panel of the status bar: its own width, or, when it must show some
+// texts whole (`fits`), at least theirs, below which it never shrinks; any
+// other panel never keeps the window from being narrower.
 class PanelLabel : public QLabel {
  public:
-  explicit PanelLabel(int width) : width_(width) {}
-  QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
-  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+  PanelLabel(int width, QStringList fits) : width_(width), fits_(std::move(fits)) {}
+  QSize sizeHint() const override { return {std::max(width_, FitWidth()), QLabel::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {FitWidth(), QLabel::minimumSizeHint().height()}; }
 
  private:
+  int FitWidth() const {
+    int widest = 0;
+    for (const QString& text : fits_) widest = std::max(widest, fontMetrics().horizontalAdvance(text));
+    if (widest == 0) return 0;
+    const QMargins margins = contentsMargins();
+    return widest + margins.left() + margins.right() + 2 * margin() + 2 * fontMetrics().averageCharWidth();
+  }
   int width_;
+  QStringList fits_;
 };
 
 // A status panel as a screen reader sees it: its name says what the panel
@@ -369,6 +378,7 @@ void TMainForm::BuildMenus() {
 void TMainForm::BuildBars() {
   cb1_ = new TToolStrip(this);
   cb1_->setObjectName("cb1");
+  connect(cb1_, &TToolStrip::MinimumWidthChanged, this, [this](int width) { setMinimumWidth(width); });
 
   bars_[0] = new QToolBar(cb1_);
   bars_[0]->setObjectName("tb0");
@@ -410,7 +420,7 @@ void TMainForm::BuildLayout() {
   lb1_->setAccessibleName(U("Результаты поиска"));
   lb1_->setAccessibleDescription(lb1_->statusTip());
   lb1_->setContextMenuPolicy(Qt::CustomContextMenu);
-  lb1_->setMinimumHeight(20);
+  lb1_->setMinimumHeight(3 * lb1_->fontMetrics().height() + 2 * lb1_->frameWidth());  // three rows
   connect(lb1_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { forLB_->popup(lb1_->viewport()->mapToGlobal(pos)); });
   connect(lb1_, &TDataListBox::ScriptRequested, this,
@@ -440,9 +450,11 @@ void TMainForm::BuildLayout() {
   status->setAccessibleName(U("Строка состояния"));
   const int widths[] = {100, 397};
   const char* names[] = {"Итог поиска", "Подсказка"};
+  // The search's texts, a count of up to ten million rows among them.
+  const QStringList fits[] = {{U("Ошибка в маске"), U("Найдено 10000000")}, {}};
   QAccessible::installFactory(PanelAccessibility);
   for (int i = 0; i < 2; ++i) {
-    statusPanels_[i] = new PanelLabel(widths[i]);
+    statusPanels_[i] = new PanelLabel(widths[i], fits[i]);
     statusPanels_[i]->setAccessibleName(U(names[i]));
     statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->addWidget(statusPanels_[i]);
@@ -465,7 +477,6 @@ void TMainForm::SetPanel(TPanelArea* panel) {
   scins1_ = panel;
   scins1_->SetDatabase(&db_);
   scins1_->setObjectName("Scins1");
-  scins1_->setMinimumSize(20, 20);
   DesignMenu(scins1_, scinsMenu_);
   connect(scins1_, &TPanelArea::ScriptRequested, this,
           [this](const std::string& script) { Guarded([&] { RunScript(script); }); });

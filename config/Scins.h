@@ -57,6 +57,10 @@ class TScins : public TFormDsg {
   // handles in front of all.
   void RestackFields();
 
+  // Never lower than the controls that hang from its top reach, so every
+  // one of them stays in view however small the window is made.
+  QSize minimumSizeHint() const override;
+
  signals:
   // "Настроить..." of a control: the window opens its settings dialog.
   void ControlSetupRequested(QWidget* control);

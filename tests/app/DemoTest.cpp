@@ -9,8 +9,11 @@
 #include "QtText.h"
 #include "Scins.h"
 #include "TelBase.h"
+#include "ToolStrip.h"
 
 #include <QLabel>
+#include <QStatusBar>
+#include <QToolBar>
 
 #include <filesystem>
 
@@ -52,6 +55,34 @@ TEST_F(DemoTest, ThePhoneLineSearchesPhonesAndFaxesOnly) {
   EXPECT_EQ(Found(phone, "37-14-21"), 1);      // a fax
   EXPECT_EQ(Found(phone, "528-18-40"), 1);     // a mobile
   EXPECT_GE(Found(phone, "(8162) 22-56-84"), 1);  // a work phone
+}
+
+// Made as small as 300×220, the window keeps to what its parts need: the
+// bars in view (a bar cut short shows its overflow arrow), the list three
+// rows high, every control of the panel and the whole status bar in view.
+TEST_F(DemoTest, ASmallWindowKeepsItsPartsUsable) {
+  form_->resize(300, 220);
+  QCoreApplication::processEvents();
+  EXPECT_GE(form_->height(), 220);
+  EXPECT_GE(form_->width(), 300);
+  for (int i = 0; i < 3; ++i) {
+    QToolBar* bar = form_->Bar(i);
+    EXPECT_TRUE(bar->isVisible()) << i;
+    EXPECT_LE(bar->geometry().right(), form_->cb1()->width() - 1) << i;
+    auto* arrow = bar->findChild<QWidget*>("qt_toolbar_ext_button");
+    const bool cut = bar->width() < bar->sizeHint().width();
+    EXPECT_EQ(arrow && arrow->isVisible(), cut) << i;
+  }
+  EXPECT_LT(form_->Bar(2)->width(), form_->Bar(2)->sizeHint().width());  // the communication bar is cut
+
+  EXPECT_GE(form_->lb1()->viewport()->height(), 3 * form_->lb1()->fontMetrics().height());
+  auto* panel = qobject_cast<TScins*>(form_->Scins1());
+  for (QWidget* control : panel->Components())
+    EXPECT_LE(control->geometry().bottom(), panel->height() - 1) << control->objectName().toStdString();
+  EXPECT_LE(form_->statusBar()->geometry().bottom(), form_->height() - 1);
+  QLabel* found = form_->StatusPanel(0);
+  found->setText(U("Ошибка в маске"));
+  EXPECT_LE(found->fontMetrics().horizontalAdvance(found->text()), found->contentsRect().width());
 }
 
 }  // namespace
