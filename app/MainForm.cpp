@@ -30,6 +30,7 @@
 #include "Startup.h"
 #include "TelBase.h"
 #include "TextFold.h"
+#include "ThemeIcon.h"
 #include "ToolStrip.h"
 #include "TrustGate.h"
 #include "UnsavedRows.h"
@@ -59,7 +60,6 @@
 #include <QStatusTipEvent>
 #include <QThread>
 #include <QToolBar>
-#include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -301,26 +301,27 @@ void TMainForm::BuildCommands() {
   Command("N3")->setVisible(false);
 }
 
-// Pictures of the tool bars: the desktop theme's, or the style's own.
+// Pictures of the commands (ThemeIcon.h). Printing the selected rows has no
+// freedesktop name: the name is the program's own, so its own picture shows.
 void TMainForm::SetIcons() {
   struct Picture {
     const char* command;
     const char* theme;
-    QStyle::StandardPixmap fallback;
   };
   static const Picture kPictures[] = {
-      {"Finds", "edit-find", QStyle::SP_FileDialogContentsView},
-      {"ToolButton13", "document-print", QStyle::SP_FileDialogDetailedView},
-      {"PrnDef", "document-print-preview", QStyle::SP_FileDialogListView},
-      {"ToolButton3", "list-add", QStyle::SP_FileDialogNewFolder},
-      {"AddTB", "contact-new", QStyle::SP_FileIcon},
-      {"tbFone", "call-start", QStyle::SP_MediaPlay},
-      {"tbFax", "printer", QStyle::SP_DriveFDIcon},
-      {"tbEmail", "mail-send", QStyle::SP_ArrowForward},
-      {"tbWeb", "applications-internet", QStyle::SP_DriveNetIcon},
+      {"Finds", "edit-find"},
+      {"ToolButton13", "document-print"},
+      {"PrnDef", "dorvanel-print-selected"},
+      {"ToolButton3", "list-add"},
+      {"AddTB", "contact-new"},
+      {"tbFone", "call-start"},
+      {"tbFax", "fax"},
+      {"tbEmail", "mail-send"},
+      {"tbWeb", "internet-web-browser"},
+      {"nPrint", "document-print"},
+      {"PrintSetup1", "printer"},
   };
-  for (const Picture& p : kPictures)
-    Command(p.command)->setIcon(QIcon::fromTheme(p.theme, style()->standardIcon(p.fallback)));
+  for (const Picture& p : kPictures) Command(p.command)->setIcon(ThemeIcon(p.theme));
 }
 
 void TMainForm::BuildMenus() {

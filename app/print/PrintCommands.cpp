@@ -9,6 +9,7 @@
 #include "QtText.h"
 #include "Startup.h"
 #include "TelBase.h"
+#include "ThemeIcon.h"
 #include "TxtPrinter.h"
 
 #include <QCoreApplication>
@@ -160,6 +161,7 @@ void TPrintCommands::nPrintClick() {
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)) {
     QPushButton* button = buttons->addButton(QString::fromUtf8(kPreviewCaption), QDialogButtonBox::ActionRole);
     button->setAccessibleName(button->text());
+    button->setIcon(ThemeIcon("document-print-preview"));
     QObject::connect(button, &QPushButton::clicked, &dialog, [&] {
       preview = true;
       dialog.accept();

@@ -354,12 +354,15 @@ TEST_F(PrintCommandsTest, PrintPreparationWindowPrintsItsEditedText) {
 }
 
 TEST_F(PrintCommandsTest, PrintPreparationWindowButtonsHaveNames) {
-  QStringList names;
+  QStringList names, captions;
   for (QToolButton* button : Ps().Bar()->findChildren<QToolButton*>()) {
     if (!button->defaultAction()) continue;  // the bar's own extension button
     names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    captions << button->text().remove(u'&');
+    EXPECT_FALSE(button->icon().pixmap(16).isNull()) << names.back().toStdString();
   }
-  EXPECT_EQ(names, (QStringList{"Печатать", "Cut", "Copy", "Paste"}));
+  EXPECT_EQ(names, (QStringList{"Печатать", "Вырезать", "Копировать", "Вставить"}));
+  EXPECT_EQ(captions, (QStringList{"", "Вырезать", "Копировать", "Вставить"}));
   EXPECT_EQ(QAccessible::queryAccessibleInterface(Ps().m1())->text(QAccessible::Name), U("Строки для печати"));
   // The main window's print buttons show pictures only; they are named by
   // their captions.
