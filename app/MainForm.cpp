@@ -59,6 +59,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -593,6 +594,19 @@ void TMainForm::ShowTitle() { SetApplicationTitle(windowTitle()); }
 
 void TMainForm::Opened() {
   if (db_.Params().ShowAllOnOpen) RunSearch();
+}
+
+// Later, so that the editor or the question that asked is gone first; the
+// layout is kept as on any close.
+void TMainForm::KeepFileRows() {
+  const std::string path = db_.Path();
+  QTimer::singleShot(0, this, [this, path] {
+    if (db_.Path() != path) return;
+    Guarded([&] {
+      KeepConfiguration();
+      db_.Open(path);
+    });
+  });
 }
 
 void TMainForm::ApplyIcon() {

@@ -106,6 +106,7 @@ class TMainForm : public QMainWindow,
   void ShowTitle() override;
   // With ShowAllOnOpen, the list shows every row, as an empty search does.
   void Opened() override;
+  void KeepFileRows() override;
   void ApplyIcon() override;
   void ClearWindow() override;
 

@@ -26,6 +26,10 @@ class TBaseHooks {
   // The last step of Open: the rows, the configuration and the parameters
   // are in place.
   virtual void Opened() {}
+  // The user keeps the rows another program saved in the file over the ones
+  // in memory: the window opens the file again, once the save that asked
+  // has returned.
+  virtual void KeepFileRows() {}
   // The database's icon has changed.
   virtual void ApplyIcon() {}
   // Close: empty the results list, caption "Kvelt", remove the panel's
