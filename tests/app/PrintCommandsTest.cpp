@@ -12,6 +12,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPageLayout>
@@ -236,9 +237,19 @@ TEST_F(PrintCommandsTest, PagesKeepMarginsOfAtLeastTenMillimetres) {
   const QMarginsF margins = Printer().pageLayout().margins(QPageLayout::Millimeter);
   for (double side : {margins.left(), margins.top(), margins.right(), margins.bottom()}) EXPECT_GE(side, 9.99);
 
-  dialogs_.onExec = [this](QDialog& dialog) {
+  // The real dialog: the user sets the margins in its boxes and confirms.
+  dialogs_.onExec = [](QDialog& dialog) {
     ASSERT_TRUE(qobject_cast<QPageSetupDialog*>(&dialog));
-    Printer().setPageMargins(QMarginsF(4, 6, 4, 6), QPageLayout::Millimeter);  // as the user sets them there
+    QTimer::singleShot(0, &dialog, [&dialog] {
+      for (const auto& [box, value] : {std::pair{"leftMargin", 4.0}, {"topMargin", 6.0}}) {
+        auto* spin = dialog.findChild<QDoubleSpinBox*>(box);
+        ASSERT_NE(spin, nullptr) << box;
+        EXPECT_NEAR(spin->value(), 10, 0.01) << box;  // what the program gives a printer
+        spin->setValue(value);
+      }
+      dialog.accept();
+    });
+    dialog.exec();
   };
   Trigger("PrintSetup1");
   dialogs_.onExec = [this](QDialog&) { PrintInto(Pdf("own.pdf")); };

@@ -71,12 +71,12 @@ TEST_F(fmParamTest, TheGroupOthersAndTheTallerHeightOnlyInDesignMode) {
   EXPECT_EQ(dialog->windowTitle(), U("Параметры"));
   EXPECT_TRUE(dialog->Others()->isHidden());
   EXPECT_EQ(dialog->height(), TfmParam::kHeight);
-  EXPECT_EQ(TfmParam::kHeight, 278);
+  EXPECT_EQ(TfmParam::kHeight, 314);
 
   form_->Scins1()->SetEditMode(true);
   dialog->LoadControls();
   EXPECT_FALSE(dialog->Others()->isHidden());
-  EXPECT_EQ(dialog->height(), 403);
+  EXPECT_EQ(dialog->height(), 439);
 }
 
 TEST_F(fmParamTest, OkWritesTheParametersCaptionAndBorderStyle) {
@@ -205,6 +205,21 @@ TEST_F(fmParamTest, TheAssociationButtonShowsOnlyAFailure) {
   EXPECT_EQ(dialogs_.errors.size(), 1);
   qputenv("XDG_DATA_HOME", data);
   qputenv("PATH", path);
+}
+
+// The dialog is tall enough for every check and radio button, in design
+// mode and out of it.
+TEST_F(fmParamTest, NoButtonIsSquashed) {
+  for (bool design : {false, true}) {
+    form_->Scins1()->SetEditMode(design);
+    auto dialog = NewDialog();
+    dialog->show();
+    QCoreApplication::processEvents();
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+      if (button->isVisible())
+        EXPECT_GE(button->height(), button->minimumSizeHint().height()) << button->text().toStdString();
+  }
+  form_->Scins1()->SetEditMode(false);
 }
 
 TEST_F(fmParamTest, EveryControlAUserActsOnHasAName) {
