@@ -28,6 +28,16 @@ seconds() {
   echo "$t"
 }
 
+# Runs the program of this round: 0 ours, 1 Lua 5.4, 2 LuaJIT's interpreter.
+program() {
+  case $1 in
+    0) "$tool" run "$pas" ;;
+    1) lua5.4 "$lua" ;;
+    2) luajit -joff "$jit" ;;
+  esac
+}
+program_name() { case $1 in 1) echo "Lua 5.4" ;; 2) echo "LuaJIT" ;; esac; }
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 greater() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
@@ -40,11 +50,10 @@ for pas in "$here"/scripts/*.pas; do
   [[ -f $lua ]] || continue
   jit="$here/scripts/$name.luajit.lua"
   [[ -f $jit ]] || jit=$lua
-  commands=("$tool run $pas" "lua5.4 $lua" "luajit -joff $jit")
-  expected=$($tool run "$pas")
-  for c in "${commands[@]:1}"; do
-    if [[ "$($c)" != "$expected" ]]; then
-      echo "$name: the script and '$c' print different results" >&2
+  expected=$(program 0)
+  for c in 1 2; do
+    if [[ "$(program $c)" != "$expected" ]]; then
+      echo "$name: the script and its twin in $(program_name $c) print different results" >&2
       exit 1
     fi
   done
@@ -53,8 +62,7 @@ for pas in "$here"/scripts/*.pas; do
     t=()
     for ((k = 0; k < 3; k++)); do
       c=$(((r + k) % 3))
-      # shellcheck disable=SC2086
-      t[c]=$(seconds ${commands[c]})
+      t[c]=$(seconds program $c)
     done
     for c in 0 1 2; do times[c]+="${t[c]} "; done
     byLua+=("$(ratio "${t[0]}" "${t[1]}")") byJit+=("$(ratio "${t[0]}" "${t[2]}")")
