@@ -1,14 +1,13 @@
 #include "ExchangeTable.h"
 
-#include <algorithm>
-
 namespace dorvanel::exchange {
 
 std::size_t ExchangeTable::ColumnOf(std::string_view key) {
-  auto it = std::find(columns.begin(), columns.end(), key);
-  if (it != columns.end()) return static_cast<std::size_t>(it - columns.begin());
-  columns.emplace_back(key);
-  return columns.size() - 1;
+  if (indexed_ > columns.size()) index_.clear(), indexed_ = 0;  // the columns were replaced
+  for (; indexed_ < columns.size(); ++indexed_) index_.emplace(columns[indexed_], indexed_);
+  auto [it, added] = index_.emplace(std::string(key), columns.size());
+  if (added) columns.emplace_back(key), ++indexed_;
+  return it->second;
 }
 
 std::vector<std::string> ExchangeTable::Samples(std::size_t column, std::size_t count) const {

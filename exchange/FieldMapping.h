@@ -2,8 +2,9 @@
 // The proposed mapping of exchange columns to field types of the catalogue.
 //
 // A column first gets a role (what it holds): vCard keys by their property,
-// CSV headers by the words of the headers that the common mail and phone
-// programs write (English and Russian). A role then names a type: the fixed
+// CSV headers first by the whole headers that Outlook (English and Russian)
+// and Thunderbird write, then by the words of the headers that other mail
+// and phone programs write (English and Russian). A role then names a type: the fixed
 // codes for e-mail (','), fax ('!'), web ('2'), company ('-') and the name
 // parts ('"' surname, '*' first name, '7' patronymic), the others by words
 // of the catalogue's long names ("Телефон" + "рабочий", "Должность", ...).
@@ -14,6 +15,7 @@
 
 #include "ExchangeTable.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +36,10 @@ enum class Role {
 
 // The role of a CSV header (UTF-8), from its words.
 Role RoleOfHeader(std::string_view header);
+// Which part of a birthday written in three columns (Thunderbird's "Birth
+// Year", "Birth Month", "Birth Day") a header names: 0 the year, 1 the
+// month, 2 the day.
+std::optional<int> BirthDatePart(std::string_view header);
 // The role of a vCard column key (VCardReader.h).
 Role RoleOfVCardKey(std::string_view key);
 

@@ -18,7 +18,27 @@
 namespace dorvanel::exchange {
 namespace {
 
-std::string Line(const char* label, std::size_t count) { return label + std::to_string(count) + "\n"; }
+std::string Line(const char* label, std::size_t count) { return std::string(label) + std::to_string(count) + "\n"; }
+
+// "label: N (a, b ×2, c)": the total and the kinds, the first few of many.
+std::string Counted(const char* label, const std::map<std::string, std::size_t>& kinds) {
+  constexpr std::size_t kShown = 12;
+  std::size_t total = 0, shown = 0;
+  std::string names;
+  for (const auto& [name, n] : kinds) {
+    total += n;
+    if (shown++ == kShown) names += ", ...";
+    if (shown > kShown) continue;
+    names += (names.empty() ? "" : ", ") + name + (n > 1 ? " ×" + std::to_string(n) : "");
+  }
+  return label + std::to_string(total) + " (" + names + ")\n";
+}
+
+void Merge(Cp1251Changes& into, const Cp1251Changes& from) {
+  for (const auto& [kind, n] : from.transliterated) into.transliterated[kind] += n;
+  for (const auto& [kind, n] : from.replaced) into.replaced[kind] += n;
+  into.marksDropped += from.marksDropped;
+}
 
 }  // namespace
 
@@ -26,9 +46,13 @@ std::string ReadWholeFile(const std::string& path) {
   std::error_code error;
   std::ifstream in(path, std::ios::binary);
   if (!in || std::filesystem::is_directory(path, error))
-    throw EInOutError(path + ": cannot read the file: " + std::strerror(errno));
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw EInOutError(path + ": cannot read the file");
+    throw EInOutError(path + ": не удаётся прочитать файл: "_cp + std::strerror(errno));
+  std::string bytes;
+  const auto size = std::filesystem::file_size(path, error);
+  if (!error) bytes.reserve(size);
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  if (in.bad()) throw EInOutError(path + ": не удаётся прочитать файл"_cp);
   return bytes;
 }
 
@@ -36,27 +60,32 @@ ExchangeTable ReadExchangeFile(std::string_view bytes, const CsvOptions& csv) {
   return LooksLikeVCard(bytes) ? ReadVCards(bytes) : ReadCsv(bytes, csv);
 }
 
-ImportBatch BuildRows(const ExchangeTable& table, const std::vector<unsigned char>& codes) {
+ImportBatch BuildRows(ExchangeTable table, const std::vector<unsigned char>& codes) {
   ImportBatch batch;
   ImportSummary& s = batch.summary;
-  s.skippedProperties = table.skippedProperties;
-  for (const ExchangeRecord& record : table.records) {
+  s.skippedProperties = std::move(table.skippedProperties);
+  s.read = table.changes;
+  TCp1251Encoder encoder;
+  batch.rows.reserve(table.records.size());
+  for (ExchangeRecord& record : table.records) {
     ImportRow row;
+    row.reserve(record.size());
     for (const ExchangeCell& cell : record) {
       const unsigned char code = cell.column < codes.size() ? codes[cell.column] : 0;
       if (code == 0) {
         ++s.unmapped;
         continue;
       }
-      std::size_t replaced = 0;
-      std::string value = ToCp1251Counting(CrLfLineBreaks(cell.text), replaced);
+      Cp1251Changes changes;
+      std::string value = encoder.Encode(cell.text, changes);
       if (CheckField(code, value) != FieldFault::None) {
         ++s.forbidden;
         continue;
       }
-      s.replaced += replaced;
+      Merge(s.characters, changes);
       row.emplace_back(code, std::move(value));
     }
+    ExchangeRecord().swap(record);
     if (row.empty()) {
       ++s.emptyRecords;
       continue;
@@ -70,7 +99,7 @@ ImportBatch BuildRows(const ExchangeTable& table, const std::vector<unsigned cha
 
 // The rows are read, added to and written in one opening of the archive, so
 // its lock keeps any other writer out in between.
-void ImportIntoBase(const TSettingsFile& settings, const std::string& path, const ImportBatch& batch,
+void ImportIntoBase(const TSettingsFile& settings, const std::string& path, ImportBatch batch,
                     const std::function<void(std::size_t, std::size_t)>& progress) {
   TTelBase store;  // the catalogue first: without it nothing is touched
   TArchive zip;
@@ -85,6 +114,7 @@ void ImportIntoBase(const TSettingsFile& settings, const std::string& path, cons
     for (std::size_t i = 0; i < total; ++i) {
       const int r = store.AddRow();
       for (const auto& [code, value] : batch.rows[i]) store.AddField(r, code, value);
+      ImportRow().swap(batch.rows[i]);
       if (progress && (i % 256 == 0 || i + 1 == total)) progress(i + 1, total);
     }
     zip.Add(kBaseEntry, store.SaveToStream());
@@ -98,20 +128,25 @@ void ImportIntoBase(const TSettingsFile& settings, const std::string& path, cons
 }
 
 std::string SummaryText(const ImportSummary& s) {
-  std::string text = Line("Добавлено записей: "_cp, s.rows) + Line("Добавлено значений: "_cp, s.values);
-  if (s.unmapped) text += Line("Пропущено значений в столбцах без типа: "_cp, s.unmapped);
-  if (s.forbidden) text += Line("Пропущено значений с символами 0x00 или 0x1F: "_cp, s.forbidden);
-  if (s.replaced) text += Line("Символов, которых нет в Windows-1251, заменено на \"?\": "_cp, s.replaced);
-  if (s.emptyRecords) text += Line("Пропущено пустых записей: "_cp, s.emptyRecords);
-  if (!s.skippedProperties.empty()) {
-    std::size_t count = 0;
-    std::string names;
-    for (const auto& [name, n] : s.skippedProperties) {
-      count += n;
-      names += (names.empty() ? "" : ", ") + name;
-    }
-    text += "Пропущено неизвестных свойств vCard: "_cp + std::to_string(count) + " (" + names + ")\n";
-  }
+  const ReadChanges& r = s.read;
+  const Cp1251Changes& c = s.characters;
+  std::string text = Line("Добавлено записей: ", s.rows) + Line("Добавлено значений: ", s.values);
+  if (s.unmapped) text += Line("Пропущено значений в столбцах без типа: ", s.unmapped);
+  if (s.forbidden) text += Line("Пропущено значений с символами 0x00 или 0x1F: ", s.forbidden);
+  if (!r.unknownCharsets.empty())
+    text += Counted("Пропущено значений в неизвестной кодировке: ", r.unknownCharsets);
+  if (r.emptyDates) text += Line("Пропущено пустых дат (\"0.0.00\"): ", r.emptyDates);
+  if (r.joinedDates) text += Line("Дат, собранных из года, месяца и дня: ", r.joinedDates);
+  if (r.splitValues) text += Line("Ячеек с несколькими значениями (\" ::: \"), разделённых на значения: ", r.splitValues);
+  if (c.Transliterated())
+    text += Counted("Символов, которых нет в Windows-1251, записано латиницей: ", c.transliterated);
+  if (c.marksDropped) text += Line("Пропущено надстрочных знаков, которых нет в Windows-1251: ", c.marksDropped);
+  if (c.Replaced()) text += Counted("Символов, которых нет в Windows-1251, заменено на \"?\": ", c.replaced);
+  if (r.unterminatedCards) text += Line("Карточек vCard без END:VCARD (сохранены): ", r.unterminatedCards);
+  if (r.strayLines) text += Line("Пропущено строк vCard вне свойств и карточек: ", r.strayLines);
+  if (r.innerCards) text += Line("Пропущено вложенных карточек vCard: ", r.innerCards);
+  if (s.emptyRecords) text += Line("Пропущено пустых записей: ", s.emptyRecords);
+  if (!s.skippedProperties.empty()) text += Counted("Пропущено неизвестных свойств vCard: ", s.skippedProperties);
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "VCardReader.h"
 
+#include "Dates.h"
 #include "TextCodec.h"
 #include "TextFold.h"
 
@@ -108,10 +109,13 @@ std::string DecodeQuotedPrintable(std::string_view text) {
   return out;
 }
 
-// The text of an escaped value: \\ \, \; and \n (or \N, a line break);
-// a backslash before anything else stays.
-std::string Unescape(std::string_view text) {
+// The text of an escaped value: \n and \N are a line break; in 3.0 and 4.0
+// a backslash before anything else stands for that character ("\:" is
+// ":"), in 2.1, which escapes only \\ \; and \, (and whose values hold
+// Windows paths), a backslash before anything else stays.
+std::string Unescape(std::string_view text, bool v21) {
   std::string out;
+  out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\\' || i + 1 == text.size()) {
       out += text[i];
@@ -120,7 +124,7 @@ std::string Unescape(std::string_view text) {
     const char next = text[++i];
     if (next == 'n' || next == 'N')
       out += "\r\n";
-    else if (next == '\\' || next == ',' || next == ';')
+    else if (!v21 || next == '\\' || next == ',' || next == ';')
       out += next;
     else
       (out += '\\') += next;
@@ -129,19 +133,18 @@ std::string Unescape(std::string_view text) {
 }
 
 // The components of a structured value, split at unescaped semicolons.
-std::vector<std::string> Components(std::string_view text) {
+std::vector<std::string> Components(std::string_view text, bool v21) {
   std::vector<std::string> parts;
   std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] == '\\') {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\') {
       ++i;
-      continue;
-    }
-    if (i == text.size() || text[i] == ';') {
-      parts.push_back(Unescape(text.substr(start, i - start)));
+    } else if (text[i] == ';') {
+      parts.push_back(Unescape(text.substr(start, i - start), v21));
       start = i + 1;
     }
   }
+  parts.push_back(Unescape(text.substr(std::min(start, text.size())), v21));
   return parts;
 }
 
@@ -166,45 +169,69 @@ std::string TelephoneColumn(const Property& p) {
   return "TEL";
 }
 
+// The components of ADR: post box, extended address, street, city, region,
+// postcode, country.
+constexpr std::size_t kAdrCity = 3;
+
 // Collects the cells of one card.
 class CardBuilder {
  public:
-  explicit CardBuilder(ExchangeTable& table) : table_(table) {}
+  CardBuilder(ExchangeTable& table, TCharsetDecoder& charsets) : table_(table), charsets_(charsets) {}
+
+  void SetVersion21(bool v21) { v21_ = v21; }
+  bool Version21() const { return v21_; }
 
   void Add(const Property& p) {
-    std::string value = DecodedValue(p);
     const std::string& n = p.name;
+    const bool known = n == "N" || n == "ADR" || n == "ORG" || n == "TEL" || n == "FN" || n == "TITLE" ||
+                       n == "EMAIL" || n == "URL" || n == "NOTE" || n == "BDAY" || CodeOfDorvanelProperty(n) != 0;
+    if (!known) {
+      ++table_.skippedProperties[n];
+      return;
+    }
+    std::optional<std::string> decoded = DecodedValue(p);
+    if (!decoded) return;
+    const std::string& value = *decoded;
     if (n == "N") {
       table_.structuredNames = true;
-      Parts(Components(value), {"N.FAMILY", "N.GIVEN", "N.ADDITIONAL", "N.PREFIX", "N.SUFFIX"});
+      Parts(Components(value, v21_), {"N.FAMILY", "N.GIVEN", "N.ADDITIONAL", "N.PREFIX", "N.SUFFIX"});
     } else if (n == "ADR") {
-      std::vector<std::string> parts = Components(value);
-      Cell("ADR", Joined(parts, 0, 3, ", "));
-      parts.erase(parts.begin(), parts.begin() + std::min<std::size_t>(3, parts.size()));
-      Parts(parts, {"ADR.CITY", "ADR.REGION", "ADR.POSTCODE", "ADR.COUNTRY"});
+      AddAddress(Components(value, v21_));
     } else if (n == "ORG") {
-      std::vector<std::string> parts = Components(value);
+      std::vector<std::string> parts = Components(value, v21_);
       Cell("ORG", parts.empty() ? "" : parts[0]);
       Cell("ORG.UNIT", Joined(parts, 1, parts.size(), "; "));
     } else if (n == "TEL") {
-      std::string number = Unescape(value);
+      std::string number = Unescape(value, v21_);
       if (HasParamValue(p, "VALUE", "URI") && AsciiUpper(number.substr(0, 4)) == "TEL:") number.erase(0, 4);
       Cell(TelephoneColumn(p), number);
-    } else if (n == "FN" || n == "TITLE" || n == "EMAIL" || n == "URL" || n == "NOTE" || n == "BDAY" ||
-               CodeOfDorvanelProperty(n) != 0) {
-      Cell(n, Unescape(value));
+    } else if (n == "BDAY" && IsEmptyDate(value)) {
+      ++table_.changes.emptyDates;
     } else {
-      ++table_.skippedProperties[n];
+      Cell(n, Unescape(value, v21_));
     }
   }
 
   ExchangeRecord Take() { return std::move(record_); }
 
  private:
-  static std::string DecodedValue(const Property& p) {
+  // The address is one value: every component but the city joined in the
+  // order they are read (post box, extended, street, region, postcode,
+  // country); the city goes to its own column.
+  void AddAddress(std::vector<std::string> parts) {
+    std::string city;
+    if (parts.size() > kAdrCity) city = std::move(parts[kAdrCity]), parts[kAdrCity].clear();
+    Cell("ADR", Joined(parts, 0, parts.size(), ", "));
+    Cell("ADR.CITY", std::move(city));
+  }
+
+  std::optional<std::string> DecodedValue(const Property& p) {
     std::string raw = IsQuotedPrintable(p) ? DecodeQuotedPrintable(p.value) : p.value;
     std::vector<std::string> charset = ParamValues(p, "CHARSET");
-    return DecodeCharset(raw, charset.empty() ? "" : charset.front());
+    const std::string name = charset.empty() ? std::string() : charset.front();
+    std::optional<std::string> text = charsets_.Decode(raw, name);
+    if (!text) ++table_.changes.unknownCharsets[name];
+    return text;
   }
 
   void Parts(const std::vector<std::string>& parts, std::initializer_list<const char*> keys) {
@@ -220,7 +247,9 @@ class CardBuilder {
   }
 
   ExchangeTable& table_;
+  TCharsetDecoder& charsets_;
   ExchangeRecord record_;
+  bool v21_ = false;
 };
 
 // One logical line from lines[i] on: folded continuations joined (2.1 keeps
@@ -241,6 +270,8 @@ bool NextProperty(const std::vector<std::string_view>& lines, std::size_t& i, bo
 }  // namespace
 
 bool LooksLikeVCard(std::string_view bytes) {
+  const std::string head = WideToUtf8(bytes.substr(0, 256));
+  bytes = head;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   const std::size_t start = bytes.find_first_not_of(" \t\r\n");
   if (start == std::string_view::npos) return false;
@@ -261,27 +292,43 @@ unsigned char CodeOfDorvanelProperty(std::string_view key) {
 }
 
 ExchangeTable ReadVCards(std::string_view bytes) {
+  const std::string wide = IsWide(DetectEncoding(bytes.substr(0, 4096))) ? WideToUtf8(bytes) : std::string();
+  if (!wide.empty()) bytes = wide;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   const std::vector<std::string_view> lines = SplitLines(bytes);
   ExchangeTable table;
   table.vcard = true;
+  TCharsetDecoder charsets;
   std::optional<CardBuilder> card;
   int depth = 0;  // cards inside a card (2.1's AGENT) are skipped whole
-  bool v21 = false;
   for (std::size_t i = 0; i < lines.size();) {
+    if (lines[i].find_first_not_of(" \t") == std::string_view::npos) {
+      ++i;
+      continue;
+    }
     Property p;
-    if (!NextProperty(lines, i, v21, p)) continue;
-    const std::string value = AsciiUpper(p.value);
-    if (p.name == "BEGIN" && value == "VCARD") {
-      if (depth++ == 0) card.emplace(table), v21 = false;
-    } else if (p.name == "END" && value == "VCARD" && depth > 0) {
-      if (--depth == 0 && card) table.records.push_back(card->Take()), card.reset();
-    } else if (depth == 1 && card) {
+    if (!NextProperty(lines, i, card && card->Version21(), p)) {
+      ++table.changes.strayLines;
+      continue;
+    }
+    const bool vcardValue = AsciiUpper(p.value) == "VCARD";
+    if (p.name == "BEGIN" && vcardValue) {
+      if (depth++ == 0) card.emplace(table, charsets);
+      else if (depth == 2) ++table.changes.innerCards;
+    } else if (p.name == "END" && vcardValue && depth > 0) {
+      if (--depth == 0) table.records.push_back(card->Take()), card.reset();
+    } else if (depth == 0) {
+      ++table.changes.strayLines;
+    } else if (depth == 1) {
       if (p.name == "VERSION")
-        v21 = p.value == "2.1";
+        card->SetVersion21(p.value == "2.1");
       else
         card->Add(p);
     }
+  }
+  if (card) {  // the file ends inside a card: what it holds is kept
+    table.records.push_back(card->Take());
+    ++table.changes.unterminatedCards;
   }
   return table;
 }

@@ -77,10 +77,13 @@ int RunImport(ToolArgs& args) {
   if (header && *header != "yes" && *header != "no") throw ToolError("--header takes yes or no");
   const TToolSettings settings;
 
-  const std::string bytes = ReadWholeFile(file);
-  CsvOptions csv = DetectCsv(bytes);
-  if (header) csv.header = *header == "yes";
-  const ExchangeTable table = ReadExchangeFile(bytes, csv);
+  ExchangeTable table;
+  {  // the file's bytes are freed before the rows are built
+    const std::string bytes = ReadWholeFile(file);
+    CsvOptions csv = DetectCsv(bytes);
+    if (header) csv.header = *header == "yes";
+    table = ReadExchangeFile(bytes, csv);
+  }
   const ListVar types;
   std::vector<unsigned char> codes = ProposeCodes(table, types);
   for (const MapOption& map : maps) {
@@ -89,21 +92,26 @@ int RunImport(ToolArgs& args) {
                       Cp1251ToUtf8(std::string(1, static_cast<char>(map.code))));
     codes[ColumnNamed(table, map.column)] = map.code;
   }
-  const ImportBatch batch = BuildRows(table, codes);
+  const std::string mapping = MappingText(table, codes, types);
+  ImportBatch batch = BuildRows(std::move(table), codes);
+  const ImportSummary summary = batch.summary;
   std::error_code error;
   const bool created = !std::filesystem::exists(base, error);
-  ImportIntoBase(settings, base, batch);
+  ImportIntoBase(settings, base, std::move(batch));
   if (created) TrustMadeDatabase(base);
-  WriteOut(MappingText(table, codes, types) + Cp1251ToUtf8(SummaryText(batch.summary)));
+  WriteOut(mapping + SummaryText(summary));
   return 0;
 }
 
 int RunExport(ToolArgs& args) {
   const bool vcard = args.TakeFlag("--vcard");
   const bool csv = args.TakeFlag("--csv");
+  CsvExportOptions csvOptions;
+  csvOptions.guardFormulas = !args.TakeFlag("--keep-formulas");
   const std::string base = args.TakePositional("database path");
   args.Finish();
   if (vcard == csv) throw ToolError("export needs exactly one of --vcard and --csv");
+  if (vcard && !csvOptions.guardFormulas) throw ToolError("--keep-formulas относится только к --csv");
   std::error_code error;
   if (!std::filesystem::is_regular_file(base, error)) throw ToolError("no database at " + base);
   TToolSettings settings;
@@ -111,7 +119,7 @@ int RunExport(ToolArgs& args) {
   db.UseFile(base);
   TTelBase store;
   db.ReadRows(store);
-  WriteOut(vcard ? ExportVCard(store) : ExportCsv(store));
+  WriteOut(vcard ? ExportVCard(store) : ExportCsv(store, csvOptions));
   return 0;
 }
 

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libzip-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev
   libphonenumber-dev
-  libcurl4-openssl-dev libxml2-dev qtkeychain-qt6-dev libdeflate-dev
+  libcurl4-openssl-dev libxml2-dev qtkeychain-qt6-dev libdeflate-dev libicu-dev
   radicale xandikos
   desktop-file-utils appstream shared-mime-info
   fonts-dejavu-core

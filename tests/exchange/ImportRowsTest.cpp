@@ -55,14 +55,14 @@ TEST_F(ImportRowsTest, BuildsRowsAndCountsWhatIsLeftOut) {
   EXPECT_EQ(s.values, 4u);
   EXPECT_EQ(s.unmapped, 2u);
   EXPECT_EQ(s.forbidden, 2u);
-  EXPECT_EQ(s.replaced, 4u);
+  EXPECT_EQ(s.characters.Replaced(), 4u);
   EXPECT_EQ(s.emptyRecords, 1u);
   EXPECT_EQ(SummaryText(s), "Добавлено записей: 3\nДобавлено значений: 4\n"
                             "Пропущено значений в столбцах без типа: 2\n"
                             "Пропущено значений с символами 0x00 или 0x1F: 2\n"
-                            "Символов, которых нет в Windows-1251, заменено на \"?\": 4\n"
+                            "Символов, которых нет в Windows-1251, заменено на \"?\": 4 (Ω, 日, 本, \uFFFD)\n"
                             "Пропущено пустых записей: 1\n"
-                            "Пропущено неизвестных свойств vCard: 2 (PHOTO)\n"_cp);
+                            "Пропущено неизвестных свойств vCard: 2 (PHOTO ×2)\n");
 }
 
 TEST_F(ImportRowsTest, ExportThenImportKeepsEveryValue) {
@@ -89,7 +89,7 @@ TEST_F(ImportRowsTest, ExportThenImportKeepsEveryValue) {
     EXPECT_EQ(table.vcard, vcard);
     ImportBatch batch = BuildRows(table, ProposeCodes(table, types));
     EXPECT_EQ(Sorted(batch.rows), Sorted(rows)) << text;
-    EXPECT_EQ(batch.summary.replaced, 0u);
+    EXPECT_EQ(batch.summary.characters.Replaced(), 0u);
   }
 }
 

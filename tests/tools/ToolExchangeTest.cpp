@@ -79,7 +79,7 @@ TEST_F(ToolExchangeTest, BadArgumentsAreRefusedAndWriteNothing) {
       {{"import", Path("a.alz"), Path("list.csv"), "--map", "Нет=4"}, "the file has no column Нет"},
       {{"import", Path("a.alz"), Path("list.csv"), "--map", "Фамилия=Ж"}, "the catalogue has no type code Ж"},
       {{"import", Path("a.alz"), Path("list.csv"), "--map", "Фамилия"}, "expected PROPERTY=CODE"},
-      {{"import", Path("a.alz"), Path("missing.csv")}, "cannot read the file"},
+      {{"import", Path("a.alz"), Path("missing.csv")}, "не удаётся прочитать файл"},
       {{"import", Path("a.alz"), Path("list.csv"), "--header", "maybe"}, "--header takes yes or no"},
       {{"export", Path("a.alz"), "--csv"}, "no database at"},
       {{"export", Path("list.csv"), "--csv", "--vcard"}, "exactly one of --vcard and --csv"},
