@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iterator>
 
+#include <malloc.h>
+
 namespace dorvanel::exchange {
 namespace {
 
@@ -60,29 +62,35 @@ ExchangeTable ReadExchangeFile(std::string_view bytes, const CsvOptions& csv) {
   return LooksLikeVCard(bytes) ? ReadVCards(bytes) : ReadCsv(bytes, csv);
 }
 
-ImportBatch BuildRows(ExchangeTable table, const std::vector<unsigned char>& codes) {
-  ImportBatch batch;
-  ImportSummary& s = batch.summary;
+namespace {
+
+// Hands the row of each record of the table to add(row), each record freed
+// once its row is built; the summary of what was left out or changed.
+template <class Add>
+ImportSummary BuildEach(ExchangeTable& table, const std::vector<unsigned char>& codes, Add add) {
+  ImportSummary s;
   s.skippedProperties = std::move(table.skippedProperties);
   s.read = table.changes;
   TCp1251Encoder encoder;
-  batch.rows.reserve(table.records.size());
+  Cp1251Changes changes;
+  ImportRow row;
   for (ExchangeRecord& record : table.records) {
-    ImportRow row;
-    row.reserve(record.size());
+    row.clear();
     for (const ExchangeCell& cell : record) {
       const unsigned char code = cell.column < codes.size() ? codes[cell.column] : 0;
       if (code == 0) {
         ++s.unmapped;
         continue;
       }
-      Cp1251Changes changes;
-      std::string value = encoder.Encode(cell.text, changes);
-      if (CheckField(code, value) != FieldFault::None) {
+      std::string value;
+      value.reserve(cell.text.size());
+      const bool storable = encoder.Append(cell.text, value, changes);
+      if (!storable || CheckField(code, {}) != FieldFault::None) {
         ++s.forbidden;
         continue;
       }
       Merge(s.characters, changes);
+      changes = {};
       row.emplace_back(code, std::move(value));
     }
     ExchangeRecord().swap(record);
@@ -91,16 +99,16 @@ ImportBatch BuildRows(ExchangeTable table, const std::vector<unsigned char>& cod
       continue;
     }
     s.values += row.size();
-    batch.rows.push_back(std::move(row));
+    ++s.rows;
+    add(row);
   }
-  s.rows = batch.rows.size();
-  return batch;
+  return s;
 }
 
-// The rows are read, added to and written in one opening of the archive, so
-// its lock keeps any other writer out in between.
-void ImportIntoBase(const TSettingsFile& settings, const std::string& path, ImportBatch batch,
-                    const std::function<void(std::size_t, std::size_t)>& progress) {
+// Reads the rows of the database at `path`, lets fill(store) add to them and
+// writes them, in one opening of the archive, so its lock keeps any other
+// writer out in between.
+void ChangeRows(const TSettingsFile& settings, const std::string& path, const std::function<void(TTelBase&)>& fill) {
   TTelBase store;  // the catalogue first: without it nothing is touched
   TArchive zip;
   zip.SetFileName(path);
@@ -110,13 +118,10 @@ void ImportIntoBase(const TSettingsFile& settings, const std::string& path, Impo
     std::string rows;
     zip.Extract(kBaseEntry, rows);
     store.LoadFromStream(rows);
-    const std::size_t total = batch.rows.size();
-    for (std::size_t i = 0; i < total; ++i) {
-      const int r = store.AddRow();
-      for (const auto& [code, value] : batch.rows[i]) store.AddField(r, code, value);
-      ImportRow().swap(batch.rows[i]);
-      if (progress && (i % 256 == 0 || i + 1 == total)) progress(i + 1, total);
-    }
+    fill(store);
+    // What the rows were built from is free now but stays with the process
+    // until given back; the stored form and its compression come next.
+    malloc_trim(0);
     zip.Add(kBaseEntry, store.SaveToStream());
   } catch (...) {
     zip.CancelUpdate();
@@ -125,6 +130,42 @@ void ImportIntoBase(const TSettingsFile& settings, const std::string& path, Impo
   }
   zip.ClearPassword();
   zip.Close();
+}
+
+void AddRow(TTelBase& store, const ImportRow& row) {
+  const int r = store.AddRow();
+  for (const auto& [code, value] : row) store.AddField(r, code, value);
+}
+
+}  // namespace
+
+ImportBatch BuildRows(ExchangeTable table, const std::vector<unsigned char>& codes) {
+  ImportBatch batch;
+  batch.rows.reserve(table.records.size());
+  batch.summary = BuildEach(table, codes, [&](ImportRow& row) { batch.rows.push_back(std::move(row)); });
+  return batch;
+}
+
+void ImportIntoBase(const TSettingsFile& settings, const std::string& path, ImportBatch batch,
+                    const std::function<void(std::size_t, std::size_t)>& progress) {
+  ChangeRows(settings, path, [&](TTelBase& store) {
+    const std::size_t total = batch.rows.size();
+    for (std::size_t i = 0; i < total; ++i) {
+      AddRow(store, batch.rows[i]);
+      ImportRow().swap(batch.rows[i]);
+      if (progress && (i % 256 == 0 || i + 1 == total)) progress(i + 1, total);
+    }
+    batch.rows = {};
+  });
+}
+
+ImportSummary ImportTableIntoBase(const TSettingsFile& settings, const std::string& path, ExchangeTable table,
+                                  const std::vector<unsigned char>& codes) {
+  ImportSummary summary;
+  ChangeRows(settings, path, [&](TTelBase& store) {
+    summary = BuildEach(table, codes, [&](const ImportRow& row) { AddRow(store, row); });
+  });
+  return summary;
 }
 
 std::string SummaryText(const ImportSummary& s) {

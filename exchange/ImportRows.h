@@ -67,6 +67,12 @@ ImportBatch BuildRows(ExchangeTable table, const std::vector<unsigned char>& cod
 void ImportIntoBase(const TSettingsFile& settings, const std::string& path, ImportBatch batch,
                     const std::function<void(std::size_t, std::size_t)>& progress = {});
 
+// BuildRows and ImportIntoBase in one: each row goes into the database as
+// it is built, so the rows are never held apart from the store (the
+// command-line import). The summary of BuildRows.
+ImportSummary ImportTableIntoBase(const TSettingsFile& settings, const std::string& path, ExchangeTable table,
+                                  const std::vector<unsigned char>& codes);
+
 // The summary as UTF-8 lines, each ending in LF: the counts, and for the
 // characters and properties their kinds (which Windows-1251 may lack).
 std::string SummaryText(const ImportSummary& summary);

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iconv.h>
 
@@ -126,10 +127,30 @@ constexpr TwoByteTable MakeTwoByteTable() {
 }
 constexpr TwoByteTable kTwoByte = MakeTwoByteTable();
 
+// The ASCII bytes copied as they are: all but the line breaks and the two
+// bytes rows cannot store (TelBase.h), which the encoder looks at one by one.
+constexpr std::array<bool, 256> MakePlainTable() {
+  std::array<bool, 256> plain{};
+  for (int b = 0; b < 0x80; ++b) plain[b] = b != '\r' && b != '\n' && b != 0x00 && b != 0x1F;
+  return plain;
+}
+constexpr std::array<bool, 256> kPlain = MakePlainTable();
+
 }  // namespace
+
+// Whether the 8 bytes at p are all ASCII.
+bool AsciiWord(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return (word & 0x8080808080808080ull) == 0;
+}
 
 bool IsValidUtf8(std::string_view bytes) {
   for (std::size_t i = 0; i < bytes.size();) {
+    if (i + 8 <= bytes.size() && AsciiWord(bytes.data() + i)) {
+      i += 8;
+      continue;
+    }
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;
@@ -235,15 +256,25 @@ std::string TCp1251Encoder::Transliterated(std::string_view character) {
   return out;
 }
 
-void TCp1251Encoder::Append(std::string_view utf8, std::string& out, Cp1251Changes& changes) {
+bool TCp1251Encoder::Append(std::string_view utf8, std::string& out, Cp1251Changes& changes) {
   long previous = -1;  // the code point last written, for a combining mark after it
+  bool storable = true;
   for (std::size_t i = 0; i < utf8.size();) {
+    std::size_t run = i;
+    while (run < utf8.size() && kPlain[static_cast<unsigned char>(utf8[run])]) ++run;
+    if (run > i) {
+      out.append(utf8.data() + i, run - i);
+      previous = static_cast<unsigned char>(utf8[run - 1]);
+      i = run;
+      continue;
+    }
     const auto lead = static_cast<unsigned char>(utf8[i]);
     if (lead < 0x80) {
       if (lead == '\r' || lead == '\n') {
         out += "\r\n";
         i += lead == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n' ? 2 : 1;
       } else {
+        storable = false;
         out += static_cast<char>(lead);
         ++i;
       }
@@ -296,6 +327,7 @@ void TCp1251Encoder::Append(std::string_view utf8, std::string& out, Cp1251Chang
     }
     previous = cp;
   }
+  return storable;
 }
 
 std::string Cp1251OrQuestionMarks(std::string_view utf8) {

@@ -15,74 +15,94 @@ namespace {
 
 constexpr std::string_view kDorvanelPrefix = "X-DORVANEL-";
 
+// One property of a card. The views point into the file or into `line`,
+// which holds the property when it had to be unfolded.
 struct Property {
   std::string name;  // upper case, without its group
-  std::vector<std::pair<std::string, std::string>> params;  // upper-case names
-  std::string value;  // raw, as in the file after unfolding
+  std::vector<std::pair<std::string, std::string_view>> params;  // upper-case names
+  std::string_view value;  // raw, as in the file after unfolding
+  std::string line;
+  std::string joined;  // the value with its quoted-printable soft breaks followed
 };
 
 bool StartsWithBlank(std::string_view line) {
   return !line.empty() && (line[0] == ' ' || line[0] == '\t');
 }
 
-// The parameter values of a name; 2.1's bare words ("WORK") are TYPE values.
-std::vector<std::string> ParamValues(const Property& p, std::string_view name) {
-  std::vector<std::string> values;
+bool SameAscii(std::string_view a, std::string_view upper) {
+  if (a.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+// Calls each(value) for the comma-separated values of the parameters of a
+// name; 2.1's bare words ("WORK") are TYPE values.
+template <class Each>
+void ForEachParamValue(const Property& p, std::string_view name, Each each) {
   for (const auto& [key, value] : p.params) {
     if (key != name) continue;
     std::string_view rest = value;
     while (true) {
       const std::size_t comma = std::min(rest.find(','), rest.size());
-      if (comma > 0) values.push_back(AsciiUpper(rest.substr(0, comma)));
+      if (comma > 0) each(rest.substr(0, comma));
       if (comma == rest.size()) break;
       rest.remove_prefix(comma + 1);
     }
   }
+}
+
+std::vector<std::string> ParamValues(const Property& p, std::string_view name) {
+  std::vector<std::string> values;
+  ForEachParamValue(p, name, [&](std::string_view v) { values.push_back(AsciiUpper(v)); });
   return values;
 }
 
-bool HasParamValue(const Property& p, std::string_view name, std::string_view value) {
-  std::vector<std::string> values = ParamValues(p, name);
-  return std::find(values.begin(), values.end(), value) != values.end();
+bool HasParamValue(const Property& p, std::string_view name, std::string_view upperValue) {
+  bool found = false;
+  ForEachParamValue(p, name, [&](std::string_view v) { found = found || SameAscii(v, upperValue); });
+  return found;
 }
 
 bool IsQuotedPrintable(const Property& p) {
   return HasParamValue(p, "ENCODING", "QUOTED-PRINTABLE") || HasParamValue(p, "TYPE", "QUOTED-PRINTABLE");
 }
 
-std::string Unquoted(std::string_view value) {
+std::string_view Unquoted(std::string_view value) {
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-  return std::string(value);
+  return value;
 }
 
 // "group.NAME;PARAM=V;WORD:value" split at the first colon outside quotes;
 // false when the line has no colon.
 bool ParseHead(std::string_view line, Property& p) {
-  bool quoted = false;
-  std::size_t colon = std::string_view::npos;
-  for (std::size_t i = 0; i < line.size() && colon == std::string_view::npos; ++i) {
-    if (line[i] == '"') quoted = !quoted;
-    if (line[i] == ':' && !quoted) colon = i;
+  std::size_t colon = line.find(':');
+  if (const std::size_t quote = line.find('"'); quote < colon) {
+    bool quoted = false;
+    colon = std::string_view::npos;
+    for (std::size_t i = 0; i < line.size() && colon == std::string_view::npos; ++i) {
+      if (line[i] == '"') quoted = !quoted;
+      if (line[i] == ':' && !quoted) colon = i;
+    }
   }
   if (colon == std::string_view::npos) return false;
   std::string_view head = line.substr(0, colon);
-  p.value = std::string(line.substr(colon + 1));
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0;;) {
-    const std::size_t semi = std::min(head.find(';', start), head.size());
-    parts.push_back(head.substr(start, semi - start));
-    if (semi == head.size()) break;
-    start = semi + 1;
-  }
-  std::string_view name = parts[0];
+  p.value = line.substr(colon + 1);
+  const std::size_t firstSemi = std::min(head.find(';'), head.size());
+  std::string_view name = head.substr(0, firstSemi);
   if (std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
   p.name = AsciiUpper(name);
-  for (std::size_t k = 1; k < parts.size(); ++k) {
-    const std::size_t eq = parts[k].find('=');
+  for (std::size_t start = firstSemi + 1; start <= head.size();) {
+    const std::size_t semi = std::min(head.find(';', start), head.size());
+    const std::string_view part = head.substr(start, semi - start);
+    const std::size_t eq = part.find('=');
     if (eq == std::string_view::npos)
-      p.params.emplace_back("TYPE", Unquoted(parts[k]));
+      p.params.emplace_back("TYPE", Unquoted(part));
     else
-      p.params.emplace_back(AsciiUpper(parts[k].substr(0, eq)), Unquoted(parts[k].substr(eq + 1)));
+      p.params.emplace_back(AsciiUpper(part.substr(0, eq)), Unquoted(part.substr(eq + 1)));
+    start = semi + 1;
   }
   return true;
 }
@@ -226,11 +246,13 @@ class CardBuilder {
   }
 
   std::optional<std::string> DecodedValue(const Property& p) {
-    std::string raw = IsQuotedPrintable(p) ? DecodeQuotedPrintable(p.value) : p.value;
-    std::vector<std::string> charset = ParamValues(p, "CHARSET");
-    const std::string name = charset.empty() ? std::string() : charset.front();
+    const bool qp = IsQuotedPrintable(p);
+    const std::string quoted = qp ? DecodeQuotedPrintable(p.value) : std::string();
+    const std::string_view raw = qp ? std::string_view(quoted) : p.value;
+    std::string_view name;
+    ForEachParamValue(p, "CHARSET", [&](std::string_view v) { name = name.empty() ? v : name; });
     std::optional<std::string> text = charsets_.Decode(raw, name);
-    if (!text) ++table_.changes.unknownCharsets[name];
+    if (!text) ++table_.changes.unknownCharsets[AsciiUpper(name)];
     return text;
   }
 
@@ -256,14 +278,20 @@ class CardBuilder {
 // the blank, later versions drop it) and quoted-printable soft breaks
 // followed. False when the line is no property.
 bool NextProperty(const std::vector<std::string_view>& lines, std::size_t& i, bool v21, Property& p) {
-  std::string line(lines[i++]);
-  while (i < lines.size() && StartsWithBlank(lines[i])) line += lines[i++].substr(v21 ? 0 : 1);
-  if (!ParseHead(line, p)) return false;
-  if (!IsQuotedPrintable(p)) return true;
-  while (!p.value.empty() && p.value.back() == '=' && i < lines.size()) {
-    p.value.pop_back();
-    p.value += lines[i++];
+  std::string_view line = lines[i++];
+  if (i < lines.size() && StartsWithBlank(lines[i])) {
+    p.line = line;
+    while (i < lines.size() && StartsWithBlank(lines[i])) p.line += lines[i++].substr(v21 ? 0 : 1);
+    line = p.line;
   }
+  if (!ParseHead(line, p)) return false;
+  if (p.value.empty() || p.value.back() != '=' || !IsQuotedPrintable(p)) return true;
+  p.joined = p.value;
+  while (!p.joined.empty() && p.joined.back() == '=' && i < lines.size()) {
+    p.joined.pop_back();
+    p.joined += lines[i++];
+  }
+  p.value = p.joined;
   return true;
 }
 
@@ -311,7 +339,7 @@ ExchangeTable ReadVCards(std::string_view bytes) {
       ++table.changes.strayLines;
       continue;
     }
-    const bool vcardValue = AsciiUpper(p.value) == "VCARD";
+    const bool vcardValue = SameAscii(p.value, "VCARD");
     if (p.name == "BEGIN" && vcardValue) {
       if (depth++ == 0) card.emplace(table, charsets);
       else if (depth == 2) ++table.changes.innerCards;

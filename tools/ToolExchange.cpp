@@ -93,11 +93,9 @@ int RunImport(ToolArgs& args) {
     codes[ColumnNamed(table, map.column)] = map.code;
   }
   const std::string mapping = MappingText(table, codes, types);
-  ImportBatch batch = BuildRows(std::move(table), codes);
-  const ImportSummary summary = batch.summary;
   std::error_code error;
   const bool created = !std::filesystem::exists(base, error);
-  ImportIntoBase(settings, base, std::move(batch));
+  const ImportSummary summary = ImportTableIntoBase(settings, base, std::move(table), codes);
   if (created) TrustMadeDatabase(base);
   WriteOut(mapping + SummaryText(summary));
   return 0;
