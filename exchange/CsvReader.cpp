@@ -160,24 +160,32 @@ void SplitTypedValues(ExchangeTable& table) {
     typeOfValue.emplace(c, it == typeColumns.end() ? table.columns.size() : it->second);
   }
   for (ExchangeRecord& record : table.records) {
+    // The type of each typed value, read before any cell moves.
+    std::vector<std::string> types(record.size());
+    bool typedValues = false;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      auto typed = typeOfValue.find(record[i].column);
+      if (typed == typeOfValue.end()) continue;
+      typedValues = true;
+      for (const ExchangeCell& other : record)
+        if (other.column == typed->second) types[i] = other.text;
+      types[i].erase(0, types[i].find_first_not_of("* "));  // "* Home": the primary one
+    }
+    if (!typedValues) continue;
     ExchangeRecord out;
     out.reserve(record.size());
-    for (ExchangeCell& cell : record) {
-      auto typed = typeOfValue.find(cell.column);
-      if (typed == typeOfValue.end()) {
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      ExchangeCell& cell = record[i];
+      if (!typeOfValue.contains(cell.column)) {
         out.push_back(std::move(cell));
         continue;
       }
-      std::string type;
-      for (const ExchangeCell& other : record)
-        if (other.column == typed->second) type = other.text;
-      if (!type.empty() && type.front() == '*') type.erase(0, type.find_first_not_of("* "));  // the primary mark
-      const std::size_t column = type.empty() ? cell.column : table.ColumnOf(table.columns[cell.column] + " (" + type + ")");
+      const std::size_t column =
+          types[i].empty() ? cell.column : table.ColumnOf(table.columns[cell.column] + " (" + types[i] + ")");
       std::string_view rest = cell.text;
       std::size_t parts = 0;
-      for (std::size_t cut; (cut = rest.find(kSeparator)) != std::string_view::npos; rest.remove_prefix(cut + kSeparator.size())) {
+      for (std::size_t cut; (cut = rest.find(kSeparator)) != std::string_view::npos; rest.remove_prefix(cut + kSeparator.size()))
         if (cut > 0) out.push_back({column, std::string(rest.substr(0, cut))}), ++parts;
-      }
       if (parts == 0) {
         out.push_back({column, std::move(cell.text)});
         continue;
