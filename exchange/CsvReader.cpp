@@ -100,7 +100,10 @@ class CsvScanner {
     // Unquoted text, or what follows the closing quote: quotes are text here.
     std::size_t end = i_;
     while (end < text_.size() && !stop_[static_cast<unsigned char>(text_[end])]) ++end;
-    cell.append(text_.substr(i_, end - i_));
+    if (cell.empty())
+      cell = std::string(text_.substr(i_, end - i_));  // made at its size: a table holds many cells
+    else
+      cell.append(text_.substr(i_, end - i_));
     i_ = end;
     return cell;
   }
@@ -168,7 +171,7 @@ void SplitTypedValues(ExchangeTable& table) {
       if (typed == typeOfValue.end()) continue;
       typedValues = true;
       for (const ExchangeCell& other : record)
-        if (other.column == typed->second) types[i] = other.text;
+        if (other.column == typed->second) types[i] = std::string(other.text);
       types[i].erase(0, types[i].find_first_not_of("* "));  // "* Home": the primary one
     }
     if (!typedValues) continue;
@@ -185,12 +188,12 @@ void SplitTypedValues(ExchangeTable& table) {
       std::string_view rest = cell.text;
       std::size_t parts = 0;
       for (std::size_t cut; (cut = rest.find(kSeparator)) != std::string_view::npos; rest.remove_prefix(cut + kSeparator.size()))
-        if (cut > 0) out.push_back({column, std::string(rest.substr(0, cut))}), ++parts;
+        if (cut > 0) out.push_back({column, rest.substr(0, cut)}), ++parts;
       if (parts == 0) {
-        out.push_back({column, std::move(cell.text)});
+        out.push_back({column, cell.text});
         continue;
       }
-      if (!rest.empty()) out.push_back({column, std::string(rest)});
+      if (!rest.empty()) out.push_back({column, rest});
       ++table.changes.splitValues;
     }
     record = std::move(out);
@@ -228,7 +231,7 @@ void JoinDateParts(ExchangeTable& table) {
       return (part[0] && cell.column == *part[0]) || (part[1] && cell.column == *part[1]) ||
              (part[2] && cell.column == *part[2]);
     });
-    record.push_back({joined, std::move(date)});
+    record.push_back({joined, table.Keep(date)});
     ++table.changes.joinedDates;
   }
 }
@@ -311,11 +314,12 @@ ExchangeTable ReadCsv(std::string_view bytes, const CsvOptions& options) {
     while (table.columns.size() < line.size()) addColumn({});
     cells.clear();
     for (std::size_t c = 0; c < line.size(); ++c) {
-      if (line[c].empty()) continue;
-      if (line[c].front() == '\'' && StartsLikeFormula(line[c])) line[c].erase(0, 1);
-      cells.push_back({c, std::move(line[c])});
+      std::string_view cell = line[c];
+      if (cell.empty()) continue;
+      if (cell.front() == '\'' && StartsLikeFormula(cell)) cell.remove_prefix(1);
+      cells.push_back({c, table.Keep(cell)});
     }
-    table.records.emplace_back(std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+    table.records.emplace_back(cells.begin(), cells.end());
   }
   if (options.header) {
     SplitTypedValues(table);

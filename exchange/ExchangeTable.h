@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,7 +17,19 @@ namespace dorvanel::exchange {
 
 struct ExchangeCell {
   std::size_t column = 0;
-  std::string text;  // UTF-8, never empty
+  std::string_view text;  // UTF-8, never empty; in the table's TextStore (or static)
+};
+
+// The texts of a table's cells, kept together in large blocks: a file of
+// many short cells takes little more than its own size. Texts only come in;
+// nothing moves, so a view of a text stays valid while the store lives.
+class TextStore {
+ public:
+  std::string_view Keep(std::string_view text);
+
+ private:
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  std::size_t used_ = 0, room_ = 0;
 };
 
 using ExchangeRecord = std::vector<ExchangeCell>;
@@ -41,11 +54,15 @@ struct ExchangeTable {
   // vCard properties the program has no use for, by name, and how often.
   std::map<std::string, std::size_t> skippedProperties;
   ReadChanges changes;
+  // Where the cells' texts are; copies of a table share it.
+  std::shared_ptr<TextStore> texts = std::make_shared<TextStore>();
   // Read from vCards (the columns are property keys), not from CSV.
   bool vcard = false;
   // A vCard file with structured names (N): its full names (FN) repeat them.
   bool structuredNames = false;
 
+  // A copy of `text` in the table's store, for a cell.
+  std::string_view Keep(std::string_view text) { return texts->Keep(text); }
   // The index of a column, added at the end when new; a hash look-up, so a
   // file of many columns is read in linear time.
   std::size_t ColumnOf(std::string_view key);

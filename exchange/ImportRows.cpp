@@ -105,10 +105,12 @@ ImportSummary BuildEach(ExchangeTable& table, const std::vector<unsigned char>& 
   return s;
 }
 
-// Reads the rows of the database at `path`, lets fill(store) add to them and
-// writes them, in one opening of the archive, so its lock keeps any other
-// writer out in between.
-void ChangeRows(const TSettingsFile& settings, const std::string& path, const std::function<void(TTelBase&)>& fill) {
+// Reads the rows of the database at `path` (which checks them), lets
+// append(stored) add rows to their stored form (TelBase.h) and writes that,
+// in one opening of the archive, so its lock keeps any other writer out in
+// between. The new rows never go through a store: nothing is held twice.
+void AppendRows(const TSettingsFile& settings, const std::string& path,
+                const std::function<void(std::string&)>& append) {
   TTelBase store;  // the catalogue first: without it nothing is touched
   TArchive zip;
   zip.SetFileName(path);
@@ -118,11 +120,12 @@ void ChangeRows(const TSettingsFile& settings, const std::string& path, const st
     std::string rows;
     zip.Extract(kBaseEntry, rows);
     store.LoadFromStream(rows);
-    fill(store);
+    std::string stored = store.SaveToStream();
+    append(stored);
     // What the rows were built from is free now but stays with the process
-    // until given back; the stored form and its compression come next.
+    // until given back; the compression comes next.
     malloc_trim(0);
-    zip.Add(kBaseEntry, store.SaveToStream());
+    zip.Add(kBaseEntry, std::move(stored));
   } catch (...) {
     zip.CancelUpdate();
     zip.Close();
@@ -132,9 +135,9 @@ void ChangeRows(const TSettingsFile& settings, const std::string& path, const st
   zip.Close();
 }
 
-void AddRow(TTelBase& store, const ImportRow& row) {
-  const int r = store.AddRow();
-  for (const auto& [code, value] : row) store.AddField(r, code, value);
+void AppendRow(std::string& stored, const ImportRow& row) {
+  for (const auto& [code, value] : row) AppendStoredField(stored, code, value);
+  AppendStoredRowEnd(stored);
 }
 
 }  // namespace
@@ -148,10 +151,10 @@ ImportBatch BuildRows(ExchangeTable table, const std::vector<unsigned char>& cod
 
 void ImportIntoBase(const TSettingsFile& settings, const std::string& path, ImportBatch batch,
                     const std::function<void(std::size_t, std::size_t)>& progress) {
-  ChangeRows(settings, path, [&](TTelBase& store) {
+  AppendRows(settings, path, [&](std::string& stored) {
     const std::size_t total = batch.rows.size();
     for (std::size_t i = 0; i < total; ++i) {
-      AddRow(store, batch.rows[i]);
+      AppendRow(stored, batch.rows[i]);
       ImportRow().swap(batch.rows[i]);
       if (progress && (i % 256 == 0 || i + 1 == total)) progress(i + 1, total);
     }
@@ -162,8 +165,13 @@ void ImportIntoBase(const TSettingsFile& settings, const std::string& path, Impo
 ImportSummary ImportTableIntoBase(const TSettingsFile& settings, const std::string& path, ExchangeTable table,
                                   const std::vector<unsigned char>& codes) {
   ImportSummary summary;
-  ChangeRows(settings, path, [&](TTelBase& store) {
-    summary = BuildEach(table, codes, [&](const ImportRow& row) { AddRow(store, row); });
+  AppendRows(settings, path, [&](std::string& stored) {
+    std::size_t bytes = 0;  // about the stored form's size: Windows-1251 is no longer than UTF-8
+    for (const ExchangeRecord& record : table.records) bytes += 1 + 2 * record.size();
+    for (const ExchangeRecord& record : table.records)
+      for (const ExchangeCell& cell : record) bytes += cell.text.size();
+    stored.reserve(stored.size() + bytes);
+    summary = BuildEach(table, codes, [&](const ImportRow& row) { AppendRow(stored, row); });
   });
   return summary;
 }

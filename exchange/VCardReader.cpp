@@ -242,7 +242,7 @@ class CardBuilder {
     std::string city;
     if (parts.size() > kAdrCity) city = std::move(parts[kAdrCity]), parts[kAdrCity].clear();
     Cell("ADR", Joined(parts, 0, parts.size(), ", "));
-    Cell("ADR.CITY", std::move(city));
+    Cell("ADR.CITY", city);
   }
 
   std::optional<std::string> DecodedValue(const Property& p) {
@@ -264,8 +264,8 @@ class CardBuilder {
     }
   }
 
-  void Cell(std::string_view key, std::string text) {
-    if (!text.empty()) record_.push_back({table_.ColumnOf(key), std::move(text)});
+  void Cell(std::string_view key, std::string_view text) {
+    if (!text.empty()) record_.push_back({table_.ColumnOf(key), table_.Keep(text)});
   }
 
   ExchangeTable& table_;

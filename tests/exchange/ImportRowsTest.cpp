@@ -43,7 +43,7 @@ TEST_F(ImportRowsTest, BuildsRowsAndCountsWhatIsLeftOut) {
   table.columns = {"a", "b", "c"};
   table.records = {
       {{0, "Иван"}, {1, "skipped"}, {2, "line\none"}},
-      {{0, "日本 Ω"}, {2, std::string("bad\x1F", 4)}, {0, std::string("nul\0", 4)}},
+      {{0, "日本 Ω"}, {2, std::string_view("bad\x1F", 4)}, {0, std::string_view("nul\0", 4)}},
       {{1, "only skipped"}},
       {{0, "x\xC3"}},  // a malformed byte
   };

@@ -72,7 +72,7 @@ void TCsvPage::ShowLines() {
   lines_->setRowCount(rows);
   for (int r = 0; r < rows; ++r)
     for (const exchange::ExchangeCell& cell : table.records[static_cast<std::size_t>(r)])
-      lines_->setItem(r, static_cast<int>(cell.column), new QTableWidgetItem(QString::fromStdString(cell.text)));
+      lines_->setItem(r, static_cast<int>(cell.column), new QTableWidgetItem(QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size()))));
 }
 
 bool TCsvPage::validatePage() {
