@@ -136,18 +136,21 @@ std::string DecodeQuotedPrintable(std::string_view text) {
 std::string Unescape(std::string_view text, bool v21) {
   std::string out;
   out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t slash = std::min(text.find('\\', i), text.size());
+    out.append(text.substr(i, slash - i));
+    if (slash + 1 >= text.size()) {  // no escape left; a last backslash stays
+      out.append(text.substr(slash));
+      break;
     }
-    const char next = text[++i];
+    const char next = text[slash + 1];
     if (next == 'n' || next == 'N')
       out += "\r\n";
     else if (!v21 || next == '\\' || next == ',' || next == ';')
       out += next;
     else
       (out += '\\') += next;
+    i = slash + 2;
   }
   return out;
 }

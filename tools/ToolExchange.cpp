@@ -15,6 +15,7 @@
 #include "ListVar.h"
 #include "Startup.h"
 #include "TelBase.h"
+#include "VCardReader.h"
 
 #include <filesystem>
 
@@ -80,7 +81,7 @@ int RunImport(ToolArgs& args) {
   ExchangeTable table;
   {  // the file's bytes are freed before the rows are built
     const std::string bytes = ReadWholeFile(file);
-    CsvOptions csv = DetectCsv(bytes);
+    CsvOptions csv = LooksLikeVCard(bytes) ? CsvOptions{} : DetectCsv(bytes);
     if (header) csv.header = *header == "yes";
     table = ReadExchangeFile(bytes, csv);
   }
