@@ -122,7 +122,8 @@ def measure(argv, env=None):
     return wall, usage.ru_maxrss / 1024.0  # MiB
 
 
-def best(argv, runs=3, before=None):
+def best(argv, count, before=None):
+    runs = 3 if count <= 200000 else 1  # the best of three where that is quick
     results = []
     for _ in range(runs):
         if before:
@@ -150,12 +151,12 @@ def main():
 
         for count in counts:
             csv_path, vcf_path = write_files(count, folder)
-            peer_wall, peer_peak = best([sys.executable, "-c", PEER, csv_path, db], before=fresh)
+            peer_wall, peer_peak = best([sys.executable, "-c", PEER, csv_path, db], count, before=fresh)
             size = {p: os.path.getsize(p) / 2**20 for p in (csv_path, vcf_path)}
             print("%9d %-22s %9.1f %9.3f %9.1f %8s" % (count, "python csv -> sqlite", size[csv_path], peer_wall,
                                                          peer_peak, "1.00"))
             for name, path in (("tool import csv", csv_path), ("tool import vcard", vcf_path)):
-                wall, peak = best([tool, "import", base, path], before=fresh)
+                wall, peak = best([tool, "import", base, path], count, before=fresh)
                 print("%9d %-22s %9.1f %9.3f %9.1f %8.2f" % (count, name, size[path], wall, peak,
                                                              wall / peer_wall))
             with open(dump, "wb") as out:
