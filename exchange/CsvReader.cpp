@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <unordered_set>
 
@@ -236,6 +239,40 @@ void JoinDateParts(ExchangeTable& table) {
   }
 }
 
+// The parts of one address in columns of their own (FieldMapping.h) become
+// one value, joined by ", " in reading order, in the first part's column.
+void JoinAddressParts(ExchangeTable& table) {
+  std::map<std::string, std::vector<std::pair<int, std::size_t>>> addresses;  // (order, column)
+  for (std::size_t c = 0; c < table.columns.size(); ++c)
+    if (std::optional<AddressPart> part = AddressPartOf(table.columns[c])) addresses[part->address].emplace_back(part->order, c);
+  std::vector<std::size_t> addressOf(table.columns.size(), SIZE_MAX), orderOf(table.columns.size());
+  std::vector<std::size_t> firstColumn;
+  for (auto& [name, parts] : addresses) {
+    if (parts.size() < 2) continue;
+    std::stable_sort(parts.begin(), parts.end());
+    for (std::size_t k = 0; k < parts.size(); ++k) addressOf[parts[k].second] = firstColumn.size(), orderOf[parts[k].second] = k;
+    firstColumn.push_back(parts.front().second);
+  }
+  if (firstColumn.empty()) return;
+  for (ExchangeRecord& record : table.records) {
+    std::vector<std::vector<std::pair<std::size_t, std::string_view>>> texts(firstColumn.size());
+    for (const ExchangeCell& cell : record)
+      if (addressOf[cell.column] != SIZE_MAX) texts[addressOf[cell.column]].emplace_back(orderOf[cell.column], cell.text);
+    bool joined = false;
+    for (std::size_t a = 0; a < texts.size(); ++a) {
+      if (texts[a].size() < 2) continue;
+      std::stable_sort(texts[a].begin(), texts[a].end());
+      std::string value;
+      for (const auto& [order, text] : texts[a]) value += (value.empty() ? "" : ", ") + std::string(text);
+      std::erase_if(record, [&](const ExchangeCell& cell) { return addressOf[cell.column] == a; });
+      record.push_back({firstColumn[a], table.Keep(value)});
+      ++table.changes.joinedAddresses;
+      joined = true;
+    }
+    if (joined) std::stable_sort(record.begin(), record.end(), [](const ExchangeCell& x, const ExchangeCell& y) { return x.column < y.column; });
+  }
+}
+
 // "0.0.00" in a birthday column is Outlook's "no date".
 void DropEmptyDates(ExchangeTable& table) {
   std::vector<bool> dates(table.columns.size());
@@ -323,6 +360,7 @@ ExchangeTable ReadCsv(std::string_view bytes, const CsvOptions& options) {
   }
   if (options.header) {
     SplitTypedValues(table);
+    JoinAddressParts(table);
     JoinDateParts(table);
     DropEmptyDates(table);
   }

@@ -43,6 +43,7 @@ struct ReadChanges {
   std::size_t strayLines = 0;         // vCard lines that are no property, or outside any card
   std::size_t innerCards = 0;         // cards inside a card (2.1's AGENT), left out
   std::size_t joinedDates = 0;        // dates made of a year, a month and a day column
+  std::size_t joinedAddresses = 0;    // addresses made of their parts' columns (street, region, ...)
   std::size_t splitValues = 0;        // cells of several values (" ::: ") split into them
 
   bool operator==(const ReadChanges&) const = default;

@@ -211,6 +211,64 @@ Role RoleOfHeader(std::string_view header) {
   return Role::None;
 }
 
+namespace {
+
+// The address parts' headers by their upper-cased Windows-1251 form.
+std::unordered_map<std::string, AddressPart> MakeAddressParts() {
+  std::unordered_map<std::string, AddressPart> parts;
+  auto add = [&](const std::string& header, const std::string& address, int order) {
+    parts.emplace(SysUpper(header), AddressPart{address, order});
+  };
+  for (const char* g : {"Business", "Home", "Other"}) {  // Outlook, English
+    const std::string group = g;
+    add(group + " Address PO Box", group, 0);
+    add(group + " Street", group, 1);
+    add(group + " Street 2", group, 2);
+    add(group + " Street 3", group, 3);
+    add(group + " State", group, 4);
+    add(group + " Postal Code", group, 5);
+    add(group + " Country/Region", group, 6);
+  }
+  for (const char* g : {"(раб. адрес)"_cp, "(дом. адрес)"_cp, "(другой адрес)"_cp}) {  // Outlook, Russian
+    const std::string group = g;
+    add("Почтовый ящик "_cp + group, group, 0);
+    add("Улица "_cp + group, group, 1);
+    add("Улица 2 "_cp + group, group, 2);
+    add("Улица 3 "_cp + group, group, 3);
+    add("Область "_cp + group, group, 4);
+    add("Индекс "_cp + group, group, 5);
+    add("Почтовый индекс "_cp + group, group, 5);
+    add("Почтовый код "_cp + group, group, 5);
+    add("Страна или регион "_cp + group, group, 6);
+  }
+  add("Почтовый код (дом.)"_cp, "(дом. адрес)"_cp, 5);
+  for (const char* g : {"Home", "Work"}) {  // Thunderbird
+    const std::string group = std::string("Thunderbird ") + g;
+    add(std::string(g) + " Address", group, 1);
+    add(std::string(g) + " Address 2", group, 2);
+    add(std::string(g) + " State", group, 4);
+    add(std::string(g) + " ZipCode", group, 5);
+    add(std::string(g) + " Country", group, 6);
+  }
+  return parts;
+}
+
+}  // namespace
+
+std::optional<AddressPart> AddressPartOf(std::string_view header) {
+  static const std::unordered_map<std::string, AddressPart> kParts = MakeAddressParts();  // a constant
+  const std::string text = Folded(header);
+  if (auto it = kParts.find(text); it != kParts.end()) return it->second;
+  // Google: "Address 1 - Street", "Address 2 - Postal Code", ...
+  static constexpr std::pair<std::string_view, int> kGoogle[] = {
+      {" - PO BOX", 0}, {" - EXTENDED ADDRESS", 1}, {" - STREET", 2}, {" - REGION", 4}, {" - POSTAL CODE", 5},
+      {" - COUNTRY", 6}};
+  if (!text.starts_with("ADDRESS ")) return std::nullopt;
+  for (const auto& [suffix, order] : kGoogle)
+    if (text.ends_with(suffix)) return AddressPart{text.substr(0, text.size() - suffix.size()), order};
+  return std::nullopt;
+}
+
 std::optional<int> BirthDatePart(std::string_view header) {
   const std::string text = Folded(header);
   if (text == "BIRTH YEAR" || text == "ГОД РОЖДЕНИЯ"_cp) return 0;

@@ -16,6 +16,7 @@
 #include "ExchangeTable.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,18 @@ Role RoleOfHeader(std::string_view header);
 // Year", "Birth Month", "Birth Day") a header names: 0 the year, 1 the
 // month, 2 the day.
 std::optional<int> BirthDatePart(std::string_view header);
+// Where a header names a part of one address that the program writes in
+// several columns (Outlook's "Business Street" ... "Business Country/Region",
+// Thunderbird's "Home Address" ... "Home Country", Google's "Address 1 -
+// Street" ...): the address (a key of the program's own) and the part's
+// place in reading order (post box, streets, region, postcode, country; the
+// city is no part: it has a type of its own).
+struct AddressPart {
+  std::string address;
+  int order = 0;
+};
+std::optional<AddressPart> AddressPartOf(std::string_view header);
+
 // The role of a vCard column key (VCardReader.h).
 Role RoleOfVCardKey(std::string_view key);
 

@@ -185,6 +185,7 @@ std::string SummaryText(const ImportSummary& s) {
   if (!r.unknownCharsets.empty())
     text += Counted("Пропущено значений в неизвестной кодировке: ", r.unknownCharsets);
   if (r.emptyDates) text += Line("Пропущено пустых дат (\"0.0.00\"): ", r.emptyDates);
+  if (r.joinedAddresses) text += Line("Адресов, собранных из частей в отдельных столбцах: ", r.joinedAddresses);
   if (r.joinedDates) text += Line("Дат, собранных из года, месяца и дня: ", r.joinedDates);
   if (r.splitValues) text += Line("Ячеек с несколькими значениями (\" ::: \"), разделённых на значения: ", r.splitValues);
   if (c.Transliterated())

@@ -189,6 +189,13 @@ TEST_F(ProgramFilesTest, CsvAsTheMailProgramsWriteIt) {
        {"*John | \"Smith | 4+1 555 0101 | !+1 555 0102 | ,john@example.com"},
        "Добавлено записей: 1\nДобавлено значений: 5\nПропущено значений в столбцах без типа: 2\n"
        "Пропущено пустых дат (\"0.0.00\"): 1\n"},
+      {"Outlook 2007 (an address in five columns is one address and its city)",
+       "First Name,Last Name,Business Street,Business Street 2,Business City,Business State,Business Postal Code,"
+       "Business Country/Region,Home Street,Home City\r\n"
+       "Mary,Jones,1 Main St,Suite 5,Springfield,IL,62701,USA,2 Elm St,Chicago\r\n",
+       {"*Mary | \"Jones | 61 Main St, Suite 5, IL, 62701, USA | 5Springfield | 62 Elm St | 5Chicago"},
+       "Добавлено записей: 1\nДобавлено значений: 6\n"
+       "Адресов, собранных из частей в отдельных столбцах: 1\n"},
       {"Thunderbird (the birthday in three columns)",
        "First Name,Last Name,Display Name,Primary Email,Mobile Number,Birth Year,Birth Month,Birth Day,Notes\r\n"
        "Олег,Волков,Олег Волков,volkov@example.ru,+7 903 000-00-01,1975,3,9,\r\n"
