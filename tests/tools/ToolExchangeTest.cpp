@@ -94,7 +94,7 @@ TEST_F(ToolExchangeTest, TheCsvExportGuardsFormulasUnlessToldNot) {
   EXPECT_EQ(Run({"export", Path("a.alz"), "--csv", "--keep-formulas"}).out,
             "Примечание,Телефон рабочий\r\n=SUM(A1),+7 900\r\n");
   ToolRun vcard = Run({"export", Path("a.alz"), "--vcard", "--keep-formulas"});
-  EXPECT_EQ(vcard.exit, 1);
+  EXPECT_EQ(vcard.exit, 2);
   EXPECT_NE(vcard.err.find("--keep-formulas относится только к --csv"), std::string::npos) << vcard.err;
 }
 
