@@ -335,8 +335,10 @@ void THttpClient::Run(std::vector<THttpRequest>& requests, std::vector<THttpResp
           responses[slot->index] = std::move(slot->response);
         }
       }
-      if (!active && queue.empty()) break;
-      curl_multi_poll(pool_->multi, nullptr, 0, 100, nullptr);
+      // A freed connection takes the next request at once.
+      if (active < static_cast<std::size_t>(limits_.connections) && !queue.empty()) continue;
+      if (!active) break;
+      curl_multi_poll(pool_->multi, nullptr, 0, 1000, nullptr);
     }
   } catch (...) {
     stopAll();
