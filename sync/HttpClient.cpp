@@ -338,7 +338,8 @@ void THttpClient::Run(std::vector<THttpRequest>& requests, std::vector<THttpResp
       // A freed connection takes the next request at once.
       if (active < static_cast<std::size_t>(limits_.connections) && !queue.empty()) continue;
       if (!active) break;
-      curl_multi_poll(pool_->multi, nullptr, 0, 1000, nullptr);
+      if (limits_.waiting && !limits_.waiting()) throw ESyncError("Синхронизация отменена");
+      curl_multi_poll(pool_->multi, nullptr, 0, limits_.waiting ? 50 : 1000, nullptr);
     }
   } catch (...) {
     stopAll();
