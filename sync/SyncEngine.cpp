@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -33,6 +34,8 @@ namespace {
 
 // Writes between two saves of rows and state.
 constexpr std::size_t kCheckpointWrites = 500;
+// New cards a batch (the store may send a batch side by side).
+constexpr std::size_t kCreateBatch = 100;
 // Rounds of fetching and merging cards whose writes were refused (412).
 constexpr int kRefusedRounds = 4;
 
@@ -56,9 +59,9 @@ class TSyncRun {
     std::set<std::string> fetch = RemoteChanges(changes);
     AddLocalChanges(fetch);
     MergeFetched(fetch);
-    PlanNewRows();
     DeleteRows();
-    if (changed_ || !writes_.empty()) Checkpoint();
+    PlanNewRows();
+    if (changed_ || stateChanged_ || !writes_.empty()) Checkpoint();
     SendWrites();
     state_.token = changes.token;
     state_.lastSync = std::chrono::duration_cast<std::chrono::seconds>(
@@ -102,10 +105,12 @@ class TSyncRun {
     if (TCardState* old = CardOfUid(card.uid); old && old->href != card.href) uidOfHref_.erase(old->href);
     if (!card.href.empty()) uidOfHref_[card.href] = card.uid;
     cards_[card.uid] = std::move(card);
+    stateChanged_ = true;
   }
   void DropCard(const std::string& uid) {
     if (TCardState* card = CardOfUid(uid)) uidOfHref_.erase(card->href);
     cards_.erase(uid);
+    stateChanged_ = true;
   }
 
   void Save() {
@@ -116,7 +121,7 @@ class TSyncRun {
     } else {
       db_.WriteEntry(kSyncEntry, StoredSyncState(state_));
     }
-    changed_ = false;
+    changed_ = stateChanged_ = false;
   }
 
   void Checkpoint() {
@@ -147,7 +152,7 @@ class TSyncRun {
 
   // The card is gone from the server: its row goes too, unless it changed
   // here, when it becomes a new card.
-  void RemovedRemotely(const std::string& uid) {
+  void RemovedRemotely(std::string uid) {  // a copy: the entry holding it goes
     const int row = RowOfUid(uid);
     const TCardState card = cards_.at(uid);
     DropCard(uid);
@@ -367,47 +372,64 @@ class TSyncRun {
       std::vector<TWrite> writes = std::move(writes_);
       writes_.clear();
       total_ = done_ + writes.size();
-      std::set<std::string> refused, unnamed;
-      std::size_t sinceSave = 0;
+      TAnswers answers;
+      // Creates go in batches, which the store may send side by side.
+      std::vector<TWrite*> creates;
       for (TWrite& write : writes) {
-        Send(write, refused, unnamed);
-        ++done_;
-        if (++sinceSave == kCheckpointWrites) {
-          Checkpoint();
-          sinceSave = 0;
+        if (write.kind == TWrite::Create) {
+          creates.push_back(&write);
+          if (creates.size() == kCreateBatch) SendCreates(creates, answers);
+        } else {
+          Answered(write, Send(write), answers);
         }
       }
-      TakeMissingEtags(unnamed);
+      SendCreates(creates, answers);
+      TakeMissingEtags(answers.unnamed);
       planned_.clear();
-      MergeFetched(refused);
+      MergeFetched(answers.refused);
       DeleteRows();
-      if (changed_ || !writes_.empty()) Checkpoint();
+      if (changed_ || stateChanged_ || !writes_.empty()) Checkpoint();
     }
   }
 
-  void Send(TWrite& write, std::set<std::string>& refused, std::set<std::string>& unnamed) {
-    if (write.kind == TWrite::Remove) {
-      if (store_.Remove(write.target, write.etag) == TWriteResult::PreconditionFailed) {
-        refused.insert(write.target);
-        return;
-      }
+  struct TAnswers {
+    std::set<std::string> refused;  // hrefs of writes refused (412)
+    std::set<std::string> unnamed;  // hrefs of cards stored without an ETag in the answer
+    std::size_t sinceSave = 0;
+  };
+
+  void SendCreates(std::vector<TWrite*>& creates, TAnswers& answers) {
+    if (creates.empty()) return;
+    std::vector<TNewCard> cards;
+    for (const TWrite* write : creates) cards.push_back({write->target, write->text});
+    const std::vector<TWritten> written = store_.CreateMany(cards);
+    for (std::size_t i = 0; i < creates.size(); ++i) Answered(*creates[i], written.at(i), answers);
+    creates.clear();
+  }
+
+  TWritten Send(const TWrite& write) {
+    if (write.kind == TWrite::Update) return store_.Update(write.target, write.etag, write.text);
+    return {store_.Remove(write.target, write.etag), write.target, {}};
+  }
+
+  void Answered(TWrite& write, const TWritten& written, TAnswers& answers) {
+    ++done_;
+    if (written.result == TWriteResult::PreconditionFailed) {
+      answers.refused.insert(written.href.empty() ? write.target : written.href);
+    } else if (write.kind == TWrite::Remove) {
       DropCard(write.uid);
       ++summary_.removed;
-      changed_ = true;  // the state changed; saved with the rows
-      return;
+    } else {
+      write.done.href = written.href.empty() ? write.target : written.href;
+      write.done.etag = written.etag;
+      SetCard(write.done);
+      ++summary_.sent;
+      if (written.etag.empty()) answers.unnamed.insert(write.done.href);
     }
-    const TWritten written = write.kind == TWrite::Create ? store_.Create(write.target, write.text)
-                                                          : store_.Update(write.target, write.etag, write.text);
-    if (written.result == TWriteResult::PreconditionFailed) {
-      refused.insert(written.href.empty() ? write.target : written.href);
-      return;
+    if (++answers.sinceSave == kCheckpointWrites) {
+      Checkpoint();
+      answers.sinceSave = 0;
     }
-    write.done.href = written.href.empty() ? write.target : written.href;
-    write.done.etag = written.etag;
-    SetCard(write.done);
-    ++summary_.sent;
-    changed_ = true;
-    if (written.etag.empty()) unnamed.insert(write.done.href);
   }
 
   // A server that sent no ETag with a write: the card is fetched for it.
@@ -431,7 +453,8 @@ class TSyncRun {
   std::vector<TWrite> writes_;
   TSyncSummary summary_;
   std::size_t done_ = 0, total_ = 0;
-  bool changed_ = false;  // rows or state differ from the file's
+  bool changed_ = false;       // the rows differ from the file's
+  bool stateChanged_ = false;  // the state differs from the file's
 };
 
 }  // namespace

@@ -47,6 +47,7 @@ constexpr ToolCommand kCommands[] = {
     {"import", "import BASE.alz FILE [--header yes|no] [--map PROPERTY=CODE|PROPERTY=skip]...", RunImport},
     {"export", "export BASE.alz --vcard|--csv  (to stdout)", RunExport},
     {"duplicates", "duplicates BASE.alz [--json] [--merge]", RunDuplicates},
+    {"sync", kSyncUsage, RunSync},
 };
 
 }  // namespace
