@@ -84,6 +84,10 @@ TUrlParts SplitUrl(const std::string& url) {
   return parts;
 }
 
+std::string WithScheme(const std::string& address) {
+  return address.find("://") == std::string::npos ? "https://" + address : address;
+}
+
 std::string ResolveUrl(const std::string& base, const std::string& reference) {
   const TCurlUrl parsed = Parse(base);
   if (curl_url_set(parsed.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK)

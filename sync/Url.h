@@ -17,6 +17,8 @@ struct TUrlParts {
 // Throws ESyncError for what is no http(s) URL, or one carrying a user or
 // password (the password belongs to the account, never to the address).
 TUrlParts SplitUrl(const std::string& url);
+// An address typed without a scheme ("dav.example.org") is an https:// one.
+std::string WithScheme(const std::string& address);
 // `reference` (an absolute URL or a path) read against `base`.
 std::string ResolveUrl(const std::string& base, const std::string& reference);
 // Same scheme, host and port.
