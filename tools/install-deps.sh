@@ -10,6 +10,7 @@ packages=(
   libphonenumber-dev
   libcurl4-openssl-dev libxml2-dev qtkeychain-qt6-dev libdeflate-dev
   radicale xandikos
+  dbus-daemon gnome-keyring openssl
   desktop-file-utils appstream shared-mime-info
   fonts-dejavu-core
   "$@"
