@@ -192,20 +192,6 @@ std::string HostOf(const std::string& url) {
   }
 }
 
-// Where a redirect may lead: the same origin, or from http:// to https://
-// on the same host. Anywhere else the credentials would follow to a server
-// the user never named.
-std::string RedirectTarget(const std::string& from, const std::string& location) {
-  const std::string to = ResolveUrl(from, location);
-  const TUrlParts a = SplitUrl(from);
-  const TUrlParts b = SplitUrl(to);
-  const bool upgrade = a.scheme == "http" && b.scheme == "https" && curl_strequal(a.host.c_str(), b.host.c_str());
-  if (!SameOrigin(a, b) && !upgrade)
-    throw ESyncError("Сервер " + a.host + " перенаправил запрос на другой сервер (" + to +
-                     "); синхронизация туда не идёт. Укажите этот адрес, если доверяете ему");
-  return to;
-}
-
 }  // namespace
 
 THttpClient::THttpClient(TAccount account, THttpLimits limits)

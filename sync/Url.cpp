@@ -113,6 +113,17 @@ void CheckTransport(const TUrlParts& url, bool allowPlainHttp) {
                      "Укажите адрес https:// или явно разрешите незащищённое соединение");
 }
 
+std::string RedirectTarget(const std::string& from, const std::string& location) {
+  const std::string to = ResolveUrl(from, location);
+  const TUrlParts a = SplitUrl(from);
+  const TUrlParts b = SplitUrl(to);
+  const bool upgrade = a.scheme == "http" && b.scheme == "https" && curl_strequal(a.host.c_str(), b.host.c_str());
+  if (!SameOrigin(a, b) && !upgrade)
+    throw ESyncError("Сервер " + a.host + " перенаправил запрос на другой сервер (" + to +
+                     "); синхронизация туда не идёт. Укажите этот адрес, если доверяете ему");
+  return to;
+}
+
 std::string CanonicalPath(const std::string& href) {
   const bool absolute = href.find("://") != std::string::npos;
   return Encode(Decode(absolute ? SplitUrl(href).path : href), true);

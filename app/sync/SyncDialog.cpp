@@ -6,12 +6,10 @@
 #include "OpenDatabase.h"
 #include "QtText.h"
 #include "SyncEngine.h"
-#include "SyncSettings.h"
 #include "TelBase.h"
 #include "UnsavedRows.h"
 #include "Url.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -72,8 +70,6 @@ void TSyncDialog::BuildLayout() {
   cbPolicy_->addItem(U("Оставить обе версии"), static_cast<int>(sync::TConflictPolicy::KeepBoth));
   cbPolicy_->addItem(U("Взять версию этой базы"), static_cast<int>(sync::TConflictPolicy::Local));
   cbPolicy_->addItem(U("Взять версию сервера"), static_cast<int>(sync::TConflictPolicy::Remote));
-  chAuto_ = Named(new QCheckBox(U("Синхронизировать при открытии базы и перед её закрытием"), this), "chAuto",
-                  "Синхронизировать при открытии базы и перед её закрытием");
   pbProgress_ = Named(new QProgressBar(this), "pbProgress", "Ход синхронизации");
   lbResult_ = Named(new QLabel(this), "lbResult", "Итог синхронизации");
   lbResult_->setWordWrap(true);
@@ -91,7 +87,6 @@ void TSyncDialog::BuildLayout() {
   form->addRow(QString(), btFind_);
   form->addRow(U("Адресная книга:"), cbBook_);
   form->addRow(U("При конфликте:"), cbPolicy_);
-  form->addRow(QString(), chAuto_);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   for (QPushButton* button : {btSync_, btCancel_, btClose_}) buttons->addWidget(button);
@@ -102,8 +97,8 @@ void TSyncDialog::BuildLayout() {
   layout->addLayout(buttons);
 }
 
-// The book, user and certificate of the last sync, its password from the
-// secret store, and the window's own settings.
+// The book, user and certificate of the last sync, and its password from
+// the secret store.
 void TSyncDialog::ShowRemembered() {
   const sync::TSyncState state = sync::ReadSyncState(db_);
   fingerprint_ = state.certificate;
@@ -116,14 +111,11 @@ void TSyncDialog::ShowRemembered() {
                           ? U("Хранилище паролей рабочего стола недоступно: пароль не сохраняется, "
                               "его нужно вводить при каждой синхронизации.")
                           : U("Пароль хранится в хранилище паролей рабочего стола, не в базе."));
-  const TSyncSettings settings = TSyncSettings::Read(db_);
-  cbPolicy_->setCurrentIndex(cbPolicy_->findData(static_cast<int>(settings.policy)));
-  chAuto_->setChecked(settings.onOpenAndClose);
 }
 
 void TSyncDialog::SetWorking(bool working) {
   for (QWidget* w : std::initializer_list<QWidget*>{edServer_, edUser_, edPassword_, btFind_, cbBook_, cbPolicy_,
-                                                    chAuto_, btSync_})
+                                                    btSync_})
     w->setEnabled(!working);
   btCancel_->setEnabled(working);
   pbProgress_->setVisible(working);
@@ -265,20 +257,16 @@ void TSyncDialog::Synchronise() {
   emit RowsChanged();
   if (done) {
     ShowResult(FromUtf8(sync::SummaryLine(summary)));
-    Remember();
+    RememberPassword();
   }
   if (closeWhenDone_) QDialog::reject();
 }
 
-// After a sync that worked: the password into the secret store (nowhere
-// when there is none), the window's settings into the database.
-void TSyncDialog::Remember() {
+// After a sync that worked, the password goes into the secret store
+// (nowhere when there is none).
+void TSyncDialog::RememberPassword() {
   const QString book = cbBook_->currentData().toString();
   if (!edPassword_->text().isEmpty()) secrets_.Write(TSecretStore::Key(edUser_->text(), book), edPassword_->text());
-  TSyncSettings settings;
-  settings.policy = static_cast<sync::TConflictPolicy>(cbPolicy_->currentData().toInt());
-  settings.onOpenAndClose = chAuto_->isChecked();
-  settings.Write(db_);
 }
 
 void RunSyncDialog(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent, bool now,

@@ -4,7 +4,7 @@
 // with a progress bar and "Отмена". The result (the summary, or the error
 // with the server's reason) stays in the dialog. The password goes to the
 // secret store only (SecretStore.h); the book, user and accepted
-// certificate to the engine's state, the rest to TSyncSettings.
+// certificate to the engine's state.
 
 #include "CardStore.h"
 #include "SecretStore.h"
@@ -15,7 +15,6 @@
 #include <functional>
 #include <string>
 
-class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -57,7 +56,7 @@ class TSyncDialog : public QDialog {
   sync::TAccount Account(const QString& url) const;
   bool Trusting(const std::function<void()>& work);
   void ShowResult(const QString& text);
-  void Remember();
+  void RememberPassword();
 
   TDialogs& dialogs_;
   TOpenDatabase& db_;
@@ -75,7 +74,6 @@ class TSyncDialog : public QDialog {
   QPushButton* btFind_ = nullptr;
   QComboBox* cbBook_ = nullptr;
   QComboBox* cbPolicy_ = nullptr;
-  QCheckBox* chAuto_ = nullptr;
   QProgressBar* pbProgress_ = nullptr;
   QLabel* lbResult_ = nullptr;
   QPushButton* btSync_ = nullptr;
