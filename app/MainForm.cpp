@@ -779,7 +779,7 @@ void TMainForm::DuplicatesExecute() {
 // open editor follow.
 void TMainForm::Synchronise(bool now) {
   if (!db_.LoadedRows()) return;
-  RunSyncDialog(dialogs_, db_, this, now, [this] {
+  RunSyncDialog(dialogs_, db_, [this](const std::function<void()>& what) { Guarded(what); }, this, now, [this] {
     RowsRenumbered();
     if (editor_) editor_->RowsRenumbered();
   });

@@ -39,15 +39,15 @@ QPushButton* Button(const char* objectName, const char* caption, QWidget* parent
 
 }  // namespace
 
-TSyncDialog::TSyncDialog(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), db_(db), runner_(this) {
+TSyncDialog::TSyncDialog(TDialogs& dialogs, TOpenDatabase& db, Guard guard, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), db_(db), guard_(std::move(guard)), runner_(this) {
   setWindowTitle(U("Синхронизация"));
   setAccessibleName(windowTitle());
   BuildLayout();
   ShowRemembered();
   SetWorking(false);
-  connect(btFind_, &QPushButton::clicked, this, &TSyncDialog::FindBooks);
-  connect(btSync_, &QPushButton::clicked, this, &TSyncDialog::Synchronise);
+  connect(btFind_, &QPushButton::clicked, this, [this] { guard_([this] { FindBooks(); }); });
+  connect(btSync_, &QPushButton::clicked, this, [this] { guard_([this] { Synchronise(); }); });
   connect(btCancel_, &QPushButton::clicked, &runner_, &TSyncRunner::Cancel);
   connect(btClose_, &QPushButton::clicked, this, &TSyncDialog::reject);
   connect(&runner_, &TSyncRunner::Advanced, this, [this](qulonglong done, qulonglong total) {
@@ -131,7 +131,7 @@ void TSyncDialog::ShowResult(const QString& text) { lbResult_->setText(text); }
 
 void TSyncDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (std::exchange(syncWhenShown_, false)) QTimer::singleShot(0, this, &TSyncDialog::Synchronise);
+  if (std::exchange(syncWhenShown_, false)) QTimer::singleShot(0, this, [this] { guard_([this] { Synchronise(); }); });
 }
 
 void TSyncDialog::reject() {
@@ -194,8 +194,11 @@ void TSyncDialog::FindBooks() {
   ShowResult(U("Поиск адресных книг..."));
   try {
     runner_.Run([&] { Trusting([&] { books = sync::DiscoverAddressBooks(Account(edServer_->text()), runner_.Limits()); }); });
-  } catch (const std::exception& e) {
+  } catch (const sync::ESyncError& e) {
     ShowResult(runner_.Cancelled() ? U("Поиск отменён.") : FromUtf8(e.what()));
+  } catch (...) {
+    SetWorking(false);
+    throw;
   }
   SetWorking(false);
   if (!books.empty()) {
@@ -224,6 +227,7 @@ void TSyncDialog::Synchronise() {
   if (runner_.Busy() || !db_.LoadedRows() || !SaveRowsFirst()) return;
   if (cbBook_->currentData().toString().isEmpty()) {
     FindBooks();
+    if (closeWhenDone_) return;
     if (cbBook_->count() > 1)
       ShowResult(Result() + U(". Выберите адресную книгу и нажмите «Синхронизировать»."));
     if (cbBook_->count() != 1) return;
@@ -248,10 +252,15 @@ void TSyncDialog::Synchronise() {
         summary = sync::Synchronise(db_, store, options);
       });
     });
-  } catch (const std::exception& e) {
+  } catch (const sync::ESyncError& e) {
     ShowResult(runner_.Cancelled()
                    ? U("Синхронизация отменена; сделанное сохранено, следующая синхронизация продолжит работу.")
                    : FromUtf8(e.what()));
+  } catch (...) {
+    // A failure of the file goes to the window's standard error box.
+    SetWorking(false);
+    emit RowsChanged();
+    throw;
   }
   SetWorking(false);
   emit RowsChanged();
@@ -269,9 +278,9 @@ void TSyncDialog::RememberPassword() {
   if (!edPassword_->text().isEmpty()) secrets_.Write(TSecretStore::Key(edUser_->text(), book), edPassword_->text());
 }
 
-void RunSyncDialog(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent, bool now,
+void RunSyncDialog(TDialogs& dialogs, TOpenDatabase& db, const TSyncDialog::Guard& guard, QWidget* parent, bool now,
                    const std::function<void()>& rowsChanged) {
-  TSyncDialog dialog(dialogs, db, parent);
+  TSyncDialog dialog(dialogs, db, guard, parent);
   QObject::connect(&dialog, &TSyncDialog::RowsChanged, &dialog, rowsChanged);
   if (now) dialog.SyncWhenShown();
   dialogs.Exec(dialog);

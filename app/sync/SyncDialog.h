@@ -30,9 +30,14 @@ class TSyncDialog : public QDialog {
   Q_OBJECT
 
  public:
-  TSyncDialog(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent);
+  // Runs a command's work, showing what it throws as the window shows the
+  // errors of its commands (the file's, say); the server's errors stay in
+  // the dialog.
+  using Guard = std::function<void(const std::function<void()>&)>;
 
-  // The two buttons' work, also for a caller that syncs without a click.
+  TSyncDialog(TDialogs& dialogs, TOpenDatabase& db, Guard guard, QWidget* parent);
+
+  // The two buttons' work (which throws what is no error of the server).
   void FindBooks();
   void Synchronise();
   // Starts Synchronise as soon as the dialog shows.
@@ -60,6 +65,7 @@ class TSyncDialog : public QDialog {
 
   TDialogs& dialogs_;
   TOpenDatabase& db_;
+  Guard guard_;
   TSyncRunner runner_;
   TSecretStore secrets_;
   std::string fingerprint_;  // the accepted certificate; empty: none
@@ -83,7 +89,7 @@ class TSyncDialog : public QDialog {
 
 // Opens the dialog for the open database (and starts the sync at once
 // when `now`); `rowsChanged` runs after a sync that may have changed rows.
-void RunSyncDialog(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent, bool now,
+void RunSyncDialog(TDialogs& dialogs, TOpenDatabase& db, const TSyncDialog::Guard& guard, QWidget* parent, bool now,
                    const std::function<void()>& rowsChanged);
 
 }  // namespace dorvanel
