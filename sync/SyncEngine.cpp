@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <optional>
 #include <set>
 #include <unordered_map>
@@ -36,8 +37,60 @@ namespace {
 constexpr std::size_t kCheckpointWrites = 500;
 // New cards a batch (the store may send a batch side by side).
 constexpr std::size_t kCreateBatch = 100;
+// Cards fetched and merged at a time.
+constexpr std::size_t kFetchPart = 500;
 // Rounds of fetching and merging cards whose writes were refused (412).
 constexpr int kRefusedRounds = 4;
+
+// The cards of the state, found by UID and by href. Held once: the indexes
+// view the strings of cards that never move (a deque), a card dropped is
+// left empty until the state is written.
+class TCardIndex {
+ public:
+  void Take(std::vector<TCardState> cards) {
+    for (TCardState& card : cards) Set(std::move(card));
+  }
+  TCardState* OfUid(std::string_view uid) const { return Find(byUid_, uid); }
+  TCardState* OfHref(std::string_view href) const { return Find(byHref_, href); }
+
+  void Set(TCardState card) {
+    TCardState* held = OfUid(card.uid);
+    if (!held) {
+      held = &cards_.emplace_back();
+      held->uid = std::move(card.uid);
+      byUid_[held->uid] = held;
+    }
+    if (!held->href.empty()) byHref_.erase(held->href);
+    held->href = std::move(card.href);
+    if (!held->href.empty()) byHref_[held->href] = held;
+    held->etag = std::move(card.etag);
+    held->fingerprint = std::move(card.fingerprint);
+    held->remote = std::move(card.remote);
+  }
+  void Drop(std::string_view uid) {
+    TCardState* held = OfUid(uid);
+    if (!held) return;
+    if (!held->href.empty()) byHref_.erase(held->href);
+    byUid_.erase(held->uid);
+    *held = {};
+  }
+
+  template <class F>
+  void ForEach(F&& take) const {
+    for (const TCardState& card : cards_)
+      if (!card.uid.empty()) take(card);
+  }
+
+ private:
+  using TIndex = std::unordered_map<std::string_view, TCardState*>;
+  static TCardState* Find(const TIndex& index, std::string_view key) {
+    auto it = index.find(key);
+    return it == index.end() ? nullptr : it->second;
+  }
+
+  std::deque<TCardState> cards_;
+  TIndex byUid_, byHref_;
+};
 
 struct TWrite {
   enum Kind { Create, Update, Remove } kind;
@@ -80,46 +133,35 @@ class TSyncRun {
     state_.url = options_.url;
     state_.user = options_.user;
     state_.certificate = options_.certificate;
-    for (TCardState& card : state_.cards) cards_[card.uid] = std::move(card);
+    cards_.Take(std::move(state_.cards));
     state_.cards.clear();
-    for (auto& [uid, card] : cards_)
-      if (!card.href.empty()) uidOfHref_[card.href] = uid;
     for (int row = 0; row < rows_.RowCount(); ++row)
       if (std::string uid = UidOfRow(rows_.Row(row)); !uid.empty()) rowOfUid_.emplace(std::move(uid), row);
   }
 
-  TCardState* CardOfHref(const std::string& href) {
-    auto it = uidOfHref_.find(href);
-    return it == uidOfHref_.end() ? nullptr : &cards_.at(it->second);
-  }
-  TCardState* CardOfUid(const std::string& uid) {
-    auto it = cards_.find(uid);
-    return it == cards_.end() ? nullptr : &it->second;
-  }
+  TCardState* CardOfHref(const std::string& href) { return cards_.OfHref(href); }
+  TCardState* CardOfUid(const std::string& uid) { return cards_.OfUid(uid); }
   int RowOfUid(const std::string& uid) const {
     auto it = rowOfUid_.find(uid);
     return it == rowOfUid_.end() ? -1 : it->second;
   }
 
   void SetCard(TCardState card) {
-    if (TCardState* old = CardOfUid(card.uid); old && old->href != card.href) uidOfHref_.erase(old->href);
-    if (!card.href.empty()) uidOfHref_[card.href] = card.uid;
-    cards_[card.uid] = std::move(card);
+    cards_.Set(std::move(card));
     stateChanged_ = true;
   }
   void DropCard(const std::string& uid) {
-    if (TCardState* card = CardOfUid(uid)) uidOfHref_.erase(card->href);
-    cards_.erase(uid);
+    cards_.Drop(uid);
     stateChanged_ = true;
   }
 
   void Save() {
-    state_.cards.clear();
-    for (const auto& [uid, card] : cards_) state_.cards.push_back(card);
+    std::string stored = StoredSyncState(state_);
+    cards_.ForEach([&](const TCardState& card) { AppendStoredCard(stored, card); });
     if (changed_) {
-      SaveRowsAndState(db_, state_);
+      SaveRowsAndState(db_, std::move(stored));
     } else {
-      db_.WriteEntry(kSyncEntry, StoredSyncState(state_));
+      db_.WriteEntry(kSyncEntry, stored);
     }
     changed_ = stateChanged_ = false;
   }
@@ -143,8 +185,9 @@ class TSyncRun {
     }
     std::vector<std::string> removed = changes.removed;
     if (changes.complete)
-      for (const auto& [uid, card] : cards_)
+      cards_.ForEach([&](const TCardState& card) {
         if (!card.etag.empty() && !listed.count(card.href)) removed.push_back(card.href);
+      });
     for (const std::string& href : removed)
       if (const TCardState* card = CardOfHref(href)) RemovedRemotely(card->uid);
     return fetch;
@@ -154,7 +197,7 @@ class TSyncRun {
   // here, when it becomes a new card.
   void RemovedRemotely(std::string uid) {  // a copy: the entry holding it goes
     const int row = RowOfUid(uid);
-    const TCardState card = cards_.at(uid);
+    const TCardState card = *CardOfUid(uid);
     DropCard(uid);
     if (row < 0) return;
     if (LocallyChanged(row, card)) {
@@ -172,28 +215,35 @@ class TSyncRun {
   // Rows changed here are merged with their cards as the server has them
   // now; cards whose rows were deleted here are removed there.
   void AddLocalChanges(std::set<std::string>& fetch) {
-    std::vector<std::string> gone;
-    for (const auto& [uid, card] : cards_) {
-      if (card.etag.empty() || fetch.count(card.href)) continue;  // a create not yet answered; or fetched anyway
-      const int row = RowOfUid(uid);
+    cards_.ForEach([&](const TCardState& card) {
+      if (card.etag.empty() || fetch.count(card.href)) return;  // a create not yet answered; or fetched anyway
+      const int row = RowOfUid(card.uid);
       if (row < 0) {
-        writes_.push_back({TWrite::Remove, uid, card.href, card.etag, "", {}});
+        writes_.push_back({TWrite::Remove, card.uid, card.href, card.etag, "", {}});
       } else if (LocallyChanged(row, card)) {
         fetch.insert(card.href);
       }
-    }
+    });
   }
 
   // --- merging --------------------------------------------------------------
 
+  // Fetched and merged a part at a time, so the texts of a whole book are
+  // never held at once.
   void MergeFetched(const std::set<std::string>& hrefs) {
-    if (hrefs.empty()) return;
-    const std::vector<TCard> cards = store_.Fetch({hrefs.begin(), hrefs.end()});
-    std::set<std::string> missing = hrefs;
-    for (const TCard& card : cards) {
-      missing.erase(card.href);
-      Merge(card);
-      ++done_;
+    std::vector<std::string> part;
+    std::set<std::string> missing;
+    for (auto it = hrefs.begin(); it != hrefs.end();) {
+      part.push_back(*it);
+      if (++it != hrefs.end() && part.size() < kFetchPart) continue;
+      std::set<std::string> asked(part.begin(), part.end());
+      for (const TCard& card : store_.Fetch(part)) {
+        asked.erase(card.href);
+        Merge(card);
+        ++done_;
+      }
+      missing.merge(asked);
+      part.clear();
     }
     // Gone between the listing and the fetch: removed there.
     for (const std::string& href : missing)
@@ -445,8 +495,7 @@ class TSyncRun {
   const TSyncOptions& options_;
   TCardMapper mapper_;
   TSyncState state_;
-  std::unordered_map<std::string, TCardState> cards_;       // by UID
-  std::unordered_map<std::string, std::string> uidOfHref_;  // cards with an href
+  TCardIndex cards_;
   std::unordered_map<std::string, int> rowOfUid_;
   std::set<std::string> planned_;  // UIDs with a create planned in this round
   std::vector<int> deleteRows_;

@@ -83,12 +83,16 @@ struct TSyncState {
 // The stored form of the state (the entry SYNC) and back; a damaged entry
 // throws ESyncError.
 std::string StoredSyncState(const TSyncState& state);
+// Appends the stored line of one card (the whole state is its book's lines
+// followed by these).
+void AppendStoredCard(std::string& stored, const TCardState& card);
 TSyncState ParseSyncState(const std::string& stored);
 
 // The state of the open database; an empty one when it has none.
 TSyncState ReadSyncState(TOpenDatabase& db);
-// The rows of the open database and its state, in one write of the file.
-void SaveRowsAndState(TOpenDatabase& db, const TSyncState& state);
+// The rows of the open database and its state (stored form), in one write
+// of the file.
+void SaveRowsAndState(TOpenDatabase& db, std::string storedState);
 
 // How many rows differ from their cards as last synchronised, or are new
 // (no card yet), plus the cards whose rows were deleted.

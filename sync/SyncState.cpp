@@ -78,10 +78,13 @@ std::string StoredSyncState(const TSyncState& state) {
   std::string out = "url=" + Escaped(state.url) + "\nuser=" + Escaped(state.user) +
                     "\ncertificate=" + Escaped(state.certificate) + "\ntoken=" +
                     Escaped(state.token) + "\nlast=" + std::to_string(state.lastSync) + "\n";
-  for (const TCardState& card : state.cards)
-    out += "card\t" + Escaped(card.uid) + "\t" + Escaped(card.href) + "\t" + Escaped(card.etag) +
-           "\t" + Escaped(card.fingerprint) + "\t" + Escaped(card.remote) + "\n";
+  for (const TCardState& card : state.cards) AppendStoredCard(out, card);
   return out;
+}
+
+void AppendStoredCard(std::string& stored, const TCardState& card) {
+  stored += "card\t" + Escaped(card.uid) + "\t" + Escaped(card.href) + "\t" + Escaped(card.etag) + "\t" +
+            Escaped(card.fingerprint) + "\t" + Escaped(card.remote) + "\n";
 }
 
 TSyncState ParseSyncState(const std::string& stored) {
@@ -108,8 +111,8 @@ TSyncState ReadSyncState(TOpenDatabase& db) {
   return ParseSyncState(stored);
 }
 
-void SaveRowsAndState(TOpenDatabase& db, const TSyncState& state) {
-  db.SaveRowsWithEntry(kSyncEntry, StoredSyncState(state));
+void SaveRowsAndState(TOpenDatabase& db, std::string storedState) {
+  db.SaveRowsWithEntry(kSyncEntry, std::move(storedState));
 }
 
 }  // namespace dorvanel::sync

@@ -145,6 +145,37 @@ TEST_P(ToolSyncTest, FailuresExitWithOneAndLeaveTheDatabaseAsItWas) {
   EXPECT_EQ(CardCount(), 0u);
 }
 
+// A self-signed certificate: refused with its fingerprint, accepted with
+// it, then remembered; another fingerprint is refused.
+using ToolSyncCertificateTest = ToolTest;
+
+TEST_F(ToolSyncCertificateTest, IsAcceptedByItsFingerprintAndRemembered) {
+  sync::test::TDavServerOptions options;
+  options.https = true;
+  TDavServer server(options);
+  std::ofstream(Path("password")) << server.Account().password << "\n";
+  std::ofstream(Path("dump.txt")) << "\"Орлов\n";
+  ASSERT_EQ(std::system(("'" + Tool() + "' load '" + Path("b.alz") + "' <'" + Path("dump.txt") + "'").c_str()), 0);
+  const std::vector<std::string> sync = {"sync", Path("b.alz"), "--url", server.BookUrl(), "--user",
+                                         server.Account().user, "--password-file", Path("password")};
+  const std::string before = ReadFile(Path("b.alz"));
+  ToolRun refused = Run(sync);
+  EXPECT_EQ(refused.exit, 1);
+  EXPECT_NE(refused.err.find("--accept-certificate " + server.Fingerprint()), std::string::npos) << refused.err;
+  EXPECT_EQ(ReadFile(Path("b.alz")), before);
+
+  std::vector<std::string> other = sync;
+  other.insert(other.end(), {"--accept-certificate", "00:11:22"});
+  EXPECT_EQ(Run(other).exit, 1);
+  std::vector<std::string> accepted = sync;
+  accepted.insert(accepted.end(), {"--accept-certificate", server.Fingerprint()});
+  ToolRun first = Run(accepted);
+  EXPECT_EQ(first.exit, 0) << first.err;
+  ToolRun later = Run({"sync", Path("b.alz"), "--password-file", Path("password")});
+  EXPECT_EQ(later.exit, 0) << later.err;
+  EXPECT_EQ(later.out, kSummaryNothing);
+}
+
 // The tool killed outright while it uploads; the next run finishes the
 // work: every row one card, no card twice.
 TEST_P(ToolSyncTest, AKilledSyncIsFinishedWithoutDuplicates) {
