@@ -104,6 +104,9 @@ class TMainForm : public QMainWindow,
   // The window configuration as `name` into the database file.
   void SaveConfiguration(const std::string& name);
   void ShowTitle() override;
+  // With ShowAllOnOpen, the list shows every row, as an empty search does.
+  void Opened() override;
+  void KeepFileRows() override;
   void ApplyIcon() override;
   void ClearWindow() override;
 
@@ -187,6 +190,9 @@ class TMainForm : public QMainWindow,
   TEditor& Editor();
   void AddFoneExecute();  // Добавить Телефон..., Добавить данные...
   void DuplicatesExecute();  // Найти дубликаты...
+  void SyncExecute();     // Синхронизация...
+  void SyncNowExecute();  // Синхронизировать (the tool button)
+  void Synchronise(bool now);
   void RowsRenumbered();
   void AddEdMIClick();    // Изменить выделеный...
 

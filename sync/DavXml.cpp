@@ -104,7 +104,7 @@ void ReadResponse(const xmlNode* response, std::vector<TDavResponse>& out) {
 // Builds a request document under a root element of `rootNs`.
 class TBodyWriter {
  public:
-  TBodyWriter(TXmlName root) : doc_(xmlNewDoc(Xml("1.0"))) {
+  explicit TBodyWriter(TXmlName root) : doc_(xmlNewDoc(Xml("1.0"))) {
     root_ = xmlNewDocNode(doc_.get(), nullptr, Xml(std::string(root.second)), nullptr);
     xmlDocSetRootElement(doc_.get(), root_);
     dav_ = xmlNewNs(root_, Xml("DAV:"), Xml("D"));

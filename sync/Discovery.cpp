@@ -88,9 +88,7 @@ class TDiscovery {
 }  // namespace
 
 std::vector<TAddressBookInfo> DiscoverAddressBooks(const TAccount& server, THttpLimits limits) {
-  std::string start = server.url;
-  if (start.find("://") == std::string::npos) start = "https://" + start;
-  return TDiscovery(server, std::move(limits)).Run(start);
+  return TDiscovery(server, std::move(limits)).Run(WithScheme(server.url));
 }
 
 }  // namespace dorvanel::sync

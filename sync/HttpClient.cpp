@@ -192,20 +192,6 @@ std::string HostOf(const std::string& url) {
   }
 }
 
-// Where a redirect may lead: the same origin, or from http:// to https://
-// on the same host. Anywhere else the credentials would follow to a server
-// the user never named.
-std::string RedirectTarget(const std::string& from, const std::string& location) {
-  const std::string to = ResolveUrl(from, location);
-  const TUrlParts a = SplitUrl(from);
-  const TUrlParts b = SplitUrl(to);
-  const bool upgrade = a.scheme == "http" && b.scheme == "https" && curl_strequal(a.host.c_str(), b.host.c_str());
-  if (!SameOrigin(a, b) && !upgrade)
-    throw ESyncError("Сервер " + a.host + " перенаправил запрос на другой сервер (" + to +
-                     "); синхронизация туда не идёт. Укажите этот адрес, если доверяете ему");
-  return to;
-}
-
 }  // namespace
 
 THttpClient::THttpClient(TAccount account, THttpLimits limits)
@@ -335,8 +321,11 @@ void THttpClient::Run(std::vector<THttpRequest>& requests, std::vector<THttpResp
           responses[slot->index] = std::move(slot->response);
         }
       }
-      if (!active && queue.empty()) break;
-      curl_multi_poll(pool_->multi, nullptr, 0, 100, nullptr);
+      // A freed connection takes the next request at once.
+      if (active < static_cast<std::size_t>(limits_.connections) && !queue.empty()) continue;
+      if (!active) break;
+      if (limits_.waiting && !limits_.waiting()) throw ESyncError("Синхронизация отменена");
+      curl_multi_poll(pool_->multi, nullptr, 0, limits_.waiting ? 50 : 1000, nullptr);
     }
   } catch (...) {
     stopAll();

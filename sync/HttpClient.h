@@ -10,6 +10,7 @@
 // OpenSSL's verification callback, before a byte of the request (and so the
 // password) is sent, on every new connection (TLS sessions are not resumed).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,10 @@ struct THttpLimits {
   long connectSeconds = 15;  // to open a connection
   long stallSeconds = 60;    // with no byte of a body moving either way
   int connections = 4;       // at most, for SendAll
+  // Called about every 50 ms while the client waits for the server (a
+  // window keeps itself responsive here); false gives up the requests with
+  // ESyncError, as a lost connection would.
+  std::function<bool()> waiting;
 };
 
 class THttpClient {

@@ -84,6 +84,10 @@ TUrlParts SplitUrl(const std::string& url) {
   return parts;
 }
 
+std::string WithScheme(const std::string& address) {
+  return address.find("://") == std::string::npos ? "https://" + address : address;
+}
+
 std::string ResolveUrl(const std::string& base, const std::string& reference) {
   const TCurlUrl parsed = Parse(base);
   if (curl_url_set(parsed.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK)
@@ -107,6 +111,17 @@ void CheckTransport(const TUrlParts& url, bool allowPlainHttp) {
     throw ESyncError("Соединение с " + url.host +
                      " по http:// не защищено: пароль и адресная книга передавались бы открыто. "
                      "Укажите адрес https:// или явно разрешите незащищённое соединение");
+}
+
+std::string RedirectTarget(const std::string& from, const std::string& location) {
+  const std::string to = ResolveUrl(from, location);
+  const TUrlParts a = SplitUrl(from);
+  const TUrlParts b = SplitUrl(to);
+  const bool upgrade = a.scheme == "http" && b.scheme == "https" && curl_strequal(a.host.c_str(), b.host.c_str());
+  if (!SameOrigin(a, b) && !upgrade)
+    throw ESyncError("Сервер " + a.host + " перенаправил запрос на другой сервер (" + to +
+                     "); синхронизация туда не идёт. Укажите этот адрес, если доверяете ему");
+  return to;
 }
 
 std::string CanonicalPath(const std::string& href) {

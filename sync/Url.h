@@ -17,6 +17,8 @@ struct TUrlParts {
 // Throws ESyncError for what is no http(s) URL, or one carrying a user or
 // password (the password belongs to the account, never to the address).
 TUrlParts SplitUrl(const std::string& url);
+// An address typed without a scheme ("dav.example.org") is an https:// one.
+std::string WithScheme(const std::string& address);
 // `reference` (an absolute URL or a path) read against `base`.
 std::string ResolveUrl(const std::string& base, const std::string& reference);
 // Same scheme, host and port.
@@ -26,6 +28,11 @@ bool IsLoopbackHost(const std::string& host);
 // Throws ESyncError for plain http:// to a host that is not loopback,
 // unless `allowPlainHttp`.
 void CheckTransport(const TUrlParts& url, bool allowPlainHttp);
+// Where a redirect from `from` to `location` leads. Followed only within
+// the same origin, or from http:// to https:// on the same host: elsewhere
+// the credentials would follow to a server the user never named, so
+// anything else throws ESyncError.
+std::string RedirectTarget(const std::string& from, const std::string& location);
 // The path of `href` in one spelling: every byte but the unreserved ones and
 // "/" percent-encoded, so hrefs of one card compare equal however the server
 // spelled them.

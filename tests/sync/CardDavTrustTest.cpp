@@ -87,6 +87,9 @@ TEST(CardDavTransport, AnUnreachableOrSilentServerFailsWithItsReason) {
   THttpLimits limits;
   limits.stallSeconds = 1;
   EXPECT_THAT(Message(TCardDavStore(account, limits)), HasSubstr("не отвечает"));
+  // A window gives up the wait when its user cancels.
+  limits.waiting = [] { return false; };
+  EXPECT_THAT(Message(TCardDavStore(account, limits)), HasSubstr("отменена"));
   close(listener);
 }
 

@@ -3,6 +3,8 @@
 
 #include "Url.h"
 
+#include "CardStore.h"
+
 #include <gtest/gtest.h>
 
 namespace dorvanel::sync {
@@ -27,6 +29,28 @@ TEST(Url, RedirectsAndReferencesResolveAgainstTheBook) {
   EXPECT_EQ(ResolveUrl("https://h.example/anna/book/", "x.vcf"), "https://h.example/anna/book/x.vcf");
   EXPECT_TRUE(SameOrigin(SplitUrl("https://h.example/a"), SplitUrl("https://H.example:443/b")));
   EXPECT_FALSE(SameOrigin(SplitUrl("https://h.example/a"), SplitUrl("https://h.example:8443/a")));
+}
+
+TEST(Url, RedirectsOnlyWithinTheServerOrUpToHttps) {
+  const struct {
+    const char* from;
+    const char* location;
+    const char* to;  // nullptr: refused
+  } cases[] = {
+      {"https://h.example/.well-known/carddav", "/dav/", "https://h.example/dav/"},
+      {"https://h.example/a/", "https://h.example:443/b/", "https://h.example:443/b/"},
+      {"http://h.example/", "https://h.example/dav/", "https://h.example/dav/"},
+      {"https://h.example/", "http://h.example/dav/", nullptr},
+      {"https://h.example/", "https://evil.example/dav/", nullptr},
+      {"https://h.example/", "https://h.example:8443/dav/", nullptr},
+      {"https://h.example/", "ftp://h.example/dav/", nullptr},
+  };
+  for (const auto& c : cases) {
+    if (c.to)
+      EXPECT_EQ(RedirectTarget(c.from, c.location), c.to) << c.location;
+    else
+      EXPECT_THROW(RedirectTarget(c.from, c.location), ESyncError) << c.location;
+  }
 }
 
 }  // namespace
