@@ -111,6 +111,7 @@ class TSyncRun {
     const TChanges changes = store_.ChangesSince(state_.token);
     std::set<std::string> fetch = RemoteChanges(changes);
     AddLocalChanges(fetch);
+    total_ = fetch.size();
     MergeFetched(fetch);
     DeleteRows();
     PlanNewRows();
@@ -168,7 +169,16 @@ class TSyncRun {
 
   void Checkpoint() {
     Save();
-    if (options_.progress && !options_.progress(done_, total_)) throw ESyncCancelled();
+    if (!Continue()) throw ESyncCancelled();
+  }
+
+  // Asked after every part fetched and every batch written. Cancelled while
+  // merging, nothing is saved (nothing was written to the server yet);
+  // while writing, what was written is saved first. The merges of refused
+  // writes run to their end: rows and state agree only afterwards.
+  bool Continue() const { return !options_.progress || options_.progress(done_, total_); }
+  void GoOnMerging() const {
+    if (!writing_ && !Continue()) throw ESyncCancelled();
   }
 
   // --- what changed ---------------------------------------------------------
@@ -244,6 +254,7 @@ class TSyncRun {
       }
       missing.merge(asked);
       part.clear();
+      GoOnMerging();
     }
     // Gone between the listing and the fetch: removed there.
     for (const std::string& href : missing)
@@ -418,6 +429,7 @@ class TSyncRun {
   // --- writing --------------------------------------------------------------
 
   void SendWrites() {
+    writing_ = true;
     for (int round = 0; round < kRefusedRounds && !writes_.empty(); ++round) {
       std::vector<TWrite> writes = std::move(writes_);
       writes_.clear();
@@ -455,6 +467,10 @@ class TSyncRun {
     const std::vector<TWritten> written = store_.CreateMany(cards);
     for (std::size_t i = 0; i < creates.size(); ++i) Answered(*creates[i], written.at(i), answers);
     creates.clear();
+    if (!Continue()) {
+      Save();
+      throw ESyncCancelled();
+    }
   }
 
   TWritten Send(const TWrite& write) {
@@ -504,6 +520,7 @@ class TSyncRun {
   std::size_t done_ = 0, total_ = 0;
   bool changed_ = false;       // the rows differ from the file's
   bool stateChanged_ = false;  // the state differs from the file's
+  bool writing_ = false;       // writes were sent
 };
 
 }  // namespace
