@@ -41,6 +41,20 @@ TEST_P(CardDavStoreTest, DiscoversTheBookFromTheRootAndFromItsOwnUrl) {
   EXPECT_EQ(fromBook[0].url, server_.BookUrl());
 }
 
+TEST(CardDavDiscovery, ListsEveryBookOfTheUserWithItsName) {
+  TDavServer server;
+  const std::string work = server.AddBook("work", "Работа");
+  TAccount root = server.Account();
+  root.url = server.RootUrl();
+  std::vector<TAddressBookInfo> books = DiscoverAddressBooks(root);
+  ASSERT_EQ(books.size(), 2u);
+  std::sort(books.begin(), books.end(), [](const auto& a, const auto& b) { return a.url < b.url; });
+  EXPECT_EQ(books[0].url, server.BookUrl());
+  EXPECT_EQ(books[0].displayName, "Контакты");
+  EXPECT_EQ(books[1].url, work);
+  EXPECT_EQ(books[1].displayName, "Работа");
+}
+
 TEST_P(CardDavStoreTest, ListsEveryCardThenTheChangesSinceTheToken) {
   const TPhoneAnswer a = phone_.Put("a.vcf", SampleCard("a", "Анна Петрова"));
   const TPhoneAnswer b = phone_.Put("b.vcf", SampleCard("b", "Борис"));
