@@ -8,9 +8,10 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <zip.h>
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,9 +70,8 @@ bool MethodsSupported(zip_t* zip, zip_uint64_t index) {
 
 using Take = std::function<void(std::string_view)>;
 
-// The size of every read of an entry's bytes. The inflater gets them in
-// pieces of exactly this size (the last one shorter) however they are read,
-// so a damaged entry gives the same first fault whichever way it is read.
+// The size of every read of an entry's stored bytes, and of every piece of
+// its content handed on: a reader of the pieces may keep less than the whole.
 constexpr std::size_t kReadBytes = std::size_t{1} << 16;
 
 struct CloseFile {
@@ -89,76 +89,50 @@ int AesKeyBytes(std::uint16_t method) {
   }
 }
 
-// An entry's stored bytes, decrypted, turned into its content as they come:
-// the content is checked against the stated size as it grows.
-class EntryInflater {
- public:
-  EntryInflater(const std::string& file, const std::string& entry, std::uint16_t method, std::uint64_t size,
-                bool crc)
-      : file_(file), entry_(entry), size_(size), deflate_(method == ZIP_CM_DEFLATE), crcOn_(crc) {
-    if (method != ZIP_CM_STORE && method != ZIP_CM_DEFLATE) Fail(" is stored in a way this program cannot read");
-    if (deflate_ && inflateInit2(&z_, -MAX_WBITS) != Z_OK)
-      throw EInOutError(file + ": not enough memory to read " + entry);
-    finished_ = !deflate_ && size == 0;
+// All of `read` (which fills a buffer and gives 0 at the end) in one
+// string, room for `expected` bytes taken first.
+template <class ReadFn>
+std::string ReadAll(ReadFn read, std::size_t expected) {
+  std::string bytes;
+  bytes.reserve(expected + 1);  // one more, so that the end is met without growing
+  while (true) {
+    const std::size_t have = bytes.size();
+    bytes.resize(have + (bytes.capacity() > have ? bytes.capacity() - have : kReadBytes));
+    const std::size_t n = read(bytes.data() + have, bytes.size() - have);
+    bytes.resize(have + n);
+    if (n == 0) return bytes;
   }
-  ~EntryInflater() {
-    if (deflate_) inflateEnd(&z_);
-  }
-  EntryInflater(const EntryInflater&) = delete;
-  EntryInflater& operator=(const EntryInflater&) = delete;
+}
 
-  void Feed(char* in, std::size_t n, const Take& take) {
-    if (!deflate_) {
-      Give(in, n, take);
-      finished_ = produced_ == size_;
-      return;
-    }
-    if (finished_) return;  // after the end of the stream: read on, so the rest is checked
-    z_.next_in = reinterpret_cast<Bytef*>(in);
-    z_.avail_in = static_cast<uInt>(n);
-    while (z_.avail_in > 0 && !finished_) {
-      z_.next_out = reinterpret_cast<Bytef*>(out_.get());
-      z_.avail_out = kReadBytes;
-      const int rc = inflate(&z_, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-        Fail(std::string(" cannot be inflated: ") + (z_.msg ? z_.msg : "bad data"));
-      Give(out_.get(), kReadBytes - z_.avail_out, take);
-      finished_ = rc == Z_STREAM_END;
-      if (rc == Z_BUF_ERROR) break;
-    }
-  }
-  void Finish() const {
-    if (!finished_ || produced_ != size_) Fail(" is shorter than its stated size");
-  }
-  std::uint32_t Crc() const { return static_cast<std::uint32_t>(crc_); }
-
- private:
-  [[noreturn]] void Fail(const std::string& detail) const { throw EDamagedFile(file_, entry_ + detail); }
-  void Give(const char* bytes, std::size_t n, const Take& take) {
-    if (n > size_ - produced_) Fail(" holds more than its stated size");
-    produced_ += n;
-    if (crcOn_) crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(bytes), n);
-    if (n > 0) take({bytes, n});
-  }
-
-  const std::string& file_;
-  const std::string& entry_;
-  const std::uint64_t size_;
-  const bool deflate_, crcOn_;
-  z_stream z_{};
-  std::unique_ptr<char[]> out_ = std::make_unique<char[]>(kReadBytes);
-  std::uint64_t produced_ = 0;
-  uLong crc_ = crc32_z(0, nullptr, 0);
-  bool finished_ = false;
+struct FreeDecompressor {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// Reads an entry to its end through `read`, which fills a buffer and gives
-// 0 at the end, into the inflater.
-template <class ReadFn>
-void Pump(ReadFn read, EntryInflater& inflater, const Take& take) {
-  const auto in = std::make_unique<char[]>(kReadBytes);
-  while (const std::size_t n = read(in.get(), kReadBytes)) inflater.Feed(in.get(), n, take);
-  inflater.Finish();
+// An entry's stored bytes (decrypted) as its content, in `into`, which
+// holds exactly its stated size: a content of another size, or a deflated
+// stream that does not decode, is damage. Bytes after the end of a deflated
+// stream are not looked at.
+void Unpack(std::string_view stored, std::uint16_t method, const TEntryContent& into, std::size_t size,
+            const std::string& file, const std::string& entry) {
+  const auto damaged = [&](const char* detail) { throw EDamagedFile(file, entry + detail); };
+  if (method == ZIP_CM_STORE) {
+    if (stored.size() > size) damaged(" holds more than its stated size");
+    if (stored.size() < size) damaged(" is shorter than its stated size");
+    if (size > 0) std::memcpy(into.Data(), stored.data(), size);
+    return;
+  }
+  if (method != ZIP_CM_DEFLATE) damaged(" is stored in a way this program cannot read");
+  const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(libdeflate_alloc_decompressor());
+  if (!inflater) throw EInOutError(file + ": not enough memory to read " + entry);
+  std::size_t produced = 0;
+  switch (libdeflate_deflate_decompress(inflater.get(), stored.data(), stored.size(), into.Data(), size,
+                                        &produced)) {
+    case LIBDEFLATE_SUCCESS:
+      if (produced < size) damaged(" is shorter than its stated size");
+      return;
+    case LIBDEFLATE_INSUFFICIENT_SPACE: damaged(" holds more than its stated size");
+    default: damaged(" cannot be inflated: bad data");
+  }
 }
 
 std::size_t ReadLibzip(zip_file_t* file, char* into, std::size_t n, const std::string& path,
@@ -370,6 +344,29 @@ TFileStamp StampOf(const std::string& path) {
   return StampOfStat(st);
 }
 
+TEntryContent::~TEntryContent() { Free(); }
+
+void TEntryContent::Free() {
+  if (bytes_) ::munmap(bytes_, size_);
+  bytes_ = nullptr;
+  size_ = 0;
+}
+
+void TEntryContent::Reserve(std::size_t size, const std::string& file, const std::string& entry) {
+  Free();
+  if (size == 0) return;
+  void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (at == MAP_FAILED) throw EInOutError(file + ": not enough memory to read " + entry);
+  bytes_ = static_cast<char*>(at);
+  size_ = size;
+}
+
+void TEntryContent::Release(std::size_t from, std::size_t to) {
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t first = (from + page - 1) / page * page, last = to == size_ ? to : to / page * page;
+  if (first < last) ::madvise(bytes_ + first, last - first, MADV_DONTNEED);
+}
+
 TArchive::TArchive() = default;
 TArchive::~TArchive() { Discard(); }
 
@@ -575,7 +572,7 @@ zip_file_t* TArchive::OpenEntry(std::uint64_t index, const std::string& entry, b
 // found as it finds them. A WinZip AES entry is then read raw and decrypted
 // here: libzip's own counter mode encrypts one block at a time without the
 // processor's AES instructions, which made it most of the time of opening.
-bool TArchive::Read(std::string_view name, const Take& take) const {
+bool TArchive::ReadWhole(std::string_view name, TEntryContent& content) const {
   const long long index = IndexOf(name);
   if (index < 0) return false;
   const auto i = static_cast<zip_uint64_t>(index);
@@ -594,18 +591,46 @@ bool TArchive::Read(std::string_view name, const Take& take) const {
                          st.encryption_method != ZIP_EM_NONE;
   OpenFile file(OpenEntry(i, entry, stored, encrypted, st.encryption_method));
   const bool checkCrc = stored && (st.valid & ZIP_STAT_CRC) && (!encrypted || st.crc != 0);
-  EntryInflater inflater(fileName_, entry, stored ? st.comp_method : ZIP_CM_STORE, st.size, checkCrc);
+  // The stored bytes are read whole and inflated in one step, which is
+  // several times faster than inflating piece by piece; they are far fewer
+  // than the content. Room for them is taken by the size the entry states,
+  // but never beyond the file's.
+  const std::uint64_t storedSize = !stored ? st.size : (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+  const auto expected = static_cast<std::size_t>(
+      std::min<std::uint64_t>(storedSize, stamp_.Size > 0 ? static_cast<std::uint64_t>(stamp_.Size) : 0));
+  std::string bytes;
   if (encrypted && AesKeyBytes(st.encryption_method) > 0) {
     file.reset(zip_fopen_index(zip_, i, ZIP_FL_ENCRYPTED));
     if (!file) Damaged("cannot read " + entry + ": " + zip_error_strerror(zip_get_error(zip_)));
     AesReader reader(file.get(), st.encryption_method, password_, st.comp_size, fileName_, entry);
-    Pump([&](char* into, std::size_t n) { return reader.Read(into, n); }, inflater, take);
+    bytes = ReadAll([&](char* into, std::size_t n) { return reader.Read(into, n); }, expected);
   } else {
-    Pump([&](char* into, std::size_t n) { return ReadLibzip(file.get(), into, n, fileName_, entry); }, inflater,
-         take);
+    bytes = ReadAll([&](char* into, std::size_t n) { return ReadLibzip(file.get(), into, n, fileName_, entry); },
+                    expected);
   }
   file.reset();
-  if (checkCrc && inflater.Crc() != st.crc) Damaged(entry + " does not match its checksum");
+  const auto size = static_cast<std::size_t>(st.size);
+  content.Reserve(size, fileName_, entry);
+  try {
+    Unpack(bytes, stored ? st.comp_method : ZIP_CM_STORE, content, size, fileName_, entry);
+    std::string().swap(bytes);
+    if (checkCrc && libdeflate_crc32(0, content.Data(), size) != st.crc)
+      Damaged(entry + " does not match its checksum");
+  } catch (...) {
+    content.Free();
+    throw;
+  }
+  return true;
+}
+
+bool TArchive::Read(std::string_view name, const Take& take) const {
+  TEntryContent content;
+  if (!ReadWhole(name, content)) return false;
+  for (std::size_t at = 0; at < content.Size(); at += kReadBytes) {
+    const std::size_t n = std::min(kReadBytes, content.Size() - at);
+    take({content.Data() + at, n});
+    content.Release(at, at + n);
+  }
   return true;
 }
 

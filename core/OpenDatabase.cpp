@@ -23,8 +23,8 @@ bool FileExists(const std::string& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
-// The row ends in a piece of the stored rows, eight bytes at a time: this
-// runs over every byte while the entry is inflated. A byte of ~word is zero
+// The row ends in the stored rows, eight bytes at a time: this runs over
+// every byte before the rows are read. A byte of ~word is zero
 // where the stored byte ends a row; each such byte gives exactly one bit.
 std::uint64_t RowEnds(std::string_view piece) {
   constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
@@ -145,35 +145,35 @@ void TOpenDatabase::WithArchive(Access access, F&& operation) {
                     std::to_string(limit.Value) + " " + what + " (setting " + limit.Setting + " of KVELT.ini)");
 }
 
-// The stored rows, piece by piece as they are decrypted and inflated, to
-// `take`. The inflated size is known before anything is inflated; the rows
-// are counted by their terminators before the store makes slots for them.
-void TOpenDatabase::ReadRowsEntry(const std::function<void(std::string_view)>& take) {
+// The stored rows, whole, into `content` (empty when there is no Base). The
+// inflated size is known before anything is inflated; the rows are counted
+// by their terminators before the store makes slots for them.
+void TOpenDatabase::ReadRowsEntry(TEntryContent& content) {
   const TBaseLimit maxBytes = MaxBaseBytes(settings_), maxRows = MaxBaseRows(settings_);
-  std::uint64_t rows = 0;
-  const auto counted = [&](std::string_view piece) {
-    rows += RowEnds(piece);
-    if (rows > maxRows.Value) PastLimit(maxRows, "rows");
-    take(piece);
-  };
   try {
     WithArchive(Access::Read, [&](TArchive& zip) {
       if (zip.StatedSize(kBaseEntry).value_or(0) > maxBytes.Value) PastLimit(maxBytes, "bytes");
       zip.SetPassword(ArchivePassword(settings_));
-      zip.Read(kBaseEntry, counted);
+      zip.ReadWhole(kBaseEntry, content);
     });
   } catch (const EWrongPassword&) {
     throw EWrongPassword(archive_.FileName() +
                          ": the rows cannot be decrypted: the file was written under another "
                          "archive password (setting ArchivePassword of KVELT.ini)");
   }
+  if (RowEnds({content.Data(), content.Size()}) > maxRows.Value) PastLimit(maxRows, "rows");
 }
 
 void TOpenDatabase::ReadRows(TTelBase& store) {
   store.SetMergeLetters(params_.Noc);
   rowsStamp_.reset();
-  // The rows are parsed while the entry is still being inflated.
-  store.LoadFromPieces([this](const TTelBase::PieceSink& take) { ReadRowsEntry(take); });
+  // The inflated rows go back to the system part by part as the store takes them.
+  TEntryContent content;
+  store.LoadStored([&] {
+    ReadRowsEntry(content);
+    return TTelBase::StoredBytes{content.Data(), content.Size(),
+                                 [&](std::size_t from, std::size_t to) { content.Release(from, to); }};
+  });
   rowsStamp_ = archive_.Stamp();
 }
 

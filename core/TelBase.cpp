@@ -3,12 +3,8 @@
 #include "Errors.h"
 #include "TextFold.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <cstring>
 #include <exception>
@@ -77,8 +73,8 @@ void ForEachField(const char* begin, const char* term, Fn fn) {
 // A run of whole rows of the plain form, [begin, end), and where its rows,
 // slots and arena bytes go.
 struct LoadPart {
-  const char* begin = nullptr;
-  const char* end = nullptr;
+  char* begin = nullptr;
+  char* end = nullptr;
   std::size_t rows = 0, fields = 0, bytes = 0;  // its counts, then where they start
 };
 
@@ -125,231 +121,100 @@ void FillPart(const LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields
   }
 }
 
-// Allocates anonymous pages, which go back to the system as soon as they
-// are freed: the chunks of a load, freed one by one while they are copied
-// into the store, make room for the store as it grows, and nothing of them
-// stays with the process (heap blocks could, and double the peak). New
-// elements get no value, as with UnfilledAllocator.
-template <class T>
-struct PageAllocator {
-  using value_type = T;
-  PageAllocator() = default;
-  template <class U>
-  PageAllocator(const PageAllocator<U>&) noexcept {}
-  T* allocate(std::size_t n) {
-    void* pages = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED) throw std::bad_alloc();
-    return static_cast<T*>(pages);
-  }
-  void deallocate(T* pages, std::size_t n) noexcept { ::munmap(pages, n * sizeof(T)); }
-  template <class U>
-  void construct(U*) noexcept {}
-  template <class U, class... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
-  friend bool operator==(const PageAllocator&, const PageAllocator&) noexcept { return true; }
-};
-using PageBytes = std::vector<char, PageAllocator<char>>;
-
-// The rows of one chunk, placed as if they began the store: slots, row
-// ranges and arena bytes side by side in one buffer of exactly their size.
-struct ParsedChunk {
-  std::size_t rows = 0, fields = 0, bytes = 0;
-  PageBytes pages;
-  FieldSlot* Fields() { return reinterpret_cast<FieldSlot*>(pages.data()); }
-  RowSlot* Rows() { return reinterpret_cast<RowSlot*>(pages.data() + fields * sizeof(FieldSlot)); }
-  char* Arena() { return pages.data() + fields * sizeof(FieldSlot) + rows * sizeof(RowSlot); }
-};
-
-// Complements a chunk of whole stored rows in place and reads its rows.
-ParsedChunk ParseChunk(char* begin, char* end, bool merge) {
-  InvertBuffer(begin, static_cast<std::size_t>(end - begin));
-  LoadPart part{begin, end};
-  CountPart(part, merge);
-  ParsedChunk chunk{part.rows, part.fields, part.bytes,
-                    PageBytes(part.fields * sizeof(FieldSlot) + part.rows * sizeof(RowSlot) + part.bytes)};
-  part.rows = part.fields = part.bytes = 0;
-  FillPart(part, merge, chunk.Rows(), chunk.Fields(), chunk.Arena());
-  return chunk;
-}
-
 constexpr std::size_t kMaxWorkers = 8;
 
-// Reads the stored stream as it arrives. The producer's pieces are gathered
-// into chunks that end just after a row terminator; worker threads parse
-// each chunk while the next ones arrive. A fixed number of chunk buffers
-// bounds the bytes in flight: the producer waits for a free one.
-class RowPipeline {
- public:
-  RowPipeline(bool merge, std::size_t chunkBytes)
-      : merge_(merge),
-        chunkBytes_(std::max<std::size_t>(chunkBytes, 1)),
-        maxWorkers_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers)) {}
-  ~RowPipeline() {
-    {
-      std::lock_guard lock(mutex_);
-      queue_.clear();
+// Runs work(k) for every k below `count` on up to kMaxWorkers threads, each
+// taking the next k as it is free; the first exception any of them met is
+// rethrown once all have stopped.
+template <class Work>
+void OnWorkers(std::size_t count, Work work) {
+  const std::size_t threads =
+      std::min({count, kMaxWorkers, std::max<std::size_t>(std::thread::hardware_concurrency(), 1)});
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  const auto run = [&] {
+    try {
+      for (std::size_t k; (k = next++) < count;) work(k);
+    } catch (...) {
+      next = count;
+      std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
     }
-    Stop();
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run);
+    run();
   }
-  RowPipeline(const RowPipeline&) = delete;
-  RowPipeline& operator=(const RowPipeline&) = delete;
-
-  void Take(std::string_view piece) {
-    while (!piece.empty()) {
-      // A row longer than a chunk is gathered in ever larger steps.
-      const std::size_t room = fill_.size() < chunkBytes_ ? chunkBytes_ - fill_.size() : fill_.size();
-      const std::size_t n = std::min(room, piece.size());
-      const std::size_t from = fill_.size();
-      fill_.insert(fill_.end(), piece.data(), piece.data() + n);
-      piece.remove_prefix(n);
-      if (const void* term = ::memrchr(fill_.data() + from, kStoredRowEnd, n))
-        rowsEnd_ = static_cast<std::size_t>(static_cast<const char*>(term) - fill_.data()) + 1;
-      if (fill_.size() >= chunkBytes_ && rowsEnd_ > 0) Dispatch();
-    }
-  }
-
-  // Every chunk's rows, in stream order. Bytes after the last terminator are
-  // no row and are dropped.
-  std::deque<ParsedChunk>& Finish() {
-    fill_.resize(rowsEnd_);
-    if (!fill_.empty()) Dispatch();
-    Stop();
-    if (failure_) std::rethrow_exception(failure_);
-    return chunks_;
-  }
-
- private:
-  // Hands the rows of fill_ to a worker; the bytes after them start the next chunk.
-  void Dispatch() {
-    PageBytes next = FreeBuffer();
-    next.assign(fill_.begin() + static_cast<std::ptrdiff_t>(rowsEnd_), fill_.end());
-    fill_.resize(rowsEnd_);
-    {
-      std::lock_guard lock(mutex_);
-      queue_.emplace_back(&chunks_.emplace_back(), std::move(fill_));
-    }
-    work_.notify_one();
-    fill_ = std::move(next);
-    rowsEnd_ = 0;
-    if (workers_.size() < maxWorkers_) workers_.emplace_back([this] { Work(); });
-  }
-
-  PageBytes FreeBuffer() {
-    std::unique_lock lock(mutex_);
-    if (spare_.empty() && buffers_ < maxWorkers_ + 2) {
-      ++buffers_;
-      PageBytes buffer;
-      buffer.reserve(chunkBytes_);
-      return buffer;
-    }
-    free_.wait(lock, [&] { return !spare_.empty() || failure_; });
-    if (failure_) std::rethrow_exception(failure_);
-    PageBytes buffer = std::move(spare_.back());
-    spare_.pop_back();
-    return buffer;
-  }
-
-  void Work() {
-    while (true) {
-      std::pair<ParsedChunk*, PageBytes> job;
-      {
-        std::unique_lock lock(mutex_);
-        work_.wait(lock, [&] { return stopped_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        job = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      std::exception_ptr failure;
-      try {
-        *job.first = ParseChunk(job.second.data(), job.second.data() + job.second.size(), merge_);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      job.second.clear();
-      {
-        std::lock_guard lock(mutex_);
-        spare_.push_back(std::move(job.second));
-        if (failure && !failure_) failure_ = failure;
-      }
-      free_.notify_one();
-    }
-  }
-
-  // The workers finish what is queued and end.
-  void Stop() {
-    {
-      std::lock_guard lock(mutex_);
-      stopped_ = true;
-    }
-    work_.notify_all();
-    workers_.clear();
-  }
-
-  const bool merge_;
-  const std::size_t chunkBytes_, maxWorkers_;
-  PageBytes fill_;           // the chunk being gathered
-  std::size_t rowsEnd_ = 0;  // fill_'s bytes up to its last terminator
-  std::deque<ParsedChunk> chunks_;  // in stream order; a worker fills each in place
-  std::mutex mutex_;
-  std::condition_variable work_, free_;
-  std::deque<std::pair<ParsedChunk*, PageBytes>> queue_;
-  std::vector<PageBytes> spare_;
-  std::size_t buffers_ = 0;
-  std::exception_ptr failure_;
-  bool stopped_ = false;
-  std::vector<std::jthread> workers_;
-};
-
-// Copies one chunk's rows to its place in the store's arrays and frees it.
-void Place(ParsedChunk& chunk, const LoadPart& at, RowSlot* rows, FieldSlot* fields, char* arena) {
-  const auto fieldBase = static_cast<std::uint32_t>(at.fields);
-  const auto byteBase = static_cast<std::uint32_t>(at.bytes);
-  for (std::size_t r = 0; r < chunk.rows; ++r) {
-    const RowSlot& row = chunk.Rows()[r];
-    rows[at.rows + r] = {row.first + fieldBase, row.count};
-  }
-  for (std::size_t f = 0; f < chunk.fields; ++f) {
-    const FieldSlot& slot = chunk.Fields()[f];
-    fields[at.fields + f] = {slot.offset + byteBase, slot.length, slot.code, slot.foldedIsValue};
-  }
-  if (chunk.bytes > 0) std::memcpy(arena + at.bytes, chunk.Arena(), chunk.bytes);
-  chunk.pages = PageBytes();  // not = {}, which would keep the pages
+  if (failure) std::rethrow_exception(failure);
 }
 
-// The chunks' rows, in order, as the store's arrays, copied by several
-// threads, each chunk freed as soon as it is copied.
-void Assemble(std::deque<ParsedChunk>& chunks, StoreArray<char>& storeArena, StoreArray<FieldSlot>& storeFields,
-              StoreArray<RowSlot>& storeRows) {
-  std::vector<LoadPart> at(chunks.size());  // where each chunk's rows, slots and bytes go
-  LoadPart total;
-  for (std::size_t k = 0; k < chunks.size(); ++k) {
-    at[k] = total;
-    total.rows += chunks[k].rows;
-    total.fields += chunks[k].fields;
-    total.bytes += chunks[k].bytes;
+// The stored rows [begin, end) cut into runs of whole rows of about
+// `partBytes`, each ending just after a stored terminator; bytes after the
+// last terminator belong to no part.
+std::vector<LoadPart> CutParts(char* begin, char* end, std::size_t partBytes) {
+  std::vector<LoadPart> parts;
+  const auto last = static_cast<char*>(::memrchr(begin, kStoredRowEnd, static_cast<std::size_t>(end - begin)));
+  if (!last) return parts;
+  end = last + 1;
+  for (char* from = begin; from < end;) {
+    char* cut = from + std::min(partBytes, static_cast<std::size_t>(end - from)) - 1;
+    cut = static_cast<char*>(std::memchr(cut, kStoredRowEnd, static_cast<std::size_t>(end - cut))) + 1;
+    parts.push_back({from, cut});
+    from = cut;
   }
-  CheckLimit(total.bytes);
-  CheckLimit(total.fields);
-  StoreArray<char> arena(total.bytes);
-  StoreArray<FieldSlot> fields(total.fields);
-  StoreArray<RowSlot> rows(total.rows);
-  const std::size_t threads = std::min(chunks.size(), kMaxWorkers);
-  {
-    std::vector<std::jthread> copiers;
-    for (std::size_t t = 0; t < threads; ++t)
-      copiers.emplace_back([&, t] {
-        for (std::size_t k = t; k < chunks.size(); k += threads)
-          Place(chunks[k], at[k], rows.data(), fields.data(), arena.data());
-      });
-  }
-  storeArena = std::move(arena);
-  storeFields = std::move(fields);
-  storeRows = std::move(rows);
+  return parts;
 }
 
 }  // namespace
+
+// The parts are counted on several threads, then the store's arrays are
+// made exactly as large as their sums, then each part fills its own range of
+// them on several threads again, and its bytes are handed back. Every row is
+// exactly the bytes before one of the terminators, so nothing outside a part
+// is read, whatever the bytes hold.
+void TTelBase::LoadStored(const std::function<StoredBytes()>& produce, std::size_t partBytes) {
+  WillChange();
+  loaded_ = false;
+  const StoredBytes stored = produce();
+  if (stored.size > 0) {
+    std::vector<LoadPart> parts = CutParts(stored.data, stored.data + stored.size, std::max<std::size_t>(partBytes, 1));
+    OnWorkers(parts.size(), [&](std::size_t k) {
+      InvertBuffer(parts[k].begin, static_cast<std::size_t>(parts[k].end - parts[k].begin));
+      CountPart(parts[k], mergeLetters_);
+    });
+    LoadPart total;
+    for (LoadPart& part : parts) {  // each part's counts become where its rows, slots and bytes start
+      const LoadPart counts = part;
+      part.rows = total.rows;
+      part.fields = total.fields;
+      part.bytes = total.bytes;
+      total.rows += counts.rows;
+      total.fields += counts.fields;
+      total.bytes += counts.bytes;
+    }
+    CheckLimit(total.bytes);
+    CheckLimit(total.fields);
+    StoreArray<char> arena(total.bytes);
+    StoreArray<FieldSlot> fields(total.fields);
+    StoreArray<RowSlot> rows(total.rows);
+    OnWorkers(parts.size(), [&](std::size_t k) {
+      FillPart(parts[k], mergeLetters_, rows.data(), fields.data(), arena.data());
+      if (stored.done)
+        stored.done(static_cast<std::size_t>(parts[k].begin - stored.data),
+                    static_cast<std::size_t>(parts[k].end - stored.data));
+    });
+    arena_ = std::move(arena);
+    fields_ = std::move(fields);
+    rows_ = std::move(rows);
+    liveFields_ = fields_.size();
+    liveBytes_ = arena_.size();
+  }
+  changed_ = false;
+  loaded_ = true;
+}
+
 
 DataArray RowRef::Copy() const {
   DataArray copy;
@@ -546,29 +411,8 @@ std::string TTelBase::SaveToStream() const {
 }
 
 void TTelBase::LoadFromStream(std::string_view stream) {
-  LoadFromPieces([&](const PieceSink& take) { take(stream); });
-}
-
-// Every row is exactly the bytes before one of the terminators, so nothing
-// outside a chunk is read, whatever the stream holds. Each chunk is counted
-// before it is parsed, and the store takes the chunks' sum, so it holds
-// exactly the memory it keeps; each chunk is freed as soon as it is copied.
-void TTelBase::LoadFromPieces(const std::function<void(const PieceSink&)>& produce, std::size_t chunkBytes) {
-  WillChange();
-  loaded_ = false;
-  RowPipeline pipeline(mergeLetters_, chunkBytes);
-  std::size_t size = 0;
-  produce([&](std::string_view piece) {
-    size += piece.size();
-    pipeline.Take(piece);
-  });
-  if (size > 0) {
-    Assemble(pipeline.Finish(), arena_, fields_, rows_);
-    liveFields_ = fields_.size();
-    liveBytes_ = arena_.size();
-  }
-  changed_ = false;
-  loaded_ = true;
+  std::string bytes(stream);
+  LoadStored([&] { return StoredBytes{bytes.data(), bytes.size(), {}}; });
 }
 
 // The one way a written field enters the store: checked before anything
