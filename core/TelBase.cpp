@@ -75,43 +75,48 @@ void ForEachField(const char* begin, const char* term, Fn fn) {
 struct LoadPart {
   char* begin = nullptr;
   char* end = nullptr;
-  std::size_t rows = 0, fields = 0, bytes = 0;  // its counts, then where they start
+  // At most as many rows, slots and arena bytes as the part needs, then
+  // where they start; `fields` and `bytes` then what the part took of them.
+  std::size_t rows = 0, fields = 0, bytes = 0;
 };
 
-// The rows of a part, and the slots and bytes they need: a folded form equal
-// to its value is not stored twice.
-void CountPart(LoadPart& part, bool merge) {
-  std::string scratch;
-  for (const char* p = part.begin; const char* term = Find(p, part.end, kTerminator); p = term + 1) {
-    ++part.rows;
-    ForEachField(p, term, [&](const char* code, const char* stop) {
-      const std::size_t length = static_cast<std::size_t>(stop - code - 1);
-      scratch.resize(length);
-      FoldBytes(code + 1, length, scratch.data(), merge);
-      ++part.fields;
-      part.bytes += length == 0 || std::memcmp(scratch.data(), code + 1, length) == 0 ? length : 2 * length;
-    });
+// Complements a part of the stored rows in place and counts what it may
+// need: exactly one row per terminator, at most one slot per separator, and
+// at most twice the bytes that are neither (a value and its folded form).
+void InvertAndCount(LoadPart& part) {
+  const auto size = static_cast<std::size_t>(part.end - part.begin);
+  std::size_t rows = 0, separators = 0;
+  auto bytes = reinterpret_cast<std::uint8_t*>(part.begin);
+  for (std::size_t i = 0; i < size; ++i) {  // one pass, in vector code
+    const auto b = static_cast<std::uint8_t>(~bytes[i]);
+    bytes[i] = b;
+    rows += b == kTerminator;
+    separators += b == kSeparator;
   }
+  part.rows = rows;
+  part.fields = separators;
+  part.bytes = 2 * (size - rows - separators);
 }
 
-// Fills the part's rows, slots and arena bytes, where CountPart made room.
-void FillPart(const LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields, char* arena) {
+// Fills the part's rows, and from the starts of its room its slots and arena
+// bytes; then says how many of these it took. A folded form equal to its
+// value is not stored twice.
+void FillPart(LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields, char* arena) {
   RowSlot* row = rows + part.rows;
   FieldSlot* slot = fields + part.fields;
   std::size_t at = part.bytes;
-  std::string folded;
   for (const char* p = part.begin; const char* term = Find(p, part.end, kTerminator); p = term + 1) {
     row->first = static_cast<std::uint32_t>(slot - fields);
     ForEachField(p, term, [&](const char* code, const char* stop) {
       const std::size_t length = static_cast<std::size_t>(stop - code - 1);
-      folded.resize(length);
-      FoldBytes(code + 1, length, folded.data(), merge);
-      // Where the folded form equals the value, the room after it is the
-      // next field's (or another part's): only a different one is written.
-      const bool same = length == 0 || std::memcmp(folded.data(), code + 1, length) == 0;
-      // Rows of empty values only have no arena at all (a null pointer).
-      if (length > 0) std::memcpy(arena + at, code + 1, length);
-      if (!same) std::memcpy(arena + at + length, folded.data(), length);
+      // The folded form is written after the value; where it equals the
+      // value, the next field takes that room again. The part's room holds
+      // both forms of all its values, so the last one never writes beyond.
+      bool same = true;
+      if (length > 0) {
+        std::memcpy(arena + at, code + 1, length);
+        same = !FoldBytes(code + 1, length, arena + at + length, merge);
+      }
       *slot++ = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length), static_cast<unsigned char>(*code),
                  same};
       at += same ? length : 2 * length;
@@ -119,6 +124,8 @@ void FillPart(const LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields
     row->count = static_cast<std::uint32_t>(slot - fields) - row->first;
     ++row;
   }
+  part.fields = static_cast<std::size_t>(slot - fields) - part.fields;
+  part.bytes = at - part.bytes;
 }
 
 constexpr std::size_t kMaxWorkers = 8;
@@ -170,8 +177,8 @@ std::vector<LoadPart> CutParts(char* begin, char* end, std::size_t partBytes) {
 }  // namespace
 
 // The parts are counted on several threads, then the store's arrays are
-// made exactly as large as their sums, then each part fills its own range of
-// them on several threads again, and its bytes are handed back. Every row is
+// made as large as their sums, then each part fills its own range of them on
+// several threads again, and its bytes are handed back. Every row is
 // exactly the bytes before one of the terminators, so nothing outside a part
 // is read, whatever the bytes hold.
 void TTelBase::LoadStored(const std::function<StoredBytes()>& produce, std::size_t partBytes) {
@@ -180,25 +187,24 @@ void TTelBase::LoadStored(const std::function<StoredBytes()>& produce, std::size
   const StoredBytes stored = produce();
   if (stored.size > 0) {
     std::vector<LoadPart> parts = CutParts(stored.data, stored.data + stored.size, std::max<std::size_t>(partBytes, 1));
-    OnWorkers(parts.size(), [&](std::size_t k) {
-      InvertBuffer(parts[k].begin, static_cast<std::size_t>(parts[k].end - parts[k].begin));
-      CountPart(parts[k], mergeLetters_);
-    });
-    LoadPart total;
-    for (LoadPart& part : parts) {  // each part's counts become where its rows, slots and bytes start
+    OnWorkers(parts.size(), [&](std::size_t k) { InvertAndCount(parts[k]); });
+    LoadPart room;
+    for (LoadPart& part : parts) {  // each part's counts become where its room starts
       const LoadPart counts = part;
-      part.rows = total.rows;
-      part.fields = total.fields;
-      part.bytes = total.bytes;
-      total.rows += counts.rows;
-      total.fields += counts.fields;
-      total.bytes += counts.bytes;
+      part.rows = room.rows;
+      part.fields = room.fields;
+      part.bytes = room.bytes;
+      room.rows += counts.rows;
+      room.fields += counts.fields;
+      room.bytes += counts.bytes;
     }
-    CheckLimit(total.bytes);
-    CheckLimit(total.fields);
-    StoreArray<char> arena(total.bytes);
-    StoreArray<FieldSlot> fields(total.fields);
-    StoreArray<RowSlot> rows(total.rows);
+    CheckLimit(room.bytes);
+    CheckLimit(room.fields);
+    // Room a part does not take stays between the parts' slots and bytes,
+    // as an edit leaves it: untouched pages, which cost no memory.
+    StoreArray<char> arena(room.bytes);
+    StoreArray<FieldSlot> fields(room.fields);
+    StoreArray<RowSlot> rows(room.rows);
     OnWorkers(parts.size(), [&](std::size_t k) {
       FillPart(parts[k], mergeLetters_, rows.data(), fields.data(), arena.data());
       if (stored.done)
@@ -208,8 +214,11 @@ void TTelBase::LoadStored(const std::function<StoredBytes()>& produce, std::size
     arena_ = std::move(arena);
     fields_ = std::move(fields);
     rows_ = std::move(rows);
-    liveFields_ = fields_.size();
-    liveBytes_ = arena_.size();
+    liveFields_ = liveBytes_ = 0;
+    for (const LoadPart& part : parts) {
+      liveFields_ += part.fields;
+      liveBytes_ += part.bytes;
+    }
   }
   changed_ = false;
   loaded_ = true;
