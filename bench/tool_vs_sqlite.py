@@ -16,6 +16,7 @@ the same runs, from wait4):
 Usage: bench/tool_vs_sqlite.py [BUILD] [--rows 100000,300000,1000000] [--runs 5]
 """
 import argparse
+import itertools
 import os
 import random
 import shutil
@@ -24,6 +25,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 SYLLABLES = ("ба ва га да же за ка ла ма на па ра са та фа ха ца ча ша бо во го до ко ло мо но по ро со то "
              "ку лу му ну ру су ту ли ми ни ри си ти ев ов ин ан ен ун яр ёр ий ой").split()
@@ -47,7 +49,7 @@ class Rows:
             made.add("".join(self.rnd.choice(SYLLABLES) for _ in range(self.rnd.randint(2, 4))).capitalize())
         self.surnames = sorted(made)
         self.rnd.shuffle(self.surnames)
-        self.weights = [1.0 / (rank + 1) for rank in range(len(self.surnames))]
+        self.cumulative = list(itertools.accumulate(1.0 / (rank + 1) for rank in range(len(self.surnames))))
 
     def phone(self):
         r = self.rnd
@@ -56,7 +58,7 @@ class Rows:
 
     def row(self):
         r = self.rnd
-        surname = r.choices(self.surnames, self.weights)[0]
+        surname = r.choices(self.surnames, cum_weights=self.cumulative)[0]
         fields = [('"', surname)]
         if r.random() < 0.9:
             fields.append(("*", r.choice(NAMES)))
@@ -82,12 +84,12 @@ class Rows:
 def run(argv, stdin=None, stdout=subprocess.DEVNULL):
     """(wall seconds, CPU seconds, peak MiB, output) of one command."""
     with open(stdin, "rb") if stdin else open(os.devnull, "rb") as given:
-        start = os.times().elapsed
+        start = time.perf_counter()
         proc = subprocess.Popen(argv, stdin=given, stdout=stdout, stderr=subprocess.PIPE)
         out = proc.stdout.read() if stdout == subprocess.PIPE else b""
         err = proc.stderr.read()
         _, status, usage = os.wait4(proc.pid, 0)
-        wall = os.times().elapsed - start
+        wall = time.perf_counter() - start
     if status != 0:
         sys.exit(f"{argv[0]} failed: {err.decode(errors='replace')}")
     return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss / 1024, out

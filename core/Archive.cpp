@@ -2,6 +2,7 @@
 
 #include "OpenDatabase.h"
 #include "Cp1251.h"
+#include "Parallel.h"
 #include "SafeSave.h"
 
 #include <openssl/core_names.h>
@@ -9,6 +10,7 @@
 #include <openssl/evp.h>
 #include <zip.h>
 #include <libdeflate.h>
+#include <zlib.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -280,6 +282,106 @@ class AesReader {
   std::unique_ptr<EVP_MAC_CTX, FreeMac> macCtx_;
   unsigned char stream_[kStreamBlocks * kBlock];
   std::size_t streamAt_ = 0, streamEnd_ = 0;
+};
+
+// Content from this size on is deflated here, on several threads, and
+// handed to libzip as it is to be stored; smaller content libzip deflates.
+constexpr std::size_t kParallelDeflateBytes = std::size_t{1} << 20;
+
+// Deflates `content` at level 9, as one raw deflate stream, in blocks on
+// several threads: each block is primed with the 32 KiB of content before it
+// (so it finds the same matches as one stream would, nearly) and ends on a
+// byte boundary with a sync flush, so the blocks' bytes simply follow one
+// another; only the last block ends the stream.
+std::string DeflateInParallel(std::string_view content) {
+  constexpr std::size_t kBlock = std::size_t{1} << 20, kWindow = std::size_t{1} << 15;
+  const std::size_t blocks = (content.size() + kBlock - 1) / kBlock;
+  std::vector<std::string> out(blocks);
+  OnWorkers(blocks, [&](std::size_t k) {
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+    const std::size_t from = k * kBlock, n = std::min(kBlock, content.size() - from);
+    const auto bytes = reinterpret_cast<const Bytef*>(content.data());
+    const bool last = k + 1 == blocks;
+    out[k].resize(deflateBound(&z, n) + 16);  // and room for the sync flush's marker
+    z.next_in = const_cast<Bytef*>(bytes + from);
+    z.avail_in = static_cast<uInt>(n);
+    z.next_out = reinterpret_cast<Bytef*>(out[k].data());
+    z.avail_out = static_cast<uInt>(out[k].size());
+    const bool done = (k == 0 || deflateSetDictionary(&z, bytes + from - kWindow, kWindow) == Z_OK) &&
+                      deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) == (last ? Z_STREAM_END : Z_OK) &&
+                      z.avail_in == 0;
+    out[k].resize(out[k].size() - z.avail_out);
+    deflateEnd(&z);
+    if (!done) throw std::bad_alloc();
+  });
+  std::size_t total = 0;
+  for (const std::string& block : out) total += block.size();
+  std::string stream;
+  stream.reserve(total);
+  for (std::string& block : out) {
+    stream += block;
+    std::string().swap(block);
+  }
+  return stream;
+}
+
+// A libzip source of content deflated here: its stat names the method,
+// sizes and checksum, so libzip stores the bytes as they are (encrypting
+// them when a password is set). The source owns its bytes; libzip frees it.
+class DeflatedSource {
+ public:
+  static zip_source_t* Make(zip_t* zip, std::string_view content) {
+    auto* state = new DeflatedSource(content);
+    zip_source_t* source = zip_source_function(zip, &DeflatedSource::Callback, state);
+    if (!source) delete state;
+    return source;
+  }
+
+ private:
+  explicit DeflatedSource(std::string_view content)
+      : deflated_(DeflateInParallel(content)),
+        size_(content.size()),
+        crc_(libdeflate_crc32(0, content.data(), content.size())) {
+    zip_error_init(&error_);
+  }
+  ~DeflatedSource() { zip_error_fini(&error_); }
+
+  static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* self = static_cast<DeflatedSource*>(state);
+    switch (command) {
+      case ZIP_SOURCE_OPEN: self->at_ = 0; return 0;
+      case ZIP_SOURCE_READ: {
+        const std::size_t n = std::min<std::size_t>(length, self->deflated_.size() - self->at_);
+        std::memcpy(data, self->deflated_.data() + self->at_, n);
+        self->at_ += n;
+        return static_cast<zip_int64_t>(n);
+      }
+      case ZIP_SOURCE_CLOSE: return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                    ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = self->size_;
+        st->comp_size = self->deflated_.size();
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = self->crc_;
+        st->encryption_method = ZIP_EM_NONE;
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->error_, data, length);
+      case ZIP_SOURCE_FREE: delete self; return 0;
+      case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_READABLE;
+      default: zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+  }
+
+  const std::string deflated_;
+  const std::size_t size_;
+  const std::uint32_t crc_;
+  std::size_t at_ = 0;
+  zip_error_t error_;
 };
 
 }  // namespace
@@ -635,9 +737,15 @@ bool TArchive::Read(std::string_view name, const Take& take) const {
 }
 
 void TArchive::Add(std::string_view name, std::string content) {
-  // libzip reads the source at Close; the content stays here until then.
-  const std::string& kept = *added_.emplace_back(std::make_unique<std::string>(std::move(content)));
-  zip_source_t* source = zip_source_buffer(zip_, kept.empty() ? nullptr : kept.data(), kept.size(), 0);
+  zip_source_t* source = nullptr;
+  if (content.size() >= kParallelDeflateBytes) {
+    source = DeflatedSource::Make(zip_, content);
+    std::string().swap(content);
+  } else {
+    // libzip reads the source at Close; the content stays here until then.
+    const std::string& kept = *added_.emplace_back(std::make_unique<std::string>(std::move(content)));
+    source = zip_source_buffer(zip_, kept.empty() ? nullptr : kept.data(), kept.size(), 0);
+  }
   if (!source) Fail("cannot add the entry " + std::string(name));
   // A replaced entry is deleted and added anew at the end: libzip keeps a
   // replaced entry's former compression level, and new entries get level 9.

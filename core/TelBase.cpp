@@ -1,16 +1,14 @@
 #include "TelBase.h"
 
 #include "Errors.h"
+#include "Parallel.h"
 #include "TextFold.h"
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 namespace dorvanel {
@@ -126,35 +124,6 @@ void FillPart(LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields, char
   }
   part.fields = static_cast<std::size_t>(slot - fields) - part.fields;
   part.bytes = at - part.bytes;
-}
-
-constexpr std::size_t kMaxWorkers = 8;
-
-// Runs work(k) for every k below `count` on up to kMaxWorkers threads, each
-// taking the next k as it is free; the first exception any of them met is
-// rethrown once all have stopped.
-template <class Work>
-void OnWorkers(std::size_t count, Work work) {
-  const std::size_t threads =
-      std::min({count, kMaxWorkers, std::max<std::size_t>(std::thread::hardware_concurrency(), 1)});
-  std::atomic<std::size_t> next{0};
-  std::exception_ptr failure;
-  std::mutex failureMutex;
-  const auto run = [&] {
-    try {
-      for (std::size_t k; (k = next++) < count;) work(k);
-    } catch (...) {
-      next = count;
-      std::lock_guard lock(failureMutex);
-      if (!failure) failure = std::current_exception();
-    }
-  };
-  {
-    std::vector<std::jthread> helpers;
-    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(run);
-    run();
-  }
-  if (failure) std::rethrow_exception(failure);
 }
 
 // The stored rows [begin, end) cut into runs of whole rows of about

@@ -55,8 +55,8 @@ void ReadParameters(ToolArgs& args, TOpenDatabase& db) {
   db.LoadParams();
 }
 
-std::string Escape(std::string_view value) {
-  std::string out;
+// Appends a value with the dump's escapes.
+void AppendEscaped(std::string& out, std::string_view value) {
   for (char c : value) {
     switch (c) {
       case '\\': out += "\\\\"; break;
@@ -66,7 +66,6 @@ std::string Escape(std::string_view value) {
       default: out += c;
     }
   }
-  return out;
 }
 
 std::string Unescape(std::string_view value, const std::string& where) {
@@ -148,22 +147,38 @@ std::string ReadDump() {
   return stored;
 }
 
-std::string DumpRows(const TTelBase& store) {
-  std::string out;
-  for (int r = 0; r < store.RowCount(); ++r) {
-    const char* separator = "";
-    for (FieldRef field : store.Row(r)) {
+// Every type code is checked before anything is written, so a dump that
+// cannot be written leaves no part of it behind.
+void RequireDumpableCodes(const TTelBase& store) {
+  for (int r = 0; r < store.RowCount(); ++r)
+    for (FieldRef field : store.Row(r))
       if (!CodeFits(field.TypeCode))
         throw ToolError("row " + std::to_string(r + 1) + ": the type code " + Hex(field.TypeCode) +
                         " cannot be written in the dump format");
-      out += separator;
-      out += static_cast<char>(field.TypeCode);
-      out += Escape(field.Value);
+}
+
+// The rows in the dump format, written out a block at a time, so that the
+// text of the whole dump is never held.
+void DumpRows(const TTelBase& store) {
+  RequireDumpableCodes(store);
+  constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  std::string block;
+  block.reserve(kBlockBytes + 4096);
+  for (int r = 0; r < store.RowCount(); ++r) {
+    const char* separator = "";
+    for (FieldRef field : store.Row(r)) {
+      block += separator;
+      block += static_cast<char>(field.TypeCode);
+      AppendEscaped(block, field.Value);
       separator = "\t";
     }
-    out += '\n';
+    block += '\n';
+    if (block.size() >= kBlockBytes) {
+      WriteOut(Cp1251ToUtf8(block));
+      block.clear();
+    }
   }
-  return Cp1251ToUtf8(out);
+  WriteOut(Cp1251ToUtf8(block));
 }
 
 // Ini text inside the file (Windows-1251, CR LF) as the tool shows it
@@ -213,7 +228,7 @@ int RunDump(ToolArgs& args) {
   ReadParameters(args, db);
   TTelBase store;
   db.ReadRows(store);
-  WriteOut(DumpRows(store));
+  DumpRows(store);
   return 0;
 }
 

@@ -322,3 +322,34 @@ TEST_F(DamagedArchiveTest, EveryAesKeyLengthIsRead) {
     }
   }
 }
+
+// Content of a megabyte or more is deflated here in blocks on several
+// threads and stored by libzip as it is: libzip itself reads it back, with
+// and without the password, for a content of exactly one block, of several
+// with a short last one, and of text whose matches reach across blocks.
+TEST_F(DamagedArchiveTest, LargeEntriesDeflatedInBlocksAreReadByLibzip) {
+  std::string text;
+  while (text.size() < (std::size_t{3} << 20))
+    text += "Ivanov Petr; +7 (916) 123-45-67; " + std::to_string(text.size() % 977) + "\r\n";
+  const std::string contents[] = {Noise(std::size_t{1} << 20), Noise((std::size_t{3} << 20) + 17), text};
+  for (const std::string& content : contents) {
+    for (const char* password : {"secret", ""}) {
+      SCOPED_TRACE(std::to_string(content.size()) + " bytes, password \"" + password + "\"");
+      const std::string path = dir.Path("large.alz");
+      std::filesystem::remove(path);
+      TArchive large;
+      large.SetFileName(path);
+      large.Open();
+      large.SetPassword(password);
+      large.Add("Base", content);
+      large.Close();
+      EXPECT_TRUE(LibzipContent(path, "Base", *password ? password : nullptr) == content);
+      std::string read;
+      large.OpenForReading();
+      EXPECT_TRUE(large.Extract("Base", read));
+      large.Close();
+      EXPECT_TRUE(read == content);
+    }
+  }
+  EXPECT_LT(std::filesystem::file_size(dir.Path("large.alz")), text.size() / 20) << "text deflates well across blocks";
+}
