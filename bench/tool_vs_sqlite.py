@@ -13,7 +13,10 @@ the same runs, from wait4):
   find      a word within values, all types    sqlite3: the FTS5 trigram index (LIKE)
   rare      a rare surname's prefix            sqlite3: a B-tree index range
 
-Usage: bench/tool_vs_sqlite.py [BUILD] [--rows 100000,300000,1000000] [--runs 5]
+With --before OTHER_BUILD, the same commands of another build (an earlier
+version) are measured in the same run, on the same rows.
+
+Usage: bench/tool_vs_sqlite.py [BUILD] [--rows 100000,300000,1000000] [--runs 5] [--before OTHER_BUILD]
 """
 import argparse
 import itertools
@@ -112,6 +115,8 @@ def fold(text):
 
 def build_sqlite_search(dump, path):
     """f(row, code, v) with a B-tree index on v, and t, its FTS5 trigram twin; v folded."""
+    if os.path.exists(path):
+        os.remove(path)
     db = sqlite3.connect(path)
     db.executescript("CREATE TABLE f(row INTEGER, code INTEGER, v TEXT);"
                      "CREATE VIRTUAL TABLE t USING fts5(v, row UNINDEXED, code UNINDEXED, tokenize='trigram');")
@@ -131,17 +136,19 @@ def main():
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--rows", default="100000,300000,1000000")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--before")
     args = parser.parse_args()
-    tool = os.path.abspath(os.path.join(args.build, "bin", "dorvanel-tool"))
     sqlite = shutil.which("sqlite3")
     if not sqlite:
         sys.exit("sqlite3 is not installed")
     folder = tempfile.mkdtemp(prefix="dorvanel-vs-sqlite-")
     # The tool keeps its settings beside itself; a copy of the programs keeps
     # the build's own KVELT.ini out of the measurement.
-    bin_copy = os.path.join(folder, "bin")
-    shutil.copytree(os.path.dirname(tool), bin_copy)
-    tool = os.path.join(bin_copy, "dorvanel-tool")
+    tools = {}
+    for name, build in (("after", args.build), ("before", args.before)):
+        if build:
+            shutil.copytree(os.path.join(build, "bin"), os.path.join(folder, name))
+            tools[name] = os.path.join(folder, name, "dorvanel-tool")
     table = []
     try:
         gen = Rows(7)
@@ -152,7 +159,8 @@ def main():
                 for _ in range(size - made):
                     out.write(gen.row() + "\n")
             made = size
-            table.append(measure_size(args.runs, tool, sqlite, folder, dump, size, gen))
+            for name, tool in tools.items():
+                table.append((name, measure_size(args.runs, tool, sqlite, folder, dump, size, gen)))
     finally:
         shutil.rmtree(folder)
     print_table(table)
@@ -172,7 +180,8 @@ def measure_size(runs, tool, sqlite, folder, dump, size, gen):
                                  "CREATE TABLE lines(line TEXT);", f".import {dump} lines"],
                           before=fresh(imported))
     m["dump"] = measure(runs, [tool, "dump", alz])
-    build_sqlite_search(dump, search)
+    if not os.path.exists(search) or os.path.getmtime(search) < os.path.getmtime(dump):
+        build_sqlite_search(dump, search)
     word = "ОВА"  # common: about every tenth surname holds it
     m["find"] = measure(runs, [tool, "find", "--line", "1", "\"*7-8134!,25690", word.lower(), alz],
                         stdout=subprocess.PIPE)
@@ -196,12 +205,12 @@ def check_same(ours, theirs, what):
 
 
 def print_table(table):
-    print("rows     dump_MB | load s (MiB)   sqlite .import s  ratio | dump s (MiB)  peak/find | "
+    print("build  rows     dump_MB | load s (MiB)   sqlite .import s  ratio | dump s (MiB)  peak/find | "
           "find s CPU (MiB)      sqlite FTS5 s CPU  ratio | rare prefix s CPU    sqlite B-tree s CPU")
-    for m in table:
+    for name, m in table:
         load, imp, dump, find, fts, rare, bt = (m[k] for k in ("load", "import", "dump", "find", "fts5", "rare",
                                                                  "btree"))
-        print(f"{m['rows']:<8} {m['dump_MB']:7.1f} | {load[0]:6.3f} ({load[2]:5.0f})  {imp[0]:6.3f}  "
+        print(f"{name:<6} {m['rows']:<8} {m['dump_MB']:7.1f} | {load[0]:6.3f} ({load[2]:5.0f})  {imp[0]:6.3f}  "
               f"{load[0] / imp[0]:5.2f}x | {dump[0]:6.3f} ({dump[2]:5.0f})  {dump[2] / find[2]:5.2f}x | "
               f"{find[0]:6.3f} {find[1]:6.3f} ({find[2]:5.0f})  {fts[0]:6.3f} {fts[1]:6.3f}  "
               f"{find[0] / fts[0]:5.2f}x | {rare[0]:6.3f} {rare[1]:6.3f}  {bt[0]:6.3f} {bt[1]:6.3f}  "

@@ -288,42 +288,95 @@ class AesReader {
 // handed to libzip as it is to be stored; smaller content libzip deflates.
 constexpr std::size_t kParallelDeflateBytes = std::size_t{1} << 20;
 
-// Deflates `content` at level 9, as one raw deflate stream, in blocks on
-// several threads: each block is primed with the 32 KiB of content before it
-// (so it finds the same matches as one stream would, nearly) and ends on a
-// byte boundary with a sync flush, so the blocks' bytes simply follow one
-// another; only the last block ends the stream.
-std::string DeflateInParallel(std::string_view content) {
-  constexpr std::size_t kBlock = std::size_t{1} << 20, kWindow = std::size_t{1} << 15;
-  const std::size_t blocks = (content.size() + kBlock - 1) / kBlock;
+// Content deflated here is deflated in blocks of this many bytes, each
+// block on its own: its matches reach back into no other block, and it ends
+// on a byte boundary with a sync flush, so the blocks' bytes simply follow
+// one another as one raw deflate stream, and only the last ends it.
+constexpr std::size_t kDeflateBlock = std::size_t{1} << 20;
+
+// The central directory's extra field of an entry deflated in blocks: the
+// deflated size of each block, four bytes little-endian each. Other programs
+// skip it; this one inflates the blocks side by side when it finds it, and
+// the whole stream in one piece when it does not (or the field does not fit
+// the stream: it is only a hint, the checksum decides).
+constexpr zip_uint16_t kBlockTableField = 0x6C64;
+
+struct Deflated {
+  std::string stream;
+  std::vector<std::uint32_t> blockBytes;
+};
+
+Deflated DeflateInBlocks(std::string_view content) {
+  const std::size_t blocks = (content.size() + kDeflateBlock - 1) / kDeflateBlock;
   std::vector<std::string> out(blocks);
   OnWorkers(blocks, [&](std::size_t k) {
     z_stream z{};
     if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
-    const std::size_t from = k * kBlock, n = std::min(kBlock, content.size() - from);
-    const auto bytes = reinterpret_cast<const Bytef*>(content.data());
+    const std::size_t from = k * kDeflateBlock, n = std::min(kDeflateBlock, content.size() - from);
     const bool last = k + 1 == blocks;
     out[k].resize(deflateBound(&z, n) + 16);  // and room for the sync flush's marker
-    z.next_in = const_cast<Bytef*>(bytes + from);
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data() + from));
     z.avail_in = static_cast<uInt>(n);
     z.next_out = reinterpret_cast<Bytef*>(out[k].data());
     z.avail_out = static_cast<uInt>(out[k].size());
-    const bool done = (k == 0 || deflateSetDictionary(&z, bytes + from - kWindow, kWindow) == Z_OK) &&
-                      deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) == (last ? Z_STREAM_END : Z_OK) &&
-                      z.avail_in == 0;
+    const bool done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) == (last ? Z_STREAM_END : Z_OK) && z.avail_in == 0;
     out[k].resize(out[k].size() - z.avail_out);
     deflateEnd(&z);
     if (!done) throw std::bad_alloc();
   });
+  Deflated deflated;
   std::size_t total = 0;
   for (const std::string& block : out) total += block.size();
-  std::string stream;
-  stream.reserve(total);
+  deflated.stream.reserve(total);
   for (std::string& block : out) {
-    stream += block;
+    deflated.stream += block;
+    deflated.blockBytes.push_back(static_cast<std::uint32_t>(block.size()));
     std::string().swap(block);
   }
-  return stream;
+  return deflated;
+}
+
+// The block table of an entry, when it has one that fits a stream of
+// `streamBytes` for a content of `size`; empty otherwise.
+std::vector<std::uint32_t> BlockTable(zip_t* zip, zip_uint64_t index, std::size_t streamBytes, std::size_t size) {
+  zip_uint16_t length = 0;
+  const zip_uint8_t* field =
+      zip_file_extra_field_get_by_id(zip, index, kBlockTableField, 0, &length, ZIP_FL_CENTRAL | ZIP_FL_UNCHANGED);
+  if (!field || length % 4 != 0 || length / 4 != (size + kDeflateBlock - 1) / kDeflateBlock) return {};
+  std::vector<std::uint32_t> table(length / 4);
+  std::uint64_t sum = 0;
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    table[k] = static_cast<std::uint32_t>(field[4 * k] | field[4 * k + 1] << 8 | field[4 * k + 2] << 16) |
+               static_cast<std::uint32_t>(field[4 * k + 3]) << 24;
+    sum += table[k];
+  }
+  return sum == streamBytes ? table : std::vector<std::uint32_t>();
+}
+
+// Inflates the blocks of a stream side by side into `into` (the content's
+// stated size); false when any block does not give exactly its part.
+bool InflateBlocks(std::string_view stream, const std::vector<std::uint32_t>& table, char* into, std::size_t size) {
+  if (table.empty()) return false;
+  std::vector<std::size_t> starts(table.size());
+  for (std::size_t k = 1; k < table.size(); ++k) starts[k] = starts[k - 1] + table[k - 1];
+  std::atomic<bool> whole{true};
+  OnWorkers(table.size(), [&](std::size_t k) {
+    z_stream z{};
+    if (!whole || inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+      whole = false;
+      return;
+    }
+    const bool last = k + 1 == table.size();
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data() + starts[k]));
+    z.avail_in = table[k];
+    z.next_out = reinterpret_cast<Bytef*>(into + k * kDeflateBlock);
+    z.avail_out = static_cast<uInt>(last ? size - k * kDeflateBlock : kDeflateBlock);
+    const int rc = inflate(&z, Z_SYNC_FLUSH);
+    if (z.avail_out != 0 || (last ? rc != Z_STREAM_END : (rc != Z_OK && rc != Z_BUF_ERROR) || z.avail_in != 0))
+      whole = false;
+    inflateEnd(&z);
+  });
+  return whole;
 }
 
 // A libzip source of content deflated here: its stat names the method,
@@ -331,16 +384,16 @@ std::string DeflateInParallel(std::string_view content) {
 // them when a password is set). The source owns its bytes; libzip frees it.
 class DeflatedSource {
  public:
-  static zip_source_t* Make(zip_t* zip, std::string_view content) {
-    auto* state = new DeflatedSource(content);
+  static zip_source_t* Make(zip_t* zip, std::string_view content, Deflated deflated) {
+    auto* state = new DeflatedSource(content, std::move(deflated.stream));
     zip_source_t* source = zip_source_function(zip, &DeflatedSource::Callback, state);
     if (!source) delete state;
     return source;
   }
 
  private:
-  explicit DeflatedSource(std::string_view content)
-      : deflated_(DeflateInParallel(content)),
+  DeflatedSource(std::string_view content, std::string deflated)
+      : deflated_(std::move(deflated)),
         size_(content.size()),
         crc_(libdeflate_crc32(0, content.data(), content.size())) {
     zip_error_init(&error_);
@@ -714,7 +767,9 @@ bool TArchive::ReadWhole(std::string_view name, TEntryContent& content) const {
   const auto size = static_cast<std::size_t>(st.size);
   content.Reserve(size, fileName_, entry);
   try {
-    Unpack(bytes, stored ? st.comp_method : ZIP_CM_STORE, content, size, fileName_, entry);
+    const bool blocks = stored && st.comp_method == ZIP_CM_DEFLATE &&
+                        InflateBlocks(bytes, BlockTable(zip_, i, bytes.size(), size), content.Data(), size);
+    if (!blocks) Unpack(bytes, stored ? st.comp_method : ZIP_CM_STORE, content, size, fileName_, entry);
     std::string().swap(bytes);
     if (checkCrc && libdeflate_crc32(0, content.Data(), size) != st.crc)
       Damaged(entry + " does not match its checksum");
@@ -738,8 +793,11 @@ bool TArchive::Read(std::string_view name, const Take& take) const {
 
 void TArchive::Add(std::string_view name, std::string content) {
   zip_source_t* source = nullptr;
+  std::vector<std::uint32_t> blockBytes;
   if (content.size() >= kParallelDeflateBytes) {
-    source = DeflatedSource::Make(zip_, content);
+    Deflated deflated = DeflateInBlocks(content);
+    blockBytes = std::move(deflated.blockBytes);
+    source = DeflatedSource::Make(zip_, content, std::move(deflated));
     std::string().swap(content);
   } else {
     // libzip reads the source at Close; the content stays here until then.
@@ -762,6 +820,14 @@ void TArchive::Add(std::string_view name, std::string content) {
   if (zip_set_file_compression(zip_, i, ZIP_CM_DEFLATE, 9) < 0 ||
       zip_file_set_encryption(zip_, i, encrypt ? ZIP_EM_AES_256 : ZIP_EM_NONE,
                               encrypt ? password_.c_str() : nullptr) < 0)
+    Fail("cannot add the entry " + std::string(name));
+  std::string table;
+  for (const std::uint32_t n : blockBytes)
+    for (int b = 0; b < 4; ++b) table += static_cast<char>(n >> (8 * b));
+  if (!table.empty() && table.size() <= 0xFFFF &&
+      zip_file_extra_field_set(zip_, i, kBlockTableField, ZIP_EXTRA_FIELD_NEW,
+                               reinterpret_cast<const zip_uint8_t*>(table.data()),
+                               static_cast<zip_uint16_t>(table.size()), ZIP_FL_CENTRAL) < 0)
     Fail("cannot add the entry " + std::string(name));
 }
 

@@ -167,6 +167,7 @@ void TTelBase::LoadStored(const std::function<StoredBytes()>& produce, std::size
       room.fields += counts.fields;
       room.bytes += counts.bytes;
     }
+    if (stored.counted) stored.counted(room.rows);
     CheckLimit(room.bytes);
     CheckLimit(room.fields);
     // Room a part does not take stays between the parts' slots and bytes,
@@ -390,7 +391,7 @@ std::string TTelBase::SaveToStream() const {
 
 void TTelBase::LoadFromStream(std::string_view stream) {
   std::string bytes(stream);
-  LoadStored([&] { return StoredBytes{bytes.data(), bytes.size(), {}}; });
+  LoadStored([&] { return StoredBytes{bytes.data(), bytes.size(), {}, {}}; });
 }
 
 // The one way a written field enters the store: checked before anything

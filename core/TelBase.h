@@ -193,14 +193,17 @@ class TTelBase {
   // complemented in place and read on several threads, about `partBytes` of
   // whole rows at a time, and done(from, to) is told of every range of them
   // that is no longer needed (on any of those threads, maybe at once), so
-  // that the bytes can go back while the store grows. The rows come out as
-  // LoadFromStream of the same bytes gives them. `produce` gives the bytes;
-  // when it throws, the rows stay as they were, Loaded() stays false, and
-  // the exception goes on to the caller.
+  // that the bytes can go back while the store grows; counted(rows) is told
+  // the number of rows before the store takes room for them, and may throw
+  // to refuse them. The rows come out as LoadFromStream of the same bytes
+  // gives them. `produce` gives the bytes; when it or `counted` throws, the
+  // rows stay as they were, Loaded() stays false, and the exception goes on
+  // to the caller.
   struct StoredBytes {
     char* data = nullptr;
     std::size_t size = 0;
     std::function<void(std::size_t from, std::size_t to)> done;
+    std::function<void(std::size_t rows)> counted;
   };
   static constexpr std::size_t kLoadPartBytes = std::size_t{1} << 20;
   void LoadStored(const std::function<StoredBytes()>& produce, std::size_t partBytes = kLoadPartBytes);

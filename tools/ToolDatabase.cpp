@@ -139,7 +139,7 @@ void StoreLines(std::string_view text, std::size_t& lines, std::string& stored) 
   while (!text.empty()) {
     const std::size_t lf = text.find('\n', std::min(kSliceBytes, text.size()) - 1);
     const std::string_view slice = text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1);
-    slices.push_back({slice, lines});
+    slices.push_back({slice, lines, {}, {}});
     lines += static_cast<std::size_t>(std::count(slice.begin(), slice.end(), '\n')) + (slice.back() != '\n');
     text.remove_prefix(slice.size());
   }
