@@ -1,0 +1,260 @@
+// The main window and the editor with the keyboard alone, on the demo
+// database the build makes (its search runs while typing: KeyFind).
+
+#include "WindowFixture.h"
+
+#include "DataListBox.h"
+#include "Editor.h"
+#include "FLabel.h"
+#include "FeditEx.h"
+#include "PanelArea.h"
+#include "QtText.h"
+#include "TelBase.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <filesystem>
+#include <functional>
+
+namespace dorvanel::test {
+namespace {
+
+constexpr auto kCyrillicEf = Qt::Key(0x0424);  // Ф
+
+class KeyboardTest : public WindowTest {
+ protected:
+  KeyboardTest() {
+    for (const char* file : {"LV", "demo.alz"})
+      std::filesystem::copy_file(std::filesystem::path(DORVANEL_BIN_DIR) / file, folder_ / file,
+                                 std::filesystem::copy_options::overwrite_existing);
+    demo_ = (folder_ / "demo.alz").string();
+    Trust(demo_);
+    OpenThroughMenu(demo_);
+    form_->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+
+  TFeditEx* Line(int index) const {
+    std::vector<TFeditEx*> lines;
+    for (QWidget* w : form_->Scins1()->findChildren<TFeditEx*>()) lines.push_back(static_cast<TFeditEx*>(w));
+    std::sort(lines.begin(), lines.end(), [](QWidget* a, QWidget* b) {
+      return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    return lines.at(static_cast<std::size_t>(index));
+  }
+  QLabel* Found() const { return form_->StatusPanel(0); }
+  QToolButton* Button(int bar, const char* command) const {
+    return static_cast<QToolButton*>(form_->Bar(bar)->widgetForAction(form_->Command(command)));
+  }
+
+  // QTest spells out Latin keys only; a Cyrillic letter comes with its text.
+  static void Press(QWidget* widget, QKeyCombination keys) {
+    if (keys.key() < 0x400) {
+      QTest::keyClick(widget, keys.key(), keys.keyboardModifiers());
+      return;
+    }
+    const QString text(QChar(char16_t(keys.key())).toLower());
+    QTest::sendKeyEvent(QTest::Click, widget, keys.key(), text, keys.keyboardModifiers());
+  }
+
+  // Presses `keys` on `widget`; the pop-up menu that they open (null for
+  // none) is handed to `inMenu` and then closed.
+  QMenu* OpenedBy(QWidget* widget, QKeyCombination keys, const std::function<void(QMenu*)>& inMenu = {}) {
+    QMenu* opened = nullptr;
+    QTimer::singleShot(50, [&] {
+      opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (opened && inMenu) inMenu(opened);
+      if (QWidget* still = QApplication::activePopupWidget()) still->close();
+    });
+    Press(widget, keys);
+    QTest::qWait(100);
+    return opened;
+  }
+
+  std::string demo_;
+};
+
+// Alt with the marked letter, or with the Latin letter on the same key,
+// opens its menu from an input line, and a letter in the open menu chooses
+// an item either way. Alt types nothing and starts no search.
+TEST_F(KeyboardTest, MnemonicsOpenMenusInEitherLayoutAndTypeNothing) {
+  struct Case {
+    QKeyCombination keys;
+    int menu;
+  } cases[] = {
+      {QKeyCombination(Qt::AltModifier, kCyrillicEf), 0},  // "&Файл"
+      {QKeyCombination(Qt::AltModifier, Qt::Key_A), 0},     // Ф lies on A
+      {QKeyCombination(Qt::AltModifier, Qt::Key_D), 1},     // "&Вид": В on D
+      {QKeyCombination(Qt::AltModifier, Qt::Key_C), 2},     // "&Сервис"
+      {QKeyCombination(Qt::AltModifier, Qt::Key_G), 3},     // "&Помощь": П on G
+  };
+  TFeditEx* line = Line(0);
+  line->setFocus();
+  Found()->setText("-");
+  for (const Case& c : cases) {
+    QMenu* opened = OpenedBy(line, c.keys);
+    EXPECT_EQ(opened, form_->Menu(c.menu)) << c.menu;
+  }
+  EXPECT_EQ(line->toPlainText(), "");
+  EXPECT_EQ(Found()->text(), "-");  // no search ran
+
+  // A key that is no mark types nothing either.
+  QTest::keyClick(line, Qt::Key_Z, Qt::AltModifier);
+  QTest::keyClick(line, Qt::Key_F, Qt::AltModifier);
+  EXPECT_EQ(line->toPlainText(), "");
+  EXPECT_EQ(Found()->text(), "-");
+
+  // "Вид" / "Строка состояния" ("&С"): С lies on C.
+  ASSERT_TRUE(form_->statusBar()->isVisible());
+  OpenedBy(line, QKeyCombination(Qt::AltModifier, Qt::Key_D),
+           [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_C); });
+  EXPECT_FALSE(form_->statusBar()->isVisible());
+}
+
+TEST_F(KeyboardTest, F10OpensTheFirstMenuWithItsFirstItemChosen) {
+  QAction* chosen = nullptr;
+  QMenu* opened = OpenedBy(form_->lb1(), QKeyCombination(Qt::Key_F10), [&](QMenu* menu) { chosen = menu->activeAction(); });
+  EXPECT_EQ(opened, form_->Menu(0));
+  EXPECT_EQ(chosen, form_->Command("N37"));  // "Создать..."
+}
+
+// The standard keys are shown in the menus and work from any control of
+// the window; their release is no search.
+TEST_F(KeyboardTest, StandardShortcutsAreShownAndWorkAnywhere) {
+  struct Case {
+    const char* command;
+    QKeySequence keys;
+  } cases[] = {
+      {"N37", QKeySequence("Ctrl+N")}, {"N2", QKeySequence("Ctrl+O")}, {"nSave", QKeySequence("Ctrl+S")},
+      {"nPrint", QKeySequence("Ctrl+P")}, {"N4", QKeySequence("Ctrl+Q")}, {"N19", QKeySequence("F1")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(form_->Command(c.command)->shortcut(), c.keys) << c.command;
+
+  const char* safe[] = {"N37", "N2", "nSave"};  // cancelled dialogs, a save
+  for (QWidget* from : {static_cast<QWidget*>(Line(1)), static_cast<QWidget*>(form_->lb1())}) {
+    from->setFocus();
+    for (const char* command : safe) {
+      QSignalSpy triggered(form_->Command(command), &QAction::triggered);
+      Found()->setText("-");
+      const QKeyCombination keys = form_->Command(command)->shortcut()[0];
+      QTest::keyClick(from, keys.key(), keys.keyboardModifiers());
+      EXPECT_EQ(triggered.count(), 1) << command;
+      EXPECT_EQ(Found()->text(), "-") << command;
+    }
+  }
+  EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
+}
+
+// Ctrl+F and F3 go to the first input line; what it holds is chosen, so
+// that typing starts a new search.
+TEST_F(KeyboardTest, CtrlFAndF3GoToTheFirstInputLine) {
+  for (QKeySequence keys : {QKeySequence("Ctrl+F"), QKeySequence("F3")}) {
+    Line(0)->setPlainText("abc");
+    form_->lb1()->setFocus();
+    QTest::keyClick(form_->lb1(), keys[0].key(), keys[0].keyboardModifiers());
+    EXPECT_EQ(QApplication::focusWidget(), Line(0)) << keys.toString().toStdString();
+    EXPECT_EQ(Line(0)->textCursor().selectedText(), "abc");
+  }
+}
+
+// On a found row Ctrl+Enter shows its details (the list's default
+// command); Enter alone still searches.
+TEST_F(KeyboardTest, CtrlEnterShowsTheFoundRowAndEnterSearches) {
+  TDataListBox* list = form_->lb1();
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(Found()->text(), U("Найдено 50"));
+  EXPECT_EQ(form_->Command("nDubleClick")->shortcut(), QKeySequence("Ctrl+Return"));
+  QTest::keyClick(list, Qt::Key_Down);
+  Found()->setText("-");
+  dialogs_.messages.clear();
+  QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
+  ASSERT_EQ(dialogs_.messages.size(), 1);
+  const int row = list->RowAt(list->currentIndex().row());
+  const std::string first((*db_->Rows()->Row(row).begin()).Value);
+  EXPECT_TRUE(dialogs_.messages[0].contains(ToQString(first))) << dialogs_.messages[0].toStdString();
+  EXPECT_EQ(Found()->text(), "-");
+}
+
+// Tab reaches every tool button and the active label; Space and Enter give
+// them, and that Enter is no search.
+TEST_F(KeyboardTest, TabReachesEveryToolButtonAndLinkAndTheyAreGivenWithSpaceOrEnter) {
+  QList<QWidget*> reached;
+  form_->lb1()->setFocus();
+  for (int i = 0; i < 40; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (!reached.contains(QApplication::focusWidget())) reached << QApplication::focusWidget();
+  }
+  for (const char* name : {"Finds", "ToolButton13", "PrnDef", "ToolButton3", "AddTB"})
+    EXPECT_TRUE(reached.contains(Button(1, name))) << name;
+  for (const char* name : {"tbFone", "tbFax", "tbEmail", "tbWeb"}) EXPECT_TRUE(reached.contains(Button(2, name))) << name;
+  auto* label = form_->Scins1()->findChild<TFLabel*>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_TRUE(reached.contains(label));
+
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+    Found()->setText("-");
+    Button(1, "Finds")->setFocus();
+    QTest::keyClick(Button(1, "Finds"), key);
+    EXPECT_EQ(Found()->text(), U("Найдено 50")) << key;
+
+    // The label copies the list's current row (and says so).
+    dialogs_.messages.clear();
+    Found()->setText("-");
+    label->setFocus();
+    QTest::keyClick(label, key);
+    EXPECT_EQ(dialogs_.messages.size(), 1) << key;
+    EXPECT_EQ(Found()->text(), "-") << key;
+  }
+
+  // Down opens a button's menu.
+  Button(2, "tbEmail")->setFocus();
+  EXPECT_EQ(OpenedBy(Button(2, "tbEmail"), QKeyCombination(Qt::Key_Down)), Button(2, "tbEmail")->menu());
+}
+
+// In the editor: Insert adds a row, Delete deletes the selected one (after
+// the question), Delete in the grid deletes a field, Ctrl+S saves.
+TEST_F(KeyboardTest, EditorListsTakeInsertAndDeleteAndCtrlSSaves) {
+  form_->lb1()->setFocus();
+  QTest::keyClick(form_->lb1(), Qt::Key_Return);
+  QTest::keyClick(form_->lb1(), Qt::Key_Down);
+  form_->Command("AddEdMI")->trigger();
+  auto* editor = form_->findChild<TEditor*>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+  auto* rows = editor->findChild<QAbstractItemView*>("lb");
+  auto* grid = editor->findChild<QTableView*>("dg");
+  const int count = db_->Rows()->RowCount();
+
+  const int fields = editor->WorkingCopy().Count();
+  ASSERT_GE(fields, 2);
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_Delete);
+  EXPECT_EQ(editor->WorkingCopy().Count(), fields - 1);
+
+  rows->setFocus();
+  QTest::keyClick(rows, Qt::Key_Insert);
+  EXPECT_EQ(db_->Rows()->RowCount(), count + 1);
+  dialogs_.answers = {MessageAnswer::Yes};
+  QTest::keyClick(rows, Qt::Key_Delete);
+  EXPECT_EQ(dialogs_.captions.back(), U("Внимание!!! Удаление строки!"));
+  EXPECT_EQ(db_->Rows()->RowCount(), count);
+
+  const auto before = std::filesystem::last_write_time(demo_);
+  QTest::qWait(20);
+  QTest::keyClick(rows, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_NE(std::filesystem::last_write_time(demo_), before);
+}
+
+}  // namespace
+}  // namespace dorvanel::test
