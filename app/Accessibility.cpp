@@ -5,9 +5,11 @@
 
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
@@ -84,6 +86,8 @@ void NameNameless(QWidget* widget) {
                                                                  : U("Прокрутка по горизонтали"));
   else if (widget->objectName() == "qt_toolbar_ext_button")
     widget->setAccessibleName(U("Остальные кнопки панели"));
+  else if (auto* box = qobject_cast<QComboBox*>(widget->parentWidget()); box && box->lineEdit() == widget)
+    widget->setAccessibleName(box->accessibleName());  // the text part of an editable box is the box
 }
 
 }  // namespace

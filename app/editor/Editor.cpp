@@ -67,6 +67,7 @@ TEditor::TEditor(TDialogs& dialogs, TOpenDatabase& db, QWidget* owner)
   layout()->activate();  // the splitters take the window's size before their parts' are set
   sides_->setSizes({kStartSize.width() - kFieldSideWidth, kFieldSideWidth});
   fieldParts_->setSizes({fieldParts_->height() - kPanelHeight, kPanelHeight});
+  lb_->setFocus();  // the keys of the rows work at once
 }
 
 TEditor::~TEditor() = default;

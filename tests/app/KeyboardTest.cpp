@@ -9,12 +9,17 @@
 #include "FeditEx.h"
 #include "PanelArea.h"
 #include "QtText.h"
+#include "Cp1251Literal.h"
+#include "OpenDatabase.h"
+#include "PdfPages.h"
 #include "TelBase.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
@@ -31,19 +36,8 @@ namespace {
 
 constexpr auto kCyrillicEf = Qt::Key(0x0424);  // Ф
 
-class KeyboardTest : public WindowTest {
+class KeyboardTest : public DemoWindowTest {
  protected:
-  KeyboardTest() {
-    for (const char* file : {"LV", "demo.alz"})
-      std::filesystem::copy_file(std::filesystem::path(DORVANEL_BIN_DIR) / file, folder_ / file,
-                                 std::filesystem::copy_options::overwrite_existing);
-    demo_ = (folder_ / "demo.alz").string();
-    Trust(demo_);
-    OpenThroughMenu(demo_);
-    form_->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-  }
-
   TFeditEx* Line(int index) const {
     std::vector<TFeditEx*> lines;
     for (QWidget* w : form_->Scins1()->findChildren<TFeditEx*>()) lines.push_back(static_cast<TFeditEx*>(w));
@@ -67,6 +61,12 @@ class KeyboardTest : public WindowTest {
     QTest::sendKeyEvent(QTest::Click, widget, keys.key(), text, keys.keyboardModifiers());
   }
 
+  // Types `text` key by key, as a Russian layout would send it.
+  static void Type(QWidget* widget, const QString& text) {
+    for (QChar c : text)
+      QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+  }
+
   // Presses `keys` on `widget`; the pop-up menu that they open (null for
   // none) is handed to `inMenu` and then closed.
   QMenu* OpenedBy(QWidget* widget, QKeyCombination keys, const std::function<void(QMenu*)>& inMenu = {}) {
@@ -80,8 +80,6 @@ class KeyboardTest : public WindowTest {
     QTest::qWait(100);
     return opened;
   }
-
-  std::string demo_;
 };
 
 // Alt with the marked letter, or with the Latin letter on the same key,
@@ -254,6 +252,81 @@ TEST_F(KeyboardTest, EditorListsTakeInsertAndDeleteAndCtrlSSaves) {
   QTest::qWait(20);
   QTest::keyClick(rows, Qt::Key_S, Qt::ControlModifier);
   EXPECT_NE(std::filesystem::last_write_time(demo_), before);
+}
+
+// The README's walk, with keys only: open the demo, find a contact, show
+// it, print the found rows into a PDF file, add a row in the editor, save.
+TEST_F(KeyboardTest, TheReadmeWalkNeedsNoMouse) {
+  auto focus = [] { return QApplication::focusWidget(); };
+  auto tabTo = [&](auto reached) {
+    for (int i = 0; i < 60 && !reached(focus()); ++i) QTest::keyClick(focus(), Qt::Key_Tab);
+    return reached(focus());
+  };
+  // Ctrl+O: the file dialog answers with the demo's path.
+  dialogs_.files.push_back(QString::fromStdString(demo_));
+  QTest::keyClick(form_->lb1(), Qt::Key_O, Qt::ControlModifier);
+  ASSERT_NE(db_->Rows(), nullptr);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+
+  // Ctrl+F, a name: the list finds while typing.
+  QTest::keyClick(form_.get(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_EQ(focus(), Line(0));
+  Type(focus(), U("Ив"));
+  const int found = form_->lb1()->ItemCount();
+  EXPECT_GT(found, 0);
+  EXPECT_LT(found, 50);
+  EXPECT_EQ(Found()->text(), U("Найдено %1").arg(found));
+
+  // Tab to the list, Down to the first row, Ctrl+Enter shows it.
+  ASSERT_TRUE(tabTo([&](QWidget* w) { return w == form_->lb1(); }));
+  QTest::keyClick(focus(), Qt::Key_Down);
+  dialogs_.messages.clear();
+  QTest::keyClick(focus(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(dialogs_.messages.size(), 1);
+
+  // Ctrl+P: in the print dialog the user picks a PDF file.
+  const std::string pdf = (folder_ / "found.pdf").string();
+  dialogs_.onExec = [&](QDialog& dialog) {
+    if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+      print->printer()->setOutputFormat(QPrinter::PdfFormat);
+      print->printer()->setOutputFileName(QString::fromStdString(pdf));
+    }
+  };
+  QTest::keyClick(focus(), Qt::Key_P, Qt::ControlModifier);
+  EXPECT_EQ(PdfPages(pdf), 1);
+  dialogs_.onExec = {};
+
+  // Alt+С (Сервис), Д ("Добавить данные..."): the editor, its row list
+  // focused; Insert adds a row.
+  const int rows = db_->Rows()->RowCount();
+  QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_L); });  // Д lies on L
+  QTest::keyClick(focus(), Qt::Key_C, Qt::AltModifier);
+  auto* editor = form_->findChild<TEditor*>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
+  ASSERT_EQ(focus(), editor->findChild<QWidget*>("lb"));
+  QTest::keyClick(focus(), Qt::Key_Insert);
+  ASSERT_EQ(db_->Rows()->RowCount(), rows + 1);
+
+  // Tab to the type box, a type, Tab, a value, Enter adds the field; Tab to
+  // "<<<   Обновить", Space writes it into the new row; Ctrl+S saves.
+  ASSERT_TRUE(tabTo([&](QWidget* w) { return w && w->objectName() == "cb"; }));
+  Type(focus(), U("Фамилия"));
+  QTest::keyClick(focus(), Qt::Key_Tab);
+  Type(focus(), U("Новиков"));
+  QTest::keyClick(focus(), Qt::Key_Return);
+  ASSERT_EQ(editor->WorkingCopy().Count(), 1);
+  ASSERT_TRUE(tabTo([&](QWidget* w) { return w && w->objectName() == "lUpdate"; }));
+  QTest::keyClick(focus(), Qt::Key_Space);
+  QTest::keyClick(focus(), Qt::Key_S, Qt::ControlModifier);
+
+  TOpenDatabase saved(settings_);
+  saved.UseFile(demo_);
+  TTelBase reread;
+  saved.ReadRows(reread);
+  ASSERT_EQ(reread.RowCount(), rows + 1);
+  EXPECT_EQ((*reread.Row(rows).begin()).Value, std::string("Новиков"_cp));
 }
 
 }  // namespace

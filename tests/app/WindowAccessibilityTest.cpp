@@ -81,7 +81,9 @@ TEST_F(WindowAccessibilityTest, ListStatusPanelsAndSplitterHaveNames) {
   // it changes, and described by what it is; an empty one by what it is.
   QLabel* found = form_->StatusPanel(0);
   EXPECT_EQ(Accessible(found, QAccessible::Name), U("Итог поиска"));
-  EXPECT_EQ(Accessible(form_->StatusPanel(1), QAccessible::Name), U("Подсказка"));
+  QLabel* hint = form_->StatusPanel(1);  // shows the hint under the pointer, if any
+  EXPECT_EQ(Accessible(hint, QAccessible::Name), hint->text().isEmpty() ? U("Подсказка") : hint->text());
+  EXPECT_EQ(Accessible(hint, QAccessible::Description), U("Подсказка"));
   OpenThroughMenu(MakeDatabase("a.alz", {{{'"', "Иванов"}}, {{'"', "Ивлев"}}}));
   list->setFocus();
   QTest::keyClick(list, Qt::Key_Return);
