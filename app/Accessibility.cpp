@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace dorvanel {
@@ -78,14 +79,16 @@ QAccessibleInterface* Interfaces(const QString&, QObject* object) {
   return nullptr;
 }
 
-// Parts Qt makes without a name.
+// Parts Qt makes without a name. A tool bar's extension button shows only
+// when the bar does not fit; it is named with its bar.
 void NameNameless(QWidget* widget) {
+  if (auto* bar = qobject_cast<QToolBar*>(widget))
+    for (QWidget* more : bar->findChildren<QToolButton*>("qt_toolbar_ext_button", Qt::FindDirectChildrenOnly))
+      if (more->accessibleName().isEmpty()) more->setAccessibleName(U("Остальные кнопки панели"));
   if (!widget->accessibleName().isEmpty()) return;
-  if (auto* bar = qobject_cast<QScrollBar*>(widget))
-    widget->setAccessibleName(bar->orientation() == Qt::Vertical ? U("Прокрутка по вертикали")
-                                                                 : U("Прокрутка по горизонтали"));
-  else if (widget->objectName() == "qt_toolbar_ext_button")
-    widget->setAccessibleName(U("Остальные кнопки панели"));
+  if (auto* scroll = qobject_cast<QScrollBar*>(widget))
+    widget->setAccessibleName(scroll->orientation() == Qt::Vertical ? U("Прокрутка по вертикали")
+                                                                    : U("Прокрутка по горизонтали"));
   else if (auto* box = qobject_cast<QComboBox*>(widget->parentWidget()); box && box->lineEdit() == widget)
     widget->setAccessibleName(box->accessibleName());  // the text part of an editable box is the box
 }

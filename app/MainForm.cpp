@@ -106,6 +106,7 @@ QString ShortHint(const QWidget* widget) {
 void NameButtons(const QToolBar* bar) {
   for (QToolButton* button : bar->findChildren<QToolButton*>()) {
     const QAction* command = button->defaultAction();
+    if (!command && button->text().isEmpty()) continue;  // the bar's extension button is named apart
     button->setAccessibleName(WithoutMnemonic(command ? command->text() : button->text()));
     button->setAccessibleDescription(ShortHint(button));
   }

@@ -100,6 +100,12 @@ TEST_F(AccessibleTreeTest, TheMainWindowTheEditorAndTheParametersDialogAreNamedA
   main.Visit(QAccessible::queryAccessibleInterface(form_.get()));
   main.Expect("main window");
   EXPECT_GE(main.controls, 4 + 9 + 4 + 1);  // menu buttons, tool buttons, input lines, the list
+  // A bar's extension button, shown when the bar does not fit, is named too.
+  for (int bar = 0; bar < 3; ++bar) {
+    auto* more = form_->Bar(bar)->findChild<QToolButton*>("qt_toolbar_ext_button");
+    ASSERT_NE(more, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(more)->text(QAccessible::Name), U("Остальные кнопки панели"));
+  }
   // Lists do not list their scroll bars as parts; readers find them by their widgets.
   QAccessibleInterface* scroll = QAccessible::queryAccessibleInterface(form_->lb1()->verticalScrollBar());
   EXPECT_TRUE(form_->lb1()->verticalScrollBar()->isVisible());

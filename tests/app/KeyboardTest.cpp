@@ -132,22 +132,23 @@ TEST_F(KeyboardTest, StandardShortcutsAreShownAndWorkAnywhere) {
   struct Case {
     const char* command;
     QKeySequence keys;
+    bool tried;  // the rest would close the window or start a browser
   } cases[] = {
-      {"N37", QKeySequence("Ctrl+N")}, {"N2", QKeySequence("Ctrl+O")}, {"nSave", QKeySequence("Ctrl+S")},
-      {"nPrint", QKeySequence("Ctrl+P")}, {"N4", QKeySequence("Ctrl+Q")}, {"N19", QKeySequence("F1")},
+      {"N37", QKeySequence("Ctrl+N"), true},    {"N2", QKeySequence("Ctrl+O"), true},
+      {"nSave", QKeySequence("Ctrl+S"), true},  {"nPrint", QKeySequence("Ctrl+P"), false},
+      {"N4", QKeySequence("Ctrl+Q"), false},    {"N19", QKeySequence("F1"), false},
   };
   for (const Case& c : cases) EXPECT_EQ(form_->Command(c.command)->shortcut(), c.keys) << c.command;
 
-  const char* safe[] = {"N37", "N2", "nSave"};  // cancelled dialogs, a save
   for (QWidget* from : {static_cast<QWidget*>(Line(1)), static_cast<QWidget*>(form_->lb1())}) {
-    from->setFocus();
-    for (const char* command : safe) {
-      QSignalSpy triggered(form_->Command(command), &QAction::triggered);
+    for (const Case& c : cases) {
+      if (!c.tried) continue;
+      from->setFocus();
+      QSignalSpy triggered(form_->Command(c.command), &QAction::triggered);
       Found()->setText("-");
-      const QKeyCombination keys = form_->Command(command)->shortcut()[0];
-      QTest::keyClick(from, keys.key(), keys.keyboardModifiers());
-      EXPECT_EQ(triggered.count(), 1) << command;
-      EXPECT_EQ(Found()->text(), "-") << command;
+      QTest::keyClick(from, c.keys[0].key(), c.keys[0].keyboardModifiers());
+      EXPECT_EQ(triggered.count(), 1) << c.command;
+      EXPECT_EQ(Found()->text(), "-") << c.command;
     }
   }
   EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
@@ -245,7 +246,7 @@ TEST_F(KeyboardTest, EditorListsTakeInsertAndDeleteAndCtrlSSaves) {
   EXPECT_EQ(db_->Rows()->RowCount(), count + 1);
   dialogs_.answers = {MessageAnswer::Yes};
   QTest::keyClick(rows, Qt::Key_Delete);
-  EXPECT_EQ(dialogs_.captions.back(), U("Внимание!!! Удаление строки!"));
+  EXPECT_EQ(dialogs_.captions.value(0), U("Внимание!!! Удаление строки!"));
   EXPECT_EQ(db_->Rows()->RowCount(), count);
 
   const auto before = std::filesystem::last_write_time(demo_);
