@@ -16,10 +16,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTableView>
@@ -253,6 +255,40 @@ TEST_F(KeyboardTest, EditorListsTakeInsertAndDeleteAndCtrlSSaves) {
   QTest::qWait(20);
   QTest::keyClick(rows, Qt::Key_S, Qt::ControlModifier);
   EXPECT_NE(std::filesystem::last_write_time(demo_), before);
+}
+
+// A shown dialog marks every caption with a letter of its own; Alt with the
+// letter, or with the Latin one on its key, gives the control.
+TEST_F(KeyboardTest, DialogCaptionsCarryMarksThatWorkInEitherLayout) {
+  bool shown = false;
+  dialogs_.onExec = [&](QDialog& dialog) {
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QSet<QChar> marks;
+    QCheckBox* noc = nullptr;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+      const QString caption = button->text();
+      if (std::none_of(caption.begin(), caption.end(), [](QChar c) { return c.isLetter(); })) continue;  // "..."
+      const qsizetype at = caption.indexOf(u'&');
+      ASSERT_GE(at, 0) << caption.toStdString();
+      EXPECT_FALSE(marks.contains(caption[at + 1].toUpper())) << caption.toStdString();
+      marks.insert(caption[at + 1].toUpper());
+      if (QString(caption).remove(u'&').startsWith(U("Не различать"))) noc = qobject_cast<QCheckBox*>(button);
+    }
+    ASSERT_NE(noc, nullptr);
+    ASSERT_EQ(noc->text()[0], u'&');  // "&Не различать...": Н lies on Y
+    const bool before = noc->isChecked();
+    QWidget* in = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &dialog; }));
+    QTest::keyClick(in, Qt::Key_Y, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return noc->isChecked() != before; }));
+    Press(noc, QKeyCombination(Qt::AltModifier, Qt::Key(0x041D)));  // Н
+    ASSERT_TRUE(WaitUntil([&] { return noc->isChecked() == before; }));
+    shown = true;
+  };
+  Trigger("nParam");
+  EXPECT_TRUE(shown);
 }
 
 // The README's walk, with keys only: open the demo, find a contact, show
