@@ -182,8 +182,6 @@ TMainForm::TMainForm(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent)
   qApp->installEventFilter(this);
   new TShortcuts(*this, [this] { UpdateCommands(); });
   new TMnemonics(this);
-  for (QMenu* menu : {menus_[0], menus_[1], menus_[2], menus_[3], forLB_, scinsMenu_, barMenu_, statusMenu_})
-    AssignMnemonics(menu);
 }
 
 TMainForm::~TMainForm() { db_.SetHooks(nullptr); }

@@ -203,9 +203,12 @@ void AssignMnemonics(QWidget* window) {
 TMnemonics::TMnemonics(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
 
 bool TMnemonics::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Show && watched->isWidgetType() && IsOwnWindow(watched) &&
-      static_cast<QWidget*>(watched)->isWindow()) {
-    AssignMnemonics(static_cast<QWidget*>(watched));
+  if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+      if (!menu->property("plainCaptions").toBool()) AssignMnemonics(menu);
+    } else if (IsOwnWindow(watched) && static_cast<QWidget*>(watched)->isWindow()) {
+      AssignMnemonics(static_cast<QWidget*>(watched));
+    }
   } else if (event->type() == QEvent::KeyPress) {
     if (auto* menu = qobject_cast<QMenu*>(watched)) return ChooseByTwin(menu, static_cast<QKeyEvent*>(event));
   }

@@ -28,9 +28,10 @@ void AssignMnemonics(QMenu* menu);
 // Latin twin to the same action. Tool buttons keep their captions.
 void AssignMnemonics(QWidget* window);
 
-// Watches the program's windows: each of its own windows (and dialogs) is
-// marked when it is shown, and in an open menu a Latin letter chooses the
-// item whose mark is on the same key.
+// Watches the program's windows: each menu and each of the program's own
+// windows (and dialogs) is marked when it is shown, except menus whose items
+// are data (the property "plainCaptions": numbers, addresses), and in an
+// open menu a Latin letter chooses the item whose mark is on the same key.
 class TMnemonics : public QObject {
   Q_OBJECT
 

@@ -121,6 +121,21 @@ TEST_F(KeyboardTest, MnemonicsOpenMenusInEitherLayoutAndTypeNothing) {
   EXPECT_FALSE(form_->statusBar()->isVisible());
 }
 
+// A menu marks its items when it opens; the default item's caption is the
+// configuration's and stays as it is.
+TEST_F(KeyboardTest, MenusMarkTheirItemsButNotCaptionsThatAreData) {
+  PopUp(form_->ForLB());
+  EXPECT_EQ(form_->Command("AddEdMI")->text(), U("&Изменить выделеный..."));
+  EXPECT_EQ(form_->Command("nDubleClick")->text(), U("Показать подробней..."));
+  form_->lb1()->setFocus();
+  QTest::keyClick(form_->lb1(), Qt::Key_Return);
+  QTest::keyClick(form_->lb1(), Qt::Key_Down);  // a row with an e-mail address
+  QMenu* mail = Button(2, "tbEmail")->menu();
+  PopUp(mail);
+  ASSERT_FALSE(mail->actions().isEmpty());
+  for (const QAction* item : mail->actions()) EXPECT_FALSE(item->text().contains(u'&')) << item->text().toStdString();
+}
+
 TEST_F(KeyboardTest, F10OpensTheFirstMenuWithItsFirstItemChosen) {
   QAction* chosen = nullptr;
   QMenu* opened = OpenedBy(form_->lb1(), QKeyCombination(Qt::Key_F10), [&](QMenu* menu) { chosen = menu->activeAction(); });
