@@ -15,6 +15,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace dorvanel {
 namespace {
 
@@ -120,6 +122,24 @@ bool TShortcuts::ButtonKey(QToolButton* button, QKeyEvent* key) {
   return false;
 }
 
+// Left and Right in an open main menu go to the one beside it, as in a menu
+// bar; Right on an item with a submenu opens that.
+bool TShortcuts::NextMenu(QMenu* menu, QKeyEvent* key) {
+  const bool right = key->key() == Qt::Key_Right;
+  if (!right && key->key() != Qt::Key_Left) return false;
+  if (right && menu->activeAction() && menu->activeAction()->menu()) return false;
+  QList<QToolButton*> buttons;
+  for (QAction* action : form_.Bar(0)->actions())
+    if (auto* button = qobject_cast<QToolButton*>(form_.Bar(0)->widgetForAction(action))) buttons << button;
+  const qsizetype at = std::find_if(buttons.begin(), buttons.end(), [menu](QToolButton* b) { return b->menu() == menu; }) -
+                       buttons.begin();
+  if (at == buttons.size()) return false;
+  QToolButton* next = buttons[(at + (right ? 1 : buttons.size() - 1)) % buttons.size()];
+  menu->close();  // ends the open menu's loop; the next one opens after it
+  QTimer::singleShot(0, next, [next] { OpenButtonMenu(next); });
+  return true;
+}
+
 bool TShortcuts::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget) return false;
@@ -141,7 +161,8 @@ bool TShortcuts::eventFilter(QObject* watched, QEvent* event) {
     default:
       break;
   }
-  if (qobject_cast<QMenu*>(widget)) return false;  // menus take Alt with their marks
+  if (auto* menu = qobject_cast<QMenu*>(widget))  // menus take Alt with their marks
+    return event->type() == QEvent::KeyPress && NextMenu(menu, static_cast<QKeyEvent*>(event));
   if (widget->window() != &form_ && widget->window()->parentWidget() != &form_) return false;
   if (event->type() == QEvent::ShortcutOverride) {
     if (IsShortcutKey(*static_cast<QKeyEvent*>(event))) updateCommands_();

@@ -1,7 +1,8 @@
 #pragma once
 // The main window's keyboard: the standard shortcuts of its commands (shown
 // in the menus), F10 for the first menu, Ctrl+F and F3 for the first input
-// line, Ctrl+Enter on a found row for its details; tool buttons reached with
+// line, Ctrl+Enter on a found row for its details, Left and Right from one
+// open main menu to the next; tool buttons reached with
 // Tab and given with Space or Enter (Down opens a button's menu). Alt with a
 // letter is a mnemonic or nothing: it never types into a control.
 
@@ -10,6 +11,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QMenu;
 class QToolButton;
 class QWidget;
 
@@ -45,6 +47,7 @@ class TShortcuts : public QObject {
   void BindCommands();
   void FocusFirstInputLine();
   bool ButtonKey(QToolButton* button, QKeyEvent* key);
+  bool NextMenu(QMenu* menu, QKeyEvent* key);
 
   TMainForm& form_;
   std::function<void()> updateCommands_;

@@ -143,6 +143,27 @@ TEST_F(KeyboardTest, F10OpensTheFirstMenuWithItsFirstItemChosen) {
   EXPECT_EQ(chosen, form_->Command("N37"));  // "Создать..."
 }
 
+// Left and Right go from one open main menu to the one beside it.
+TEST_F(KeyboardTest, LeftAndRightGoFromMenuToMenu) {
+  QList<QWidget*> opened;
+  QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right); });
+  QTimer::singleShot(150, [&] {
+    opened << QApplication::activePopupWidget();
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Left);
+  });
+  QTimer::singleShot(250, [&] {
+    opened << QApplication::activePopupWidget();
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Left);
+  });
+  QTimer::singleShot(350, [&] {
+    opened << QApplication::activePopupWidget();
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+  });
+  QTest::keyClick(form_->lb1(), Qt::Key_F10);
+  ASSERT_TRUE(WaitUntil([&] { return opened.size() == 3 && !QApplication::activePopupWidget(); }));
+  EXPECT_EQ(opened, (QList<QWidget*>{form_->Menu(1), form_->Menu(0), form_->Menu(3)}));
+}
+
 // The standard keys are shown in the menus and work from any control of
 // the window; their release is no search.
 TEST_F(KeyboardTest, StandardShortcutsAreShownAndWorkAnywhere) {
