@@ -15,6 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <vector>
 
 namespace dorvanel {
@@ -190,11 +191,21 @@ void AssignMnemonics(QMenu* menu) {
   }
 }
 
+// Captions with the fewest letters choose first, so that a dialog of many
+// captions runs out of letters as late as it can.
 void AssignMnemonics(QWidget* window) {
-  const std::vector<Captioned> parts = CaptionedParts(window);
+  std::vector<Captioned> parts = CaptionedParts(window);
   QSet<QChar> taken;
   for (const Captioned& part : parts)
     if (QChar mark = MarkOf(part.caption); !mark.isNull()) taken.insert(mark);
+  auto letters = [](const QString& caption) {
+    QSet<QChar> distinct;
+    for (QChar c : caption)
+      if (c.isLetter()) distinct.insert(c.toUpper());
+    return distinct.size();
+  };
+  std::stable_sort(parts.begin(), parts.end(),
+                   [&](const Captioned& a, const Captioned& b) { return letters(a.caption) < letters(b.caption); });
   for (const Captioned& part : parts)
     if (part.settable && MarkOf(part.caption).isNull()) SetCaption(part.widget, Marked(part.caption, taken));
   for (const Captioned& part : CaptionedParts(window)) BindTwin(part.widget, MarkOf(part.caption), taken);

@@ -7,6 +7,7 @@
 #include "Editor.h"
 #include "FLabel.h"
 #include "FeditEx.h"
+#include "Mnemonics.h"
 #include "PanelArea.h"
 #include "QtText.h"
 #include "Cp1251Literal.h"
@@ -17,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPrintDialog>
@@ -302,24 +304,36 @@ TEST_F(KeyboardTest, DialogCaptionsCarryMarksThatWorkInEitherLayout) {
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QSet<QChar> marks;
+    QStringList unmarked;
     QCheckBox* noc = nullptr;
-    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
-      const QString caption = button->text();
+    for (QWidget* part : dialog.findChildren<QWidget*>()) {
+      auto* button = qobject_cast<QAbstractButton*>(part);
+      auto* box = qobject_cast<QGroupBox*>(part);
+      if (!button && !box) continue;
+      const QString caption = button ? button->text() : box->title();
       if (std::none_of(caption.begin(), caption.end(), [](QChar c) { return c.isLetter(); })) continue;  // "..."
       const qsizetype at = caption.indexOf(u'&');
-      ASSERT_GE(at, 0) << caption.toStdString();
+      if (at < 0) {
+        unmarked << caption;
+        continue;
+      }
       EXPECT_FALSE(marks.contains(caption[at + 1].toUpper())) << caption.toStdString();
       marks.insert(caption[at + 1].toUpper());
       if (QString(caption).remove(u'&').startsWith(U("Не различать"))) noc = qobject_cast<QCheckBox*>(button);
     }
+    // A caption goes without a mark only when the others took all its letters.
+    for (const QString& caption : unmarked)
+      for (QChar c : caption) EXPECT_TRUE(!c.isLetter() || marks.contains(c.toUpper())) << caption.toStdString();
     ASSERT_NE(noc, nullptr);
-    ASSERT_EQ(noc->text()[0], u'&');  // "&Не различать...": Н lies on Y
+    const QChar mark = noc->text()[noc->text().indexOf(u'&') + 1].toUpper();
+    const QChar latin = LatinTwin(mark);
+    ASSERT_FALSE(latin.isNull() || marks.contains(latin)) << QString(mark).toStdString();
     const bool before = noc->isChecked();
     QWidget* in = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
     ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &dialog; }));
-    QTest::keyClick(in, Qt::Key_Y, Qt::AltModifier);
+    QTest::keyClick(in, Qt::Key(latin.unicode()), Qt::AltModifier);
     ASSERT_TRUE(WaitUntil([&] { return noc->isChecked() != before; }));
-    Press(noc, QKeyCombination(Qt::AltModifier, Qt::Key(0x041D)));  // Н
+    Press(noc, QKeyCombination(Qt::AltModifier, Qt::Key(mark.unicode())));
     ASSERT_TRUE(WaitUntil([&] { return noc->isChecked() == before; }));
     shown = true;
   };
