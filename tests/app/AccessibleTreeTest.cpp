@@ -4,7 +4,7 @@
 // role; the status panels read what they show; the main menus' items are in
 // the tree before they open.
 
-#include "WindowFixture.h"
+#include "DemoWindowFixture.h"
 
 #include "DataListBox.h"
 #include "FLabel.h"

@@ -1,7 +1,7 @@
 // The main window and the editor with the keyboard alone, on the demo
 // database the build makes (its search runs while typing: KeyFind).
 
-#include "WindowFixture.h"
+#include "DemoWindowFixture.h"
 
 #include "DataListBox.h"
 #include "Editor.h"

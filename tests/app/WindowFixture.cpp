@@ -99,17 +99,6 @@ void WindowTest::Trigger(const char* command) {
   action->trigger();
 }
 
-DemoWindowTest::DemoWindowTest() {
-  for (const char* file : {"LV", "demo.alz"})
-    std::filesystem::copy_file(std::filesystem::path(DORVANEL_BIN_DIR) / file, folder_ / file,
-                               std::filesystem::copy_options::overwrite_existing);
-  demo_ = (folder_ / "demo.alz").string();
-  Trust(demo_);
-  OpenThroughMenu(demo_);
-  form_->activateWindow();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-}
-
 void WindowTest::PopUp(QMenu* menu) {
   menu->popup(form_->mapToGlobal(QPoint(10, 10)));
   menu->close();

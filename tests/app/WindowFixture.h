@@ -137,13 +137,4 @@ class WindowTest : public ::testing::Test {
   std::optional<ReadOnlyPlace> readOnly_;
 };
 
-// The window on a copy of the demo database and catalogue the build makes,
-// trusted and open, the window active.
-class DemoWindowTest : public WindowTest {
- protected:
-  DemoWindowTest();
-
-  std::string demo_;
-};
-
 }  // namespace dorvanel::test
