@@ -174,6 +174,23 @@ TEST_F(OpenDatabaseTest, ParametersAreStoredInTheirFixedOrderAndReadBack) {
   EXPECT_TRUE(base.Rows()->MergeLetters());
 }
 
+// Files made before the parameter lack its key and read as off; it is
+// written only when on, so their stored text stays as it was.
+TEST_F(OpenDatabaseTest, ShowingAllRowsOnOpeningIsStoredOnlyWhenOn) {
+  base.Create(db);
+  EXPECT_FALSE(base.Params().ShowAllOnOpen);
+  EXPECT_EQ(Entry(db, "PARAM"), kDefaultParam);
+  base.Params().ShowAllOnOpen = true;
+  base.SaveParams();
+  std::string expected = kDefaultParam;
+  expected.insert(expected.find("\r\n\r\n") + 2, "Показать_Все_Записи=1\r\n"_cp);
+  EXPECT_EQ(Entry(db, "PARAM"), expected);
+  base.Close();
+  base.Params() = TBaseParams{};
+  base.Open(db);
+  EXPECT_TRUE(base.Params().ShowAllOnOpen);
+}
+
 TEST_F(OpenDatabaseTest, ParametersMissingFromPARAMTakeTheirDefaults) {
   MakeArchive(db, {{"PARAM", "[" + kMain + "]\r\nKeyFind=1\r\nNoc=x\r\n"}});
   base.Params().PrintFixError = true;  // left from a database open before
@@ -544,8 +561,7 @@ std::vector<std::vector<std::pair<char, std::string>>> GeneratedRows(int count) 
 
 }  // namespace
 
-// A base of several megabytes is read in pieces while it is inflated and in
-// chunks on several threads: every field comes back with its value and the
+// A base of several megabytes is read in parts on several threads: every field comes back with its value and the
 // folded form of a stream, with and without merged letters; damage near the
 // end of the rows, after most of them were read, still leaves no rows.
 TEST_F(OpenDatabaseTest, AGeneratedBaseOpensAsItWasSaved) {
@@ -556,7 +572,7 @@ TEST_F(OpenDatabaseTest, AGeneratedBaseOpensAsItWasSaved) {
     for (const auto& [code, value] : row) base.Rows()->AddField(r, static_cast<unsigned char>(code), value);
   }
   base.SaveRows();
-  ASSERT_GT(base.Rows()->SaveToStream().size(), 3u * TTelBase::kLoadChunkBytes);
+  ASSERT_GT(base.Rows()->SaveToStream().size(), 3u * TTelBase::kLoadPartBytes);
   for (const bool noc : {false, true}) {
     base.Params().Noc = noc;
     TTelBase store;
