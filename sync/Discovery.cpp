@@ -65,13 +65,14 @@ class TDiscovery {
   }
 
   // The answers of a PROPFIND; none when the address is no WebDAV resource
-  // (404, 405 and the like); throws for a refused login.
+  // of this user (403, 404, 405 and the like: discovery goes on elsewhere);
+  // throws for a refused login.
   std::vector<TDavResponse> Propfind(const std::string& url, const char* depth, const std::vector<TXmlName>& props) {
     const THttpRequest request{"PROPFIND", url, PropfindBody(props),
                                {"Content-Type: application/xml; charset=utf-8", std::string("Depth: ") + depth}};
     const THttpResponse response = http_.Send(request);
     lastUrl_ = response.url;
-    if (response.status == 401 || response.status == 403) ThrowHttpError(request, response);
+    if (response.status == 401) ThrowHttpError(request, response);
     if (response.status != 207) return {};
     return ParseMultiStatus(response.body).responses;
   }

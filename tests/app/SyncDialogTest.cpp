@@ -23,7 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QMenu>
 #include <QTest>
+#include <QToolBar>
 
 #include <fstream>
 #include <iterator>
@@ -174,6 +176,21 @@ TEST_F(SyncDialogSecretTest, ThePasswordIsKeptInTheSecretStoreAndTheToolButtonSy
   });
   EXPECT_EQ(db_->Rows()->RowCount(), 3);
   ExpectResultsValid();
+}
+
+TEST_F(SyncDialogTest, TheCommandsAreInTheServiceMenuAndTheToolBarAndNeedAnOpenDatabase) {
+  EXPECT_NE(form_->Bar(1)->widgetForAction(form_->Command("SyncTB")), nullptr);
+  EXPECT_TRUE(form_->Menu(2)->actions().contains(form_->Command("nSync")));
+  bool opened = false;
+  dialogs_.onExec = [&](QDialog&) { opened = true; };
+  for (const char* command : {"nSync", "SyncTB"}) Trigger(command);
+  EXPECT_FALSE(opened);
+  Open();
+  for (const char* command : {"nSync", "SyncTB"}) {
+    opened = false;
+    Trigger(command);
+    EXPECT_TRUE(opened) << command;
+  }
 }
 
 TEST_F(SyncDialogTest, AWrongPasswordShowsTheServersReason) {

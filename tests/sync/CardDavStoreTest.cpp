@@ -28,7 +28,7 @@ const TCardRef* Find(const std::vector<TCardRef>& refs, const std::string& href)
   return it == refs.end() ? nullptr : &*it;
 }
 
-TEST_P(CardDavStoreTest, DiscoversTheBookFromTheRootAndFromItsOwnUrl) {
+TEST_P(CardDavStoreTest, DiscoversTheBookFromTheRootItsOwnUrlOrThroughWellKnown) {
   TAccount root = server_.Account();
   root.url = server_.RootUrl();
   const std::vector<TAddressBookInfo> fromRoot = DiscoverAddressBooks(root);
@@ -39,6 +39,26 @@ TEST_P(CardDavStoreTest, DiscoversTheBookFromTheRootAndFromItsOwnUrl) {
   const std::vector<TAddressBookInfo> fromBook = DiscoverAddressBooks(server_.Account());
   ASSERT_EQ(fromBook.size(), 1u);
   EXPECT_EQ(fromBook[0].url, server_.BookUrl());
+
+  // An address that is no WebDAV resource: /.well-known/carddav leads on.
+  root.url = server_.RootUrl() + "nothing/here/";
+  const std::vector<TAddressBookInfo> fromElsewhere = DiscoverAddressBooks(root);
+  ASSERT_EQ(fromElsewhere.size(), 1u);
+  EXPECT_EQ(fromElsewhere[0].url, server_.BookUrl());
+}
+
+TEST(CardDavDiscovery, ListsEveryBookOfTheUserWithItsName) {
+  TDavServer server;
+  const std::string work = server.AddBook("work", "Работа");
+  TAccount root = server.Account();
+  root.url = server.RootUrl();
+  std::vector<TAddressBookInfo> books = DiscoverAddressBooks(root);
+  ASSERT_EQ(books.size(), 2u);
+  std::sort(books.begin(), books.end(), [](const auto& a, const auto& b) { return a.url < b.url; });
+  EXPECT_EQ(books[0].url, server.BookUrl());
+  EXPECT_EQ(books[0].displayName, "Контакты");
+  EXPECT_EQ(books[1].url, work);
+  EXPECT_EQ(books[1].displayName, "Работа");
 }
 
 TEST_P(CardDavStoreTest, ListsEveryCardThenTheChangesSinceTheToken) {
