@@ -108,16 +108,21 @@ class TSyncRun {
 
   TSyncSummary Run() {
     LoadState();
-    const TChanges changes = store_.ChangesSince(state_.token);
-    std::set<std::string> fetch = RemoteChanges(changes);
+    std::string token;
+    std::set<std::string> fetch;
+    {
+      TChanges changes = store_.ChangesSince(state_.token);  // the listing goes once read
+      token = std::move(changes.token);
+      fetch = RemoteChanges(changes);
+    }
     AddLocalChanges(fetch);
     total_ = fetch.size();
-    MergeFetched(fetch);
+    MergeFetched(std::move(fetch));
     DeleteRows();
     PlanNewRows();
     if (changed_ || stateChanged_ || !writes_.empty()) Checkpoint();
     SendWrites();
-    state_.token = changes.token;
+    state_.token = std::move(token);
     state_.lastSync = std::chrono::duration_cast<std::chrono::seconds>(
                           std::chrono::system_clock::now().time_since_epoch()).count();
     Save();
@@ -240,12 +245,12 @@ class TSyncRun {
 
   // Fetched and merged a part at a time, so the texts of a whole book are
   // never held at once.
-  void MergeFetched(const std::set<std::string>& hrefs) {
+  void MergeFetched(std::set<std::string> hrefs) {
     std::vector<std::string> part;
     std::set<std::string> missing;
-    for (auto it = hrefs.begin(); it != hrefs.end();) {
-      part.push_back(*it);
-      if (++it != hrefs.end() && part.size() < kFetchPart) continue;
+    while (!hrefs.empty()) {
+      part.push_back(std::move(hrefs.extract(hrefs.begin()).value()));
+      if (!hrefs.empty() && part.size() < kFetchPart) continue;
       std::set<std::string> asked(part.begin(), part.end());
       for (const TCard& card : store_.Fetch(part)) {
         asked.erase(card.href);
@@ -448,7 +453,7 @@ class TSyncRun {
       SendCreates(creates, answers);
       TakeMissingEtags(answers.unnamed);
       planned_.clear();
-      MergeFetched(answers.refused);
+      MergeFetched(std::move(answers.refused));
       DeleteRows();
       if (changed_ || stateChanged_ || !writes_.empty()) Checkpoint();
     }
