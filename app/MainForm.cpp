@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "Accessibility.h"
 #include "OpenDatabase.h"
 #include "ConfigMenu.h"
 #include "ControlSetup.h"
@@ -8,12 +9,14 @@
 #include "DataColor.h"
 #include "DataListBox.h"
 #include "DuplicatesWindow.h"
+#include "SyncDialog.h"
 #include "Editor.h"
 #include "FormBorderStyle.h"
 #include "Dialogs.h"
 #include "KepComp.h"
 #include "MemIni.h"
 #include "MenuBarButton.h"
+#include "Mnemonics.h"
 #include "PanelArea.h"
 #include "PrBase.h"
 #include "PrintCommands.h"
@@ -26,10 +29,12 @@
 #include "QtText.h"
 #include "Search.h"
 #include "SetOut.h"
+#include "Shortcuts.h"
 #include "ShellOpen.h"
 #include "Startup.h"
 #include "TelBase.h"
 #include "TextFold.h"
+#include "ThemeIcon.h"
 #include "ToolStrip.h"
 #include "TrustGate.h"
 #include "UnsavedRows.h"
@@ -58,8 +63,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
-#include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -103,7 +108,8 @@ QString ShortHint(const QWidget* widget) {
 void NameButtons(const QToolBar* bar) {
   for (QToolButton* button : bar->findChildren<QToolButton*>()) {
     const QAction* command = button->defaultAction();
-    button->setAccessibleName(command ? command->text() : button->text());
+    if (!command && button->text().isEmpty()) continue;  // the bar's extension button is named apart
+    button->setAccessibleName(WithoutMnemonic(command ? command->text() : button->text()));
     button->setAccessibleDescription(ShortHint(button));
   }
 }
@@ -124,32 +130,26 @@ QString QtFilter(const QString& filter) {
   return out.join(";;");
 }
 
-// A panel of the status bar: its own width, but it never keeps the window
-// from being narrower.
+// A panel of the status bar: its own width, or, when it must show some
+// texts whole (`fits`), at least theirs, below which it never shrinks; any
+// other panel never keeps the window from being narrower.
 class PanelLabel : public QLabel {
  public:
-  explicit PanelLabel(int width) : width_(width) {}
-  QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
-  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+  PanelLabel(int width, QStringList fits) : width_(width), fits_(std::move(fits)) {}
+  QSize sizeHint() const override { return {std::max(width_, FitWidth()), QLabel::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {FitWidth(), QLabel::minimumSizeHint().height()}; }
 
  private:
-  int width_;
-};
-
-// A status panel as a screen reader sees it: its name says what the panel
-// is, its value is what it shows now.
-class PanelAccessible : public QAccessibleWidget {
- public:
-  explicit PanelAccessible(QLabel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
-  QString text(QAccessible::Text t) const override {
-    return t == QAccessible::Value ? static_cast<const QLabel*>(widget())->text() : QAccessibleWidget::text(t);
+  int FitWidth() const {
+    int widest = 0;
+    for (const QString& text : fits_) widest = std::max(widest, fontMetrics().horizontalAdvance(text));
+    if (widest == 0) return 0;
+    const QMargins margins = contentsMargins();
+    return widest + margins.left() + margins.right() + 2 * margin() + 2 * fontMetrics().averageCharWidth();
   }
+  int width_;
+  QStringList fits_;
 };
-
-QAccessibleInterface* PanelAccessibility(const QString&, QObject* object) {
-  auto* panel = dynamic_cast<PanelLabel*>(object);
-  return panel ? new PanelAccessible(panel) : nullptr;
-}
 
 // The splitter's handles, which the user drags, carry a name.
 class NamedSplitter : public QSplitter {
@@ -176,6 +176,7 @@ TMainForm::TMainForm(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), db_(db), trust_(std::make_unique<TTrustGate>(db, dialogs, *this)) {
   setObjectName("MainForm");
   db_.SetHooks(this);
+  new TAccessibility(this);  // before the parts it speaks for are made
   BuildCommands();
   BuildMenus();
   BuildBars();
@@ -190,6 +191,8 @@ TMainForm::TMainForm(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent)
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   qApp->installEventFilter(this);
+  new TShortcuts(*this, [this] { UpdateCommands(); });
+  new TMnemonics(this);
 }
 
 TMainForm::~TMainForm() { db_.SetHooks(nullptr); }
@@ -248,6 +251,7 @@ void TMainForm::BuildCommands() {
       {"nResetColor", "Сбросить цвета", "", nullptr},
       {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
       {"nDup", "Найти дубликаты...", "Найти дубликаты|Строки одного человека, записанного дважды.", &TMainForm::DuplicatesExecute},
+      {"nSync", "Синхронизация...", "Синхронизация|Обмен строками с адресной книгой на сервере CardDAV.", &TMainForm::SyncExecute},
       {"nEdTyp", "Редактор типов...", "", &TMainForm::nEdTypClick},
       {"N31", "Программы", "", &TMainForm::N31Click},
       {"nWWWfile", "Текущей Базы Данных", "", &TMainForm::nWWWfileClick},
@@ -261,6 +265,7 @@ void TMainForm::BuildCommands() {
       {"PrnDef", "Печать выделеные", "Печатает только выделенные данные", &TMainForm::PrintSelectExecute},
       {"ToolButton3", "Добавить в список для печати", "", &TMainForm::AddPrintExecute},
       {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
+      {"SyncTB", "Синхронизировать", "Синхронизировать|Обмен строками с адресной книгой на сервере CardDAV.", &TMainForm::SyncNowExecute},
       // Панель связи
       {"tbFone", "Телефон", "Позвонить.|Запуск программы для набора телефонного номера.", &TMainForm::tbFoneClick},
       {"tbFax", "Факс", "Отправить факс.|Запуск программы для отправки факса.", &TMainForm::tbFaxClick},
@@ -292,26 +297,28 @@ void TMainForm::BuildCommands() {
   Command("N3")->setVisible(false);
 }
 
-// Pictures of the tool bars: the desktop theme's, or the style's own.
+// Pictures of the commands (ThemeIcon.h). Printing the selected rows has no
+// freedesktop name: the name is the program's own, so its own picture shows.
 void TMainForm::SetIcons() {
   struct Picture {
     const char* command;
     const char* theme;
-    QStyle::StandardPixmap fallback;
   };
   static const Picture kPictures[] = {
-      {"Finds", "edit-find", QStyle::SP_FileDialogContentsView},
-      {"ToolButton13", "document-print", QStyle::SP_FileDialogDetailedView},
-      {"PrnDef", "document-print-preview", QStyle::SP_FileDialogListView},
-      {"ToolButton3", "list-add", QStyle::SP_FileDialogNewFolder},
-      {"AddTB", "contact-new", QStyle::SP_FileIcon},
-      {"tbFone", "call-start", QStyle::SP_MediaPlay},
-      {"tbFax", "printer", QStyle::SP_DriveFDIcon},
-      {"tbEmail", "mail-send", QStyle::SP_ArrowForward},
-      {"tbWeb", "applications-internet", QStyle::SP_DriveNetIcon},
+      {"Finds", "edit-find"},
+      {"ToolButton13", "document-print"},
+      {"PrnDef", "dorvanel-print-selected"},
+      {"ToolButton3", "list-add"},
+      {"AddTB", "contact-new"},
+      {"SyncTB", "view-refresh"},
+      {"tbFone", "call-start"},
+      {"tbFax", "fax"},
+      {"tbEmail", "mail-send"},
+      {"tbWeb", "internet-web-browser"},
+      {"nPrint", "document-print"},
+      {"PrintSetup1", "printer"},
   };
-  for (const Picture& p : kPictures)
-    Command(p.command)->setIcon(QIcon::fromTheme(p.theme, style()->standardIcon(p.fallback)));
+  for (const Picture& p : kPictures) Command(p.command)->setIcon(ThemeIcon(p.theme));
 }
 
 void TMainForm::BuildMenus() {
@@ -337,7 +344,7 @@ void TMainForm::BuildMenus() {
   konfig_->menuAction()->setStatusTip(U("Конфигурация программы."));
   add(konfig_, {"N28", "N26", "", "nOpt", "nResetColor", ""});
   konfig_->actions()[2]->setEnabled(false);
-  add(menus_[2], {"AddMI", "nDup", "nEdTyp"});
+  add(menus_[2], {"AddMI", "nDup", "nSync", "nEdTyp"});
   QMenu* update = menus_[2]->addMenu(U("Загрузить обновление из Интернета"));
   update->menuAction()->setObjectName("N22");
   add(update, {"N31", "nWWWfile"});
@@ -369,16 +376,17 @@ void TMainForm::BuildMenus() {
 void TMainForm::BuildBars() {
   cb1_ = new TToolStrip(this);
   cb1_->setObjectName("cb1");
+  connect(cb1_, &TToolStrip::MinimumWidthChanged, this, [this](int width) { setMinimumWidth(width); });
 
   bars_[0] = new QToolBar(cb1_);
   bars_[0]->setObjectName("tb0");
-  const char* captions[] = {"Файл", "Вид", "Сервис", "Помощь"};
+  const char* captions[] = {"&Файл", "&Вид", "&Сервис", "&Помощь"};
   for (int i = 0; i < 4; ++i) bars_[0]->addWidget(new TMenuBarButton(U(captions[i]), menus_[i]));
 
   bars_[1] = new QToolBar(U("Панель инструментов"), cb1_);
   bars_[1]->setObjectName("tb1");
   bars_[1]->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  for (const char* name : {"Finds", "ToolButton13", "PrnDef", "ToolButton3", "AddTB"})
+  for (const char* name : {"Finds", "ToolButton13", "PrnDef", "ToolButton3", "AddTB", "SyncTB"})
     bars_[1]->addAction(Command(name));
   static_cast<QToolButton*>(bars_[1]->widgetForAction(Command("Finds")))
       ->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -410,7 +418,7 @@ void TMainForm::BuildLayout() {
   lb1_->setAccessibleName(U("Результаты поиска"));
   lb1_->setAccessibleDescription(lb1_->statusTip());
   lb1_->setContextMenuPolicy(Qt::CustomContextMenu);
-  lb1_->setMinimumHeight(20);
+  lb1_->setMinimumHeight(3 * lb1_->fontMetrics().height() + 2 * lb1_->frameWidth());  // three rows
   connect(lb1_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { forLB_->popup(lb1_->viewport()->mapToGlobal(pos)); });
   connect(lb1_, &TDataListBox::ScriptRequested, this,
@@ -440,10 +448,11 @@ void TMainForm::BuildLayout() {
   status->setAccessibleName(U("Строка состояния"));
   const int widths[] = {100, 397};
   const char* names[] = {"Итог поиска", "Подсказка"};
-  QAccessible::installFactory(PanelAccessibility);
+  // The search's texts, a count of up to ten million rows among them.
+  const QStringList fits[] = {{U("Ошибка в маске"), U("Найдено 10000000")}, {}};
   for (int i = 0; i < 2; ++i) {
-    statusPanels_[i] = new PanelLabel(widths[i]);
-    statusPanels_[i]->setAccessibleName(U(names[i]));
+    statusPanels_[i] = new PanelLabel(widths[i], fits[i]);
+    MakeStatusPanel(statusPanels_[i], U(names[i]));
     statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->addWidget(statusPanels_[i]);
   }
@@ -465,7 +474,6 @@ void TMainForm::SetPanel(TPanelArea* panel) {
   scins1_ = panel;
   scins1_->SetDatabase(&db_);
   scins1_->setObjectName("Scins1");
-  scins1_->setMinimumSize(20, 20);
   DesignMenu(scins1_, scinsMenu_);
   connect(scins1_, &TPanelArea::ScriptRequested, this,
           [this](const std::string& script) { Guarded([&] { RunScript(script); }); });
@@ -579,6 +587,23 @@ void TMainForm::KeepConfiguration() {
 
 void TMainForm::ShowTitle() { SetApplicationTitle(windowTitle()); }
 
+void TMainForm::Opened() {
+  if (db_.Params().ShowAllOnOpen) RunSearch();
+}
+
+// Later, so that the editor or the question that asked is gone first; the
+// layout is kept as on any close.
+void TMainForm::KeepFileRows() {
+  const std::string path = db_.Path();
+  QTimer::singleShot(0, this, [this, path] {
+    if (db_.Path() != path) return;
+    Guarded([&] {
+      KeepConfiguration();
+      db_.Open(path);
+    });
+  });
+}
+
 void TMainForm::ApplyIcon() {
   QPixmap icon;
   const std::string& own = db_.Icon();
@@ -642,7 +667,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
   if (event->type() == QEvent::KeyRelease && widget == first) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->isAutoRepeat()) Guarded([&] { KeyReleased(key->key()); });
+    if (!key->isAutoRepeat()) Guarded([&] { KeyReleased(*key); });
   } else if (event->type() == QEvent::ToolTip && !widget->toolTip().isEmpty()) {
     auto* help = static_cast<QHelpEvent*>(event);
     QToolTip::showText(help->globalPos(), ShortHint(widget), widget, {}, kHintShowMs);
@@ -657,7 +682,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void TMainForm::KeyReleased(int key) {
+// Keys of shortcuts, and Space or Enter that give a focused button or link,
+// are commands of their own rather than typing: they start no search.
+void TMainForm::KeyReleased(const QKeyEvent& released) {
+  const int key = released.key();
   switch (key) {
     case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
     case Qt::Key_Tab: case Qt::Key_Backtab:
@@ -665,8 +693,9 @@ void TMainForm::KeyReleased(int key) {
     default:
       break;
   }
-  bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   QWidget* focus = QApplication::focusWidget();
+  if (IsShortcutKey(released) || GivesControl(key, focus)) return;
+  bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   bool inList = focus && (focus == lb1_ || lb1_->isAncestorOf(focus));
   if (!enter && inList) return;
   if (enter || db_.Params().KeyFind) RunSearch();
@@ -771,6 +800,19 @@ void TMainForm::DuplicatesExecute() {
   duplicates_->activateWindow();
 }
 
+// The sync changes rows as the duplicates window does; the results and an
+// open editor follow.
+void TMainForm::Synchronise(bool now) {
+  if (!db_.LoadedRows()) return;
+  RunSyncDialog(dialogs_, db_, [this](const std::function<void()>& what) { Guarded(what); }, this, now, [this] {
+    RowsRenumbered();
+    if (editor_) editor_->RowsRenumbered();
+  });
+}
+
+void TMainForm::SyncExecute() { Synchronise(false); }
+void TMainForm::SyncNowExecute() { Synchronise(true); }
+
 void TMainForm::AddFoneExecute() {
   if (db_.LoadedRows()) Editor();
 }
@@ -796,12 +838,21 @@ void TMainForm::ServiceMenuPopup() {
   bool open = db_.LoadedRows() != nullptr;
   Enable(Command("AddMI"), open);
   Enable(Command("nDup"), open);
+  Enable(Command("nSync"), open);
   Enable(Command("nParam"), open);
   konfig_->setEnabled(open);
   Command("nEdTyp")->setVisible(TypeEditorPresent());
   Command("nOpt")->setChecked(scins1_->EditMode());
   Command("N28")->setVisible(scins1_->EditMode());
   Command("nResetColor")->setVisible(scins1_->EditMode());
+}
+
+// Every menu's opening rules, for a shortcut that reaches a command
+// without its menu.
+void TMainForm::UpdateCommands() {
+  N1Click();
+  ServiceMenuPopup();
+  ForLBPopup();
 }
 
 void TMainForm::ForLBPopup() {
@@ -824,7 +875,11 @@ void TMainForm::N37Click() {
   std::error_code error;
   const bool made = !std::filesystem::exists(FromNativePath(path), error);
   db_.Create(FromNativePath(path));
-  if (made) trust_->TrustMade();
+  if (made) {
+    db_.Params().ShowAllOnOpen = true;  // a new database is small: its rows are the first screen
+    db_.SaveParams();
+    trust_->TrustMade();
+  }
   scins1_->SetEditMode(true);
 }
 

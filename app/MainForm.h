@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -104,6 +105,9 @@ class TMainForm : public QMainWindow,
   // The window configuration as `name` into the database file.
   void SaveConfiguration(const std::string& name);
   void ShowTitle() override;
+  // With ShowAllOnOpen, the list shows every row, as an empty search does.
+  void Opened() override;
+  void KeepFileRows() override;
   void ApplyIcon() override;
   void ClearWindow() override;
 
@@ -136,7 +140,7 @@ class TMainForm : public QMainWindow,
   void DesignMenu(QWidget* part, QMenu* menu);
   QAction* AddCommand(const char* name, const char* caption, const char* hint,
                       void (TMainForm::*handler)());
-  void KeyReleased(int key);
+  void KeyReleased(const QKeyEvent& released);
   void RunScript(const std::string& script);
 
   // Menus as they open.
@@ -144,6 +148,7 @@ class TMainForm : public QMainWindow,
   void ViewMenuPopup();
   void ServiceMenuPopup();
   void ForLBPopup();
+  void UpdateCommands();
 
   // File menu.
   void N37Click();  // Создать...
@@ -187,6 +192,9 @@ class TMainForm : public QMainWindow,
   TEditor& Editor();
   void AddFoneExecute();  // Добавить Телефон..., Добавить данные...
   void DuplicatesExecute();  // Найти дубликаты...
+  void SyncExecute();     // Синхронизация...
+  void SyncNowExecute();  // Синхронизировать (the tool button)
+  void Synchronise(bool now);
   void RowsRenumbered();
   void AddEdMIClick();    // Изменить выделеный...
 

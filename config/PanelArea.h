@@ -35,6 +35,9 @@ class TPanelArea : public QFrame {
  public:
   explicit TPanelArea(QWidget* parent = nullptr);
 
+  // At least 20 pixels each way, so it can always be found and resized.
+  QSize minimumSizeHint() const override { return QFrame::minimumSizeHint().expandedTo({20, 20}); }
+
   // The database whose rows and catalogue the controls work on; nullptr
   // (the start) is none. It outlives the panel.
   TOpenDatabase* Database() const { return db_; }
@@ -46,6 +49,8 @@ class TPanelArea : public QFrame {
   // In the panel's component order.
   virtual std::vector<InputLine> InputLines() const { return {}; }
   virtual std::vector<TOutputField*> OutputFields() const { return {}; }
+  // The first input line in component order; nullptr when there is none.
+  virtual QWidget* FirstInputLine() const { return nullptr; }
   // Destroys every control of the panel (a database was closed).
   virtual void ClearControls() {}
   // The control sections ("s_" + k) of a window configuration.
