@@ -100,7 +100,12 @@ void TSyncDialog::BuildLayout() {
 // The book, user and certificate of the last sync, and its password from
 // the secret store.
 void TSyncDialog::ShowRemembered() {
-  const sync::TSyncState state = sync::ReadSyncState(db_);
+  sync::TSyncState state;
+  try {
+    state = sync::ReadSyncState(db_);
+  } catch (const sync::ESyncError& e) {  // a damaged state: said here, as a sync would say it
+    ShowResult(FromUtf8(e.what()));
+  }
   fingerprint_ = state.certificate;
   edServer_->setText(FromUtf8(state.url));
   edUser_->setText(FromUtf8(state.user));
