@@ -152,7 +152,8 @@ sync::TAccount TSyncDialog::Account(const QString& url) const {
   return account;
 }
 
-// Plain http:// only to this machine, or after the user read the warning.
+// Plain http:// only to this machine, or to a host the user allowed after
+// reading the warning; sets what the next run allows.
 bool TSyncDialog::AllowTransport(const QString& url) {
   sync::TUrlParts parts;
   try {
@@ -161,12 +162,18 @@ bool TSyncDialog::AllowTransport(const QString& url) {
     ShowResult(QString::fromStdString(e.what()));
     return false;
   }
-  if (allowPlainHttp_ || parts.scheme != "http" || sync::IsLoopbackHost(parts.host)) return true;
+  allowPlainHttp_ = false;
+  if (parts.scheme != "http" || sync::IsLoopbackHost(parts.host)) return true;
+  const QString host = QString::fromStdString(parts.host);
   const QString warning = U("Адрес ") + url.trimmed() +
                           U(" начинается с http://: соединение не защищено. Пароль и адресная книга пойдут "
                             "по сети открыто, их может прочесть или подменить любой на пути к серверу.");
-  allowPlainHttp_ = dialogs_.Choose(this, warning, windowTitle(), {U("Продолжить без защиты"), U("Отмена")}, 1) == 0;
-  return allowPlainHttp_;
+  if (host != plainHttpHost_ &&
+      dialogs_.Choose(this, warning, windowTitle(), {U("Продолжить без защиты"), U("Отмена")}, 1) != 0)
+    return false;
+  plainHttpHost_ = host;
+  allowPlainHttp_ = true;
+  return true;
 }
 
 // Runs `work`; a certificate the system does not trust is shown with its
