@@ -86,8 +86,13 @@ long PeakOf(F&& work) {
   if (child == 0) {
     const long before = StatusKb("VmRSS:");
     std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts from here
-    work();
-    const long peak = StatusKb("VmHWM:") - before;
+    long peak = -1;
+    try {
+      work();
+      peak = StatusKb("VmHWM:") - before;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+    }
     (void)!::write(pipe[1], &peak, sizeof peak);
     ::_exit(0);
   }
@@ -97,6 +102,14 @@ long PeakOf(F&& work) {
   ::close(pipe[0]);
   ::waitpid(child, nullptr, 0);
   return peak;
+}
+
+// A server reading 10,000 cards it has not seen may think a while before
+// its first byte.
+THttpLimits Patient() {
+  THttpLimits limits;
+  limits.stallSeconds = 600;
+  return limits;
 }
 
 class TBench {
@@ -133,7 +146,7 @@ class TBench {
     db.Open(path);
     TAccount account = server.Account();
     account.url = book;
-    TCardDavStore real(account);
+    TCardDavStore real(account, Patient());
     TCounted counted(real);
     const TSyncSummary summary = Synchronise(db, counted, {TConflictPolicy::KeepBoth, book, account.user, "", {}});
     if (calls) *calls = counted.calls;
@@ -212,6 +225,7 @@ void TenThousand(TBench& bench, test::TServerKind kind) {
   std::vector<std::pair<std::string, std::string>> cards;
   const std::string base = bench.MakeBase("ten.alz", kContacts, &cards);
   TBench::Plant(server, kind, cards);
+  TCardDavStore(server.Account(), Patient()).ChangesSince("");  // the server reads the cards once
   const long open = PeakOf([&] {
     TOpenDatabase db(bench.settings_);
     db.Open(base);
@@ -223,9 +237,9 @@ void TenThousand(TBench& bench, test::TServerKind kind) {
               "ratio %.2f\n", open, syncing, double(syncing) / double(open));
   // What of it the client of the protocol takes: the listing, and fetching
   // every card in parts as the engine does, without rows.
-  const long listing = PeakOf([&] { TCardDavStore(server.Account()).ChangesSince(""); });
+  const long listing = PeakOf([&] { TCardDavStore(server.Account(), Patient()).ChangesSince(""); });
   const long fetching = PeakOf([&] {
-    TCardDavStore store(server.Account());
+    TCardDavStore store(server.Account(), Patient());
     const TChanges all = store.ChangesSince("");
     for (std::size_t from = 0; from < all.changed.size(); from += 500) {
       std::vector<std::string> part;
@@ -246,7 +260,7 @@ void TenThousand(TBench& bench, test::TServerKind kind) {
   TOpenDatabase db(bench.settings_);
   db.Open(base);
   const std::string token = ReadSyncState(db).token;
-  TCardDavStore store(server.Account());
+  TCardDavStore store(server.Account(), Patient());
   const auto start = Clock::now();
   store.ChangesSince(token);
   std::printf("  of which the listing of the changes since the token (the server's answer): %.3f s\n", Seconds(start));

@@ -108,15 +108,21 @@ class TSyncRun {
 
   TSyncSummary Run() {
     LoadState();
-    const TChanges changes = store_.ChangesSince(state_.token);
-    std::set<std::string> fetch = RemoteChanges(changes);
+    std::string token;
+    std::set<std::string> fetch;
+    {
+      TChanges changes = store_.ChangesSince(state_.token);  // the listing goes once read
+      token = std::move(changes.token);
+      fetch = RemoteChanges(changes);
+    }
     AddLocalChanges(fetch);
-    MergeFetched(fetch);
+    total_ = fetch.size();
+    MergeFetched(std::move(fetch));
     DeleteRows();
     PlanNewRows();
     if (changed_ || stateChanged_ || !writes_.empty()) Checkpoint();
     SendWrites();
-    state_.token = changes.token;
+    state_.token = std::move(token);
     state_.lastSync = std::chrono::duration_cast<std::chrono::seconds>(
                           std::chrono::system_clock::now().time_since_epoch()).count();
     Save();
@@ -168,7 +174,16 @@ class TSyncRun {
 
   void Checkpoint() {
     Save();
-    if (options_.progress && !options_.progress(done_, total_)) throw ESyncCancelled();
+    if (!Continue()) throw ESyncCancelled();
+  }
+
+  // Asked after every part fetched and every batch written. Cancelled while
+  // merging, nothing is saved (nothing was written to the server yet);
+  // while writing, what was written is saved first. The merges of refused
+  // writes run to their end: rows and state agree only afterwards.
+  bool Continue() const { return !options_.progress || options_.progress(done_, total_); }
+  void GoOnMerging() const {
+    if (!writing_ && !Continue()) throw ESyncCancelled();
   }
 
   // --- what changed ---------------------------------------------------------
@@ -230,12 +245,12 @@ class TSyncRun {
 
   // Fetched and merged a part at a time, so the texts of a whole book are
   // never held at once.
-  void MergeFetched(const std::set<std::string>& hrefs) {
+  void MergeFetched(std::set<std::string> hrefs) {
     std::vector<std::string> part;
     std::set<std::string> missing;
-    for (auto it = hrefs.begin(); it != hrefs.end();) {
-      part.push_back(*it);
-      if (++it != hrefs.end() && part.size() < kFetchPart) continue;
+    while (!hrefs.empty()) {
+      part.push_back(std::move(hrefs.extract(hrefs.begin()).value()));
+      if (!hrefs.empty() && part.size() < kFetchPart) continue;
       std::set<std::string> asked(part.begin(), part.end());
       for (const TCard& card : store_.Fetch(part)) {
         asked.erase(card.href);
@@ -244,6 +259,7 @@ class TSyncRun {
       }
       missing.merge(asked);
       part.clear();
+      GoOnMerging();
     }
     // Gone between the listing and the fetch: removed there.
     for (const std::string& href : missing)
@@ -418,6 +434,7 @@ class TSyncRun {
   // --- writing --------------------------------------------------------------
 
   void SendWrites() {
+    writing_ = true;
     for (int round = 0; round < kRefusedRounds && !writes_.empty(); ++round) {
       std::vector<TWrite> writes = std::move(writes_);
       writes_.clear();
@@ -436,7 +453,7 @@ class TSyncRun {
       SendCreates(creates, answers);
       TakeMissingEtags(answers.unnamed);
       planned_.clear();
-      MergeFetched(answers.refused);
+      MergeFetched(std::move(answers.refused));
       DeleteRows();
       if (changed_ || stateChanged_ || !writes_.empty()) Checkpoint();
     }
@@ -455,6 +472,10 @@ class TSyncRun {
     const std::vector<TWritten> written = store_.CreateMany(cards);
     for (std::size_t i = 0; i < creates.size(); ++i) Answered(*creates[i], written.at(i), answers);
     creates.clear();
+    if (!Continue()) {
+      Save();
+      throw ESyncCancelled();
+    }
   }
 
   TWritten Send(const TWrite& write) {
@@ -504,6 +525,7 @@ class TSyncRun {
   std::size_t done_ = 0, total_ = 0;
   bool changed_ = false;       // the rows differ from the file's
   bool stateChanged_ = false;  // the state differs from the file's
+  bool writing_ = false;       // writes were sent
 };
 
 }  // namespace

@@ -38,8 +38,10 @@ struct TSyncSummary {
   std::size_t conflicts = 0;  // properties changed on both sides, decided by the policy
 };
 
-// Called as the work goes on; returning false cancels the sync at the next
-// checkpoint (ESyncCancelled), with everything done until then saved.
+// Called as the work goes on (after every part of the cards fetched, every
+// batch of new cards and every checkpoint); returning false cancels the sync
+// (ESyncCancelled) with the file as consistent as after a failure: what was
+// written to the server is saved, a later sync finishes the rest.
 using TSyncProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 struct ESyncCancelled : ESyncError {
@@ -98,6 +100,8 @@ void SaveRowsAndState(TOpenDatabase& db, std::string storedState);
 // (no card yet), plus the cards whose rows were deleted.
 std::size_t RowsChangedSince(const TOpenDatabase& db, const TSyncState& state);
 
+// Runs on the thread that owns the database: it reads the field-type
+// catalogue anew, as opening a database does.
 // Synchronises the open database (loaded rows, writable) with the book:
 // changes of the server come into the rows, local changes go to the server,
 // and the rows with the new state are saved at checkpoints and at the end.

@@ -286,6 +286,30 @@ TEST_P(SyncEngineTest, ASyncBrokenOffIsFinishedByTheNextWithoutDuplicates) {
   EXPECT_EQ(SummaryLine(Sync(Base())), "Получено: 0, отправлено: 0, удалено: 0, конфликтов: 0");
 }
 
+TEST_P(SyncEngineTest, ACancelledSyncKeepsWhatWasSentAndTheNextFinishes) {
+  std::vector<TFields> many;
+  for (int i = 0; i < 250; ++i) many.push_back({{'"', "Контакт "_cp + std::to_string(i)}});
+  MakeBase(many, Base());
+  std::size_t asked = 0;
+  {
+    TOpenDatabase db(settings_);
+    db.Open(Base());
+    TCardDavStore store(server_.Account());
+    TSyncOptions options{TConflictPolicy::KeepBoth, server_.BookUrl(), server_.Account().user, "", {}};
+    options.progress = [&](std::size_t done, std::size_t total) {
+      ++asked;
+      EXPECT_LE(done, total);
+      return done < 100;  // "Отмена" once the first hundred are sent
+    };
+    EXPECT_THROW(Synchronise(db, store, options), ESyncCancelled);
+  }
+  EXPECT_GE(asked, 2u);
+  EXPECT_EQ(Cards().size(), 100u);
+  EXPECT_EQ(Sync(Base()).sent, 150u);
+  EXPECT_EQ(Cards().size(), 250u);
+  EXPECT_EQ(RowsByUid(Base()).size(), 250u);
+}
+
 TEST_P(SyncEngineTest, TheCardIdentityStaysThroughTheEditorAndDeletingOtherRows) {
   MakeBase({kIvanov, kPetrova, kRomashka}, Base());
   Sync(Base());
