@@ -22,6 +22,16 @@ bool IsAuthFailure(long status) { return status == 401 || status == 407; }
 // that the server stored the card changed: as good as none.
 std::string UsableEtag(const std::string& etag) { return etag.rfind("W/", 0) == 0 ? std::string() : etag; }
 
+// The ETag of a listed or fetched card, without the blanks a server may put
+// around it.
+std::string EtagOf(const TDavResponse& r) {
+  const TXmlElement* etag = r.Prop({kDavNs, "getetag"});
+  if (!etag) return {};
+  const auto first = etag->text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return etag->text.substr(first, etag->text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
 // The changes of several answers of one listing, later ones winning.
 class TChangeLog {
  public:
@@ -90,8 +100,7 @@ bool TCardDavStore::SyncCollection(const std::string& token, TChanges& changes) 
       } else if (r.status == 404) {
         log.Removed(CanonicalPath(r.href));
       } else if (r.status / 100 == 2) {
-        const TXmlElement* etag = r.Prop({kDavNs, "getetag"});
-        log.Changed(CanonicalPath(r.href), etag ? etag->text : std::string());
+        log.Changed(CanonicalPath(r.href), EtagOf(r));
       }
     }
     if (truncated && (answer.syncToken.empty() || answer.syncToken == next)) truncated = false;
@@ -112,9 +121,7 @@ TChanges TCardDavStore::ListByPropfind() {
   for (const TDavResponse& r : ParseMultiStatus(response.body).responses) {
     const TXmlElement* type = r.Prop({kDavNs, "resourcetype"});
     const bool collection = type && type->Child({kDavNs, "collection"});
-    const TXmlElement* etag = r.Prop({kDavNs, "getetag"});
-    if (r.status / 100 == 2 && !collection && !IsBook(r.href))
-      changes.changed.push_back({CanonicalPath(r.href), etag ? etag->text : std::string()});
+    if (r.status / 100 == 2 && !collection && !IsBook(r.href)) changes.changed.push_back({CanonicalPath(r.href), EtagOf(r)});
   }
   return changes;
 }
@@ -133,8 +140,7 @@ std::vector<TCard> TCardDavStore::Fetch(const std::vector<std::string>& hrefs) {
     if (responses[i].status != 207) ThrowHttpError(requests[i], responses[i]);
     for (const TDavResponse& r : ParseMultiStatus(responses[i].body).responses) {
       const TXmlElement* data = r.Prop({kCardDavNs, "address-data"});
-      const TXmlElement* etag = r.Prop({kDavNs, "getetag"});
-      if (r.status / 100 == 2 && data) cards.push_back({CanonicalPath(r.href), etag ? etag->text : std::string(), data->text});
+      if (r.status / 100 == 2 && data) cards.push_back({CanonicalPath(r.href), EtagOf(r), data->text});
     }
   }
   return cards;

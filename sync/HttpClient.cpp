@@ -223,7 +223,11 @@ void THttpClient::Run(std::vector<THttpRequest>& requests, std::vector<THttpResp
     curl_easy_reset(easy);
     curl_slist_free_all(slot.headers);
     slot.headers = nullptr;
-    for (const std::string& h : request.headers) slot.headers = curl_slist_append(slot.headers, h.c_str());
+    for (const std::string& h : request.headers) {
+      // A value from the server (an ETag) never adds a line of its own.
+      if (h.find_first_of("\r\n") != std::string::npos) throw ESyncError("Сервер прислал неверное значение: " + h);
+      slot.headers = curl_slist_append(slot.headers, h.c_str());
+    }
     // Without this libcurl waits up to a second for "100 Continue" before
     // sending a body, which servers of HTTP/1.0 never send.
     slot.headers = curl_slist_append(slot.headers, "Expect:");

@@ -23,9 +23,6 @@
 namespace dorvanel {
 namespace {
 
-std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
-QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 template <class TWidget>
 TWidget* Named(TWidget* widget, const char* objectName, const char* accessibleName) {
   widget->setObjectName(objectName);
@@ -100,11 +97,16 @@ void TSyncDialog::BuildLayout() {
 // The book, user and certificate of the last sync, and its password from
 // the secret store.
 void TSyncDialog::ShowRemembered() {
-  const sync::TSyncState state = sync::ReadSyncState(db_);
+  sync::TSyncState state;
+  try {
+    state = sync::ReadSyncState(db_);
+  } catch (const sync::ESyncError& e) {  // a damaged state: said here, as a sync would say it
+    ShowResult(QString::fromStdString(e.what()));
+  }
   fingerprint_ = state.certificate;
-  edServer_->setText(FromUtf8(state.url));
-  edUser_->setText(FromUtf8(state.user));
-  if (!state.url.empty()) cbBook_->addItem(FromUtf8(state.url), FromUtf8(state.url));
+  edServer_->setText(QString::fromStdString(state.url));
+  edUser_->setText(QString::fromStdString(state.user));
+  if (!state.url.empty()) cbBook_->addItem(QString::fromStdString(state.url), QString::fromStdString(state.url));
   const TSecretStore::TSecret secret = secrets_.Read(TSecretStore::Key(edUser_->text(), edServer_->text()));
   edPassword_->setText(secret.password);
   lbSecrets_->setText(secret.answer == TSecretStore::TAnswer::Unavailable
@@ -142,29 +144,36 @@ void TSyncDialog::reject() {
 
 sync::TAccount TSyncDialog::Account(const QString& url) const {
   sync::TAccount account;
-  account.url = Utf8(url.trimmed());
-  account.user = Utf8(edUser_->text());
-  account.password = Utf8(edPassword_->text());
+  account.url = url.trimmed().toStdString();
+  account.user = edUser_->text().toStdString();
+  account.password = edPassword_->text().toStdString();
   account.fingerprint = fingerprint_;
   account.allowPlainHttp = allowPlainHttp_;
   return account;
 }
 
-// Plain http:// only to this machine, or after the user read the warning.
+// Plain http:// only to this machine, or to a host the user allowed after
+// reading the warning; sets what the next run allows.
 bool TSyncDialog::AllowTransport(const QString& url) {
   sync::TUrlParts parts;
   try {
-    parts = sync::SplitUrl(sync::WithScheme(Utf8(url.trimmed())));
+    parts = sync::SplitUrl(sync::WithScheme(url.trimmed().toStdString()));
   } catch (const sync::ESyncError& e) {
-    ShowResult(FromUtf8(e.what()));
+    ShowResult(QString::fromStdString(e.what()));
     return false;
   }
-  if (allowPlainHttp_ || parts.scheme != "http" || sync::IsLoopbackHost(parts.host)) return true;
+  allowPlainHttp_ = false;
+  if (parts.scheme != "http" || sync::IsLoopbackHost(parts.host)) return true;
+  const QString host = QString::fromStdString(parts.host);
   const QString warning = U("Адрес ") + url.trimmed() +
                           U(" начинается с http://: соединение не защищено. Пароль и адресная книга пойдут "
                             "по сети открыто, их может прочесть или подменить любой на пути к серверу.");
-  allowPlainHttp_ = dialogs_.Choose(this, warning, windowTitle(), {U("Продолжить без защиты"), U("Отмена")}, 1) == 0;
-  return allowPlainHttp_;
+  if (host != plainHttpHost_ &&
+      dialogs_.Choose(this, warning, windowTitle(), {U("Продолжить без защиты"), U("Отмена")}, 1) != 0)
+    return false;
+  plainHttpHost_ = host;
+  allowPlainHttp_ = true;
+  return true;
 }
 
 // Runs `work`; a certificate the system does not trust is shown with its
@@ -175,11 +184,11 @@ bool TSyncDialog::Trusting(const std::function<void()>& work) {
       work();
       return true;
     } catch (const sync::EUntrustedCertificate& e) {
-      const QString question = FromUtf8(e.what()) +
+      const QString question = QString::fromStdString(e.what()) +
                                U("\n\nПримите сертификат, только если этот отпечаток совпадает с отпечатком "
                                  "сертификата вашего сервера (его сообщит администратор сервера).");
       if (dialogs_.Choose(this, question, windowTitle(), {U("Принять сертификат"), U("Отмена")}, 1) != 0) {
-        ShowResult(FromUtf8(e.what()));
+        ShowResult(QString::fromStdString(e.what()));
         return false;
       }
       fingerprint_ = e.fingerprint;
@@ -195,7 +204,7 @@ void TSyncDialog::FindBooks() {
   try {
     runner_.Run([&] { Trusting([&] { books = sync::DiscoverAddressBooks(Account(edServer_->text()), runner_.Limits()); }); });
   } catch (const sync::ESyncError& e) {
-    ShowResult(runner_.Cancelled() ? U("Поиск отменён.") : FromUtf8(e.what()));
+    ShowResult(runner_.Cancelled() ? U("Поиск отменён.") : QString::fromStdString(e.what()));
   } catch (...) {
     SetWorking(false);
     throw;
@@ -204,8 +213,8 @@ void TSyncDialog::FindBooks() {
   if (!books.empty()) {
     cbBook_->clear();
     for (const sync::TAddressBookInfo& book : books) {
-      cbBook_->addItem(FromUtf8(book.displayName), FromUtf8(book.url));
-      cbBook_->setItemData(cbBook_->count() - 1, FromUtf8(book.url), Qt::ToolTipRole);
+      cbBook_->addItem(QString::fromStdString(book.displayName), QString::fromStdString(book.url));
+      cbBook_->setItemData(cbBook_->count() - 1, QString::fromStdString(book.url), Qt::ToolTipRole);
     }
     ShowResult(U("Найдено адресных книг: ") + QString::number(books.size()));
   }
@@ -255,7 +264,7 @@ void TSyncDialog::Synchronise() {
   } catch (const sync::ESyncError& e) {
     ShowResult(runner_.Cancelled()
                    ? U("Синхронизация отменена; сделанное сохранено, следующая синхронизация продолжит работу.")
-                   : FromUtf8(e.what()));
+                   : QString::fromStdString(e.what()));
   } catch (...) {
     // A failure of the file goes to the window's standard error box.
     SetWorking(false);
@@ -265,7 +274,7 @@ void TSyncDialog::Synchronise() {
   SetWorking(false);
   emit RowsChanged();
   if (done) {
-    ShowResult(FromUtf8(sync::SummaryLine(summary)));
+    ShowResult(QString::fromStdString(sync::SummaryLine(summary)));
     RememberPassword();
   }
   if (closeWhenDone_) QDialog::reject();

@@ -69,7 +69,8 @@ class TSyncDialog : public QDialog {
   TSyncRunner runner_;
   TSecretStore secrets_;
   std::string fingerprint_;  // the accepted certificate; empty: none
-  bool allowPlainHttp_ = false;
+  bool allowPlainHttp_ = false;  // for the next run, by AllowTransport
+  QString plainHttpHost_;        // the host the user let have plain http://
   bool syncWhenShown_ = false;
   bool closeWhenDone_ = false;
 

@@ -6,8 +6,8 @@ namespace dorvanel {
 
 TSyncRunner::TSyncRunner(QObject* parent) : QObject(parent) {}
 
-bool TSyncRunner::Run(const std::function<void()>& work) {
-  if (busy_) return false;
+void TSyncRunner::Run(const std::function<void()>& work) {
+  if (busy_) return;
   busy_ = true;
   cancelled_ = false;
   struct TDone {
@@ -15,7 +15,6 @@ bool TSyncRunner::Run(const std::function<void()>& work) {
     ~TDone() { busy = false; }
   } done{busy_};
   work();
-  return true;
 }
 
 bool TSyncRunner::KeepGoing() {

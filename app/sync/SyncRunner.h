@@ -24,9 +24,9 @@ class TSyncRunner : public QObject {
  public:
   explicit TSyncRunner(QObject* parent = nullptr);
 
-  // Runs `work` (its exceptions pass through); false without running it
-  // when other work is running.
-  bool Run(const std::function<void()>& work);
+  // Runs `work` (its exceptions pass through); nothing while other work
+  // runs (the events processed meanwhile may ask again).
+  void Run(const std::function<void()>& work);
   bool Busy() const { return busy_; }
   // The running work gives up at its next wait or step (ESyncError).
   void Cancel() { cancelled_ = true; }

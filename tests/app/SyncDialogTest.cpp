@@ -193,6 +193,15 @@ TEST_F(SyncDialogTest, TheCommandsAreInTheServiceMenuAndTheToolBarAndNeedAnOpenD
   }
 }
 
+TEST_F(SyncDialogTest, ADamagedStateIsToldInTheDialog) {
+  Open();
+  db_->WriteEntry(sync::kSyncEntry, "url=%Z\n");
+  WithDialog("nSync", [&](TSyncDialog& dialog) {
+    EXPECT_TRUE(dialog.Result().contains(U("повреждено"))) << dialog.Result().toStdString();
+  });
+  EXPECT_TRUE(dialogs_.errors.isEmpty());
+}
+
 TEST_F(SyncDialogTest, AWrongPasswordShowsTheServersReason) {
   Open();
   WithDialog("nSync", [&](TSyncDialog& dialog) {

@@ -142,6 +142,8 @@ TEST_P(CardDavStoreTest, WritesOnlyOverTheVersionItKnows) {
   EXPECT_EQ(store_.Remove(created.href, etag), TWriteResult::PreconditionFailed);
   EXPECT_EQ(phone_.Get("k.vcf").status, 200);
 
+  // An ETag never carries a header line of its own into the request.
+  EXPECT_THROW(store_.Remove(created.href, edited.etag + "\r\nX-Other: 1"), ESyncError);
   EXPECT_EQ(store_.Remove(created.href, edited.etag), TWriteResult::Stored);
   EXPECT_EQ(phone_.Get("k.vcf").status, 404);
   EXPECT_EQ(store_.Remove(created.href, edited.etag), TWriteResult::Stored);
