@@ -177,13 +177,15 @@ class TSyncRun {
     if (!Continue()) throw ESyncCancelled();
   }
 
-  // Asked after every part fetched and every batch written. Cancelled while
-  // merging, nothing is saved (nothing was written to the server yet);
-  // while writing, what was written is saved first. The merges of refused
-  // writes run to their end: rows and state agree only afterwards.
+  // Asked after every part fetched and every batch written. Between parts,
+  // rows and state agree once the rows removed on the server are gone: they
+  // are saved so, as at a checkpoint, and the live rows stay the file's.
   bool Continue() const { return !options_.progress || options_.progress(done_, total_); }
-  void GoOnMerging() const {
-    if (!writing_ && !Continue()) throw ESyncCancelled();
+  void GoOn() {
+    if (Continue()) return;
+    DeleteRows();
+    Save();
+    throw ESyncCancelled();
   }
 
   // --- what changed ---------------------------------------------------------
@@ -259,7 +261,7 @@ class TSyncRun {
       }
       missing.merge(asked);
       part.clear();
-      GoOnMerging();
+      GoOn();
     }
     // Gone between the listing and the fetch: removed there.
     for (const std::string& href : missing)
@@ -434,7 +436,6 @@ class TSyncRun {
   // --- writing --------------------------------------------------------------
 
   void SendWrites() {
-    writing_ = true;
     for (int round = 0; round < kRefusedRounds && !writes_.empty(); ++round) {
       std::vector<TWrite> writes = std::move(writes_);
       writes_.clear();
@@ -472,10 +473,7 @@ class TSyncRun {
     const std::vector<TWritten> written = store_.CreateMany(cards);
     for (std::size_t i = 0; i < creates.size(); ++i) Answered(*creates[i], written.at(i), answers);
     creates.clear();
-    if (!Continue()) {
-      Save();
-      throw ESyncCancelled();
-    }
+    GoOn();
   }
 
   TWritten Send(const TWrite& write) {
@@ -525,7 +523,6 @@ class TSyncRun {
   std::size_t done_ = 0, total_ = 0;
   bool changed_ = false;       // the rows differ from the file's
   bool stateChanged_ = false;  // the state differs from the file's
-  bool writing_ = false;       // writes were sent
 };
 
 }  // namespace
