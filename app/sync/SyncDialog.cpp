@@ -246,7 +246,7 @@ void TSyncDialog::Synchronise() {
   SetWorking(true);
   ShowResult(U("Синхронизация..."));
   sync::TSyncSummary summary;
-  bool done = false;
+  bool done = false, stopped = false;
   try {
     runner_.Run([&] {
       done = Trusting([&] {
@@ -262,6 +262,7 @@ void TSyncDialog::Synchronise() {
       });
     });
   } catch (const sync::ESyncError& e) {
+    stopped = true;
     ShowResult(runner_.Cancelled()
                    ? U("Синхронизация отменена; сделанное сохранено, следующая синхронизация продолжит работу.")
                    : QString::fromStdString(e.what()));
@@ -272,6 +273,10 @@ void TSyncDialog::Synchronise() {
     throw;
   }
   SetWorking(false);
+  // A sync that stopped early may leave in memory what it merged after its
+  // last save; the file holds the rows that go with the state it saved, and
+  // the rows were saved when the sync began, so the window takes the file's.
+  if (stopped && db_.LoadedRows() && db_.LoadedRows()->Changed()) db_.ReadRows(*db_.Rows());
   emit RowsChanged();
   if (done) {
     ShowResult(QString::fromStdString(sync::SummaryLine(summary)));

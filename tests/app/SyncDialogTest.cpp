@@ -260,6 +260,9 @@ TEST_F(SyncDialogTest, CancellingLeavesWhatTheNextSyncFinishesWithoutDuplicates)
                                              [&] { Click(dialog, "btCancel"); });
     Click(dialog, "btSync");
     EXPECT_TRUE(dialog.Result().contains(U("отменена"))) << dialog.Result().toStdString();
+    // The window holds what the file holds: nothing half merged to save.
+    EXPECT_FALSE(db_->Rows()->Changed());
+    ExpectResultsValid();
     QObject::disconnect(cancelling);
     Click(dialog, "btSync");
     EXPECT_TRUE(dialog.Result().startsWith(U("Получено"))) << dialog.Result().toStdString();
