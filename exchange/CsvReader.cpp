@@ -144,8 +144,6 @@ CsvText Decoded(std::string_view bytes, TextEncoding encoding) {
 
 // --- what the programs write beyond plain columns -----------------------------
 
-std::string Upper(std::string_view header) { return AsciiUpper(header); }
-
 // Google's "Phone 1 - Value" with "Phone 1 - Type" beside it: each value goes
 // to a column named by its type, "Phone 1 - Value (Mobile)", which the
 // mapping reads as any header; several values in one cell (" ::: ") are split.
@@ -154,14 +152,14 @@ void SplitTypedValues(ExchangeTable& table) {
   std::unordered_map<std::string, std::size_t> typeColumns;  // "PHONE 1" -> its type column
   std::vector<std::size_t> valueColumns;
   for (std::size_t c = 0; c < table.columns.size(); ++c) {
-    const std::string name = Upper(table.columns[c]);
+    const std::string name = AsciiUpper(table.columns[c]);
     if (name.ends_with(" - TYPE")) typeColumns.emplace(name.substr(0, name.size() - 7), c);
     if (name.ends_with(kValue)) valueColumns.push_back(c);
   }
   if (valueColumns.empty()) return;
   std::unordered_map<std::size_t, std::size_t> typeOfValue;
   for (std::size_t c : valueColumns) {
-    const std::string name = Upper(table.columns[c]);
+    const std::string name = AsciiUpper(table.columns[c]);
     auto it = typeColumns.find(name.substr(0, name.size() - kValue.size()));
     typeOfValue.emplace(c, it == typeColumns.end() ? table.columns.size() : it->second);
   }
@@ -207,34 +205,43 @@ void SplitTypedValues(ExchangeTable& table) {
 // Month", "Birth Day") become one date "YYYY-MM-DD" (or "--MM-DD" without a
 // year, "YYYY-MM" or "YYYY" without a day) in a column of its own. Parts
 // that make no date stay where they are.
+// A positive number of at most `most` digits, two digits at least.
+std::optional<std::string> DatePart(const std::string& text, std::size_t most) {
+  if (text.empty() || text.size() > most || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      std::stoi(text) == 0)
+    return std::nullopt;
+  return text.size() == 1 ? "0" + text : text;
+}
+
+// The date of a year, a month and a day ("" each when missing); empty when
+// they make none.
+std::string DateOfParts(const std::string& yearText, const std::string& monthText, const std::string& dayText) {
+  const auto year = DatePart(yearText, 4), month = DatePart(monthText, 2), day = DatePart(dayText, 2);
+  if (month && day) return (year ? *year : "-") + "-" + *month + "-" + *day;
+  if (!year || !dayText.empty()) return {};
+  if (month) return *year + "-" + *month;
+  return monthText.empty() ? *year : std::string();
+}
+
 void JoinDateParts(ExchangeTable& table) {
   std::optional<std::size_t> part[3];  // year, month, day
   for (std::size_t c = 0; c < table.columns.size(); ++c)
     if (std::optional<int> which = BirthDatePart(table.columns[c])) part[*which] = c;
   if (!part[0] && !part[1]) return;  // "День рождения" alone is a whole date
-  std::size_t joined = 0;
-  bool made = false;
+  auto isPart = [&](std::size_t column) {
+    return std::any_of(std::begin(part), std::end(part), [&](const auto& p) { return p && *p == column; });
+  };
+  std::optional<std::size_t> joined;
   for (ExchangeRecord& record : table.records) {
     std::string text[3];
     for (const ExchangeCell& cell : record)
       for (int p = 0; p < 3; ++p)
         if (part[p] && cell.column == *part[p]) text[p] = TrimmedSpaces(cell.text);
-    auto digits = [](const std::string& s, std::size_t most) {
-      return !s.empty() && s.size() <= most && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    auto two = [](const std::string& s) { return s.size() == 1 ? "0" + s : s; };
-    const bool year = digits(text[0], 4) && std::stoi(text[0]) > 0, month = digits(text[1], 2) && std::stoi(text[1]) > 0,
-               day = digits(text[2], 2) && std::stoi(text[2]) > 0;
-    std::string date;
-    if (month && day) date = (year ? text[0] : "-") + "-" + two(text[1]) + "-" + two(text[2]);
-    else if (year && !day && text[2].empty()) date = month ? text[0] + "-" + two(text[1]) : (text[1].empty() ? text[0] : "");
+    const std::string date = DateOfParts(text[0], text[1], text[2]);
     if (date.empty()) continue;
-    if (!made) joined = table.ColumnOf("Birthday (Birth Year, Month, Day)"), made = true;
-    std::erase_if(record, [&](const ExchangeCell& cell) {
-      return (part[0] && cell.column == *part[0]) || (part[1] && cell.column == *part[1]) ||
-             (part[2] && cell.column == *part[2]);
-    });
-    record.push_back({joined, table.Keep(date)});
+    if (!joined) joined = table.ColumnOf("Birthday (Birth Year, Month, Day)");
+    std::erase_if(record, [&](const ExchangeCell& cell) { return isPart(cell.column); });
+    record.push_back({*joined, table.Keep(date)});
     ++table.changes.joinedDates;
   }
 }
