@@ -18,7 +18,8 @@ QMessageBox::StandardButtons ButtonsOf(MessageButtons buttons) {
   switch (buttons) {
     case MessageButtons::Ok: return QMessageBox::Ok;
     case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
-    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNo:
+    case MessageButtons::YesNoSafeNo: return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
   }
   return QMessageBox::Ok;
@@ -66,6 +67,10 @@ QString TStandardDialogs::SaveFile(QWidget* parent, const QString& filter, const
 MessageAnswer TStandardDialogs::Message(QWidget* parent, const QString& text,
                                         const QString& caption, MessageButtons buttons) {
   QMessageBox box(QMessageBox::NoIcon, caption, text, ButtonsOf(buttons), parent);
+  if (buttons == MessageButtons::YesNoSafeNo) {
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+  }
   return AnswerOf(box.exec());
 }
 

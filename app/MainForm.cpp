@@ -30,6 +30,7 @@
 #include "Startup.h"
 #include "TelBase.h"
 #include "TextFold.h"
+#include "ThemeIcon.h"
 #include "ToolStrip.h"
 #include "TrustGate.h"
 #include "UnsavedRows.h"
@@ -58,8 +59,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
-#include <QStyle>
 #include <QToolButton>
 #include <QToolTip>
 
@@ -124,16 +125,25 @@ QString QtFilter(const QString& filter) {
   return out.join(";;");
 }
 
-// A panel of the status bar: its own width, but it never keeps the window
-// from being narrower.
+// A panel of the status bar: its own width, or, when it must show some
+// texts whole (`fits`), at least theirs, below which it never shrinks; any
+// other panel never keeps the window from being narrower.
 class PanelLabel : public QLabel {
  public:
-  explicit PanelLabel(int width) : width_(width) {}
-  QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
-  QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+  PanelLabel(int width, QStringList fits) : width_(width), fits_(std::move(fits)) {}
+  QSize sizeHint() const override { return {std::max(width_, FitWidth()), QLabel::sizeHint().height()}; }
+  QSize minimumSizeHint() const override { return {FitWidth(), QLabel::minimumSizeHint().height()}; }
 
  private:
+  int FitWidth() const {
+    int widest = 0;
+    for (const QString& text : fits_) widest = std::max(widest, fontMetrics().horizontalAdvance(text));
+    if (widest == 0) return 0;
+    const QMargins margins = contentsMargins();
+    return widest + margins.left() + margins.right() + 2 * margin() + 2 * fontMetrics().averageCharWidth();
+  }
   int width_;
+  QStringList fits_;
 };
 
 // A status panel as a screen reader sees it: its name says what the panel
@@ -292,26 +302,27 @@ void TMainForm::BuildCommands() {
   Command("N3")->setVisible(false);
 }
 
-// Pictures of the tool bars: the desktop theme's, or the style's own.
+// Pictures of the commands (ThemeIcon.h). Printing the selected rows has no
+// freedesktop name: the name is the program's own, so its own picture shows.
 void TMainForm::SetIcons() {
   struct Picture {
     const char* command;
     const char* theme;
-    QStyle::StandardPixmap fallback;
   };
   static const Picture kPictures[] = {
-      {"Finds", "edit-find", QStyle::SP_FileDialogContentsView},
-      {"ToolButton13", "document-print", QStyle::SP_FileDialogDetailedView},
-      {"PrnDef", "document-print-preview", QStyle::SP_FileDialogListView},
-      {"ToolButton3", "list-add", QStyle::SP_FileDialogNewFolder},
-      {"AddTB", "contact-new", QStyle::SP_FileIcon},
-      {"tbFone", "call-start", QStyle::SP_MediaPlay},
-      {"tbFax", "printer", QStyle::SP_DriveFDIcon},
-      {"tbEmail", "mail-send", QStyle::SP_ArrowForward},
-      {"tbWeb", "applications-internet", QStyle::SP_DriveNetIcon},
+      {"Finds", "edit-find"},
+      {"ToolButton13", "document-print"},
+      {"PrnDef", "dorvanel-print-selected"},
+      {"ToolButton3", "list-add"},
+      {"AddTB", "contact-new"},
+      {"tbFone", "call-start"},
+      {"tbFax", "fax"},
+      {"tbEmail", "mail-send"},
+      {"tbWeb", "internet-web-browser"},
+      {"nPrint", "document-print"},
+      {"PrintSetup1", "printer"},
   };
-  for (const Picture& p : kPictures)
-    Command(p.command)->setIcon(QIcon::fromTheme(p.theme, style()->standardIcon(p.fallback)));
+  for (const Picture& p : kPictures) Command(p.command)->setIcon(ThemeIcon(p.theme));
 }
 
 void TMainForm::BuildMenus() {
@@ -369,6 +380,7 @@ void TMainForm::BuildMenus() {
 void TMainForm::BuildBars() {
   cb1_ = new TToolStrip(this);
   cb1_->setObjectName("cb1");
+  connect(cb1_, &TToolStrip::MinimumWidthChanged, this, [this](int width) { setMinimumWidth(width); });
 
   bars_[0] = new QToolBar(cb1_);
   bars_[0]->setObjectName("tb0");
@@ -410,7 +422,7 @@ void TMainForm::BuildLayout() {
   lb1_->setAccessibleName(U("Результаты поиска"));
   lb1_->setAccessibleDescription(lb1_->statusTip());
   lb1_->setContextMenuPolicy(Qt::CustomContextMenu);
-  lb1_->setMinimumHeight(20);
+  lb1_->setMinimumHeight(3 * lb1_->fontMetrics().height() + 2 * lb1_->frameWidth());  // three rows
   connect(lb1_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { forLB_->popup(lb1_->viewport()->mapToGlobal(pos)); });
   connect(lb1_, &TDataListBox::ScriptRequested, this,
@@ -440,9 +452,11 @@ void TMainForm::BuildLayout() {
   status->setAccessibleName(U("Строка состояния"));
   const int widths[] = {100, 397};
   const char* names[] = {"Итог поиска", "Подсказка"};
+  // The search's texts, a count of up to ten million rows among them.
+  const QStringList fits[] = {{U("Ошибка в маске"), U("Найдено 10000000")}, {}};
   QAccessible::installFactory(PanelAccessibility);
   for (int i = 0; i < 2; ++i) {
-    statusPanels_[i] = new PanelLabel(widths[i]);
+    statusPanels_[i] = new PanelLabel(widths[i], fits[i]);
     statusPanels_[i]->setAccessibleName(U(names[i]));
     statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->addWidget(statusPanels_[i]);
@@ -465,7 +479,6 @@ void TMainForm::SetPanel(TPanelArea* panel) {
   scins1_ = panel;
   scins1_->SetDatabase(&db_);
   scins1_->setObjectName("Scins1");
-  scins1_->setMinimumSize(20, 20);
   DesignMenu(scins1_, scinsMenu_);
   connect(scins1_, &TPanelArea::ScriptRequested, this,
           [this](const std::string& script) { Guarded([&] { RunScript(script); }); });
@@ -578,6 +591,23 @@ void TMainForm::KeepConfiguration() {
 }
 
 void TMainForm::ShowTitle() { SetApplicationTitle(windowTitle()); }
+
+void TMainForm::Opened() {
+  if (db_.Params().ShowAllOnOpen) RunSearch();
+}
+
+// Later, so that the editor or the question that asked is gone first; the
+// layout is kept as on any close.
+void TMainForm::KeepFileRows() {
+  const std::string path = db_.Path();
+  QTimer::singleShot(0, this, [this, path] {
+    if (db_.Path() != path) return;
+    Guarded([&] {
+      KeepConfiguration();
+      db_.Open(path);
+    });
+  });
+}
 
 void TMainForm::ApplyIcon() {
   QPixmap icon;
@@ -824,7 +854,11 @@ void TMainForm::N37Click() {
   std::error_code error;
   const bool made = !std::filesystem::exists(FromNativePath(path), error);
   db_.Create(FromNativePath(path));
-  if (made) trust_->TrustMade();
+  if (made) {
+    db_.Params().ShowAllOnOpen = true;  // a new database is small: its rows are the first screen
+    db_.SaveParams();
+    trust_->TrustMade();
+  }
   scins1_->SetEditMode(true);
 }
 

@@ -104,6 +104,9 @@ class TMainForm : public QMainWindow,
   // The window configuration as `name` into the database file.
   void SaveConfiguration(const std::string& name);
   void ShowTitle() override;
+  // With ShowAllOnOpen, the list shows every row, as an empty search does.
+  void Opened() override;
+  void KeepFileRows() override;
   void ApplyIcon() override;
   void ClearWindow() override;
 

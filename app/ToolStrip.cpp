@@ -34,6 +34,21 @@ QSize TToolStrip::sizeHint() const {
   return {200, bottom};
 }
 
+QSize TToolStrip::minimumSizeHint() const {
+  int right = 0;
+  for (QToolBar* bar : bars_)
+    if (!bar->isHidden()) right = std::max(right, bar->x() + bar->minimumSizeHint().width());
+  return {right, sizeHint().height()};
+}
+
+// Each bar as wide as it wants, or as the strip leaves it.
+void TToolStrip::FitWidths() {
+  for (QToolBar* bar : bars_) {
+    const int room = std::max(width() - bar->x(), bar->minimumSizeHint().width());
+    bar->resize(std::min(bar->sizeHint().width(), room), bar->sizeHint().height());
+  }
+}
+
 // Bars keep their positions, except that a bar never covers the one before
 // it in its row: it moves right to that bar's end.
 void TToolStrip::Relayout() {
@@ -51,13 +66,15 @@ void TToolStrip::Relayout() {
     if (bar->y() == before->y() && bar->x() < before->geometry().right() + 1)
       bar->move(before->geometry().right() + 1, bar->y());
   }
+  FitWidths();
   updateGeometry();
   setFixedHeight(sizeHint().height());
+  emit MinimumWidthChanged(minimumSizeHint().width());
 }
 
 void TToolStrip::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  for (QToolBar* bar : bars_) bar->resize(bar->sizeHint());
+  FitWidths();
 }
 
 bool TToolStrip::eventFilter(QObject* watched, QEvent* event) {

@@ -9,7 +9,6 @@ TPanelArea::TPanelArea(QWidget* parent) : QFrame(parent), color_(kClBtnFace) {
   setObjectName("Scins1");
   setAccessibleName(QString::fromUtf8("Панель конфигурации"));
   setAutoFillBackground(true);
-  setMinimumHeight(20);
 }
 
 void TPanelArea::SetColor(std::uint32_t color) {

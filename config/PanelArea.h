@@ -35,6 +35,9 @@ class TPanelArea : public QFrame {
  public:
   explicit TPanelArea(QWidget* parent = nullptr);
 
+  // At least 20 pixels each way, so it can always be found and resized.
+  QSize minimumSizeHint() const override { return QFrame::minimumSizeHint().expandedTo({20, 20}); }
+
   // The database whose rows and catalogue the controls work on; nullptr
   // (the start) is none. It outlives the panel.
   TOpenDatabase* Database() const { return db_; }

@@ -26,6 +26,15 @@ constexpr const char* kAnchorPlaced = "anchorPlaced";
 
 bool IsField(const QObject* w) { return IsExactly<TFeditEx>(w) || IsExactly<TFmemoEx>(w); }
 
+constexpr int kAnchorTop = 2, kAnchorBottom = 8;
+
+// The anchor sides of a control (1 left, 2 top, 4 right, 8 bottom).
+int AnchorsOf(const QWidget* c) {
+  if (auto* label = qobject_cast<const TFLabel*>(c)) return label->Anchors();
+  if (auto* field = qobject_cast<const TCustomFMemoEx*>(c)) return field->Anchors();
+  return 3;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -118,6 +127,7 @@ QWidget* TScins::Create(TControlKind kind) {
   control->show();
   RestackFields();
   anchoredSize_ = size();
+  updateGeometry();  // the least height may have grown
   return control;
 }
 
@@ -140,7 +150,9 @@ std::string TScins::SpaceTyps() const {
   std::string searched;
   for (QWidget* c : Components())
     if (IsExactly<TFeditEx>(c)) searched += static_cast<TFeditEx*>(c)->Mask();
-  std::vector<std::string> names = Lines(rows->TypeNamesInUse());
+  // A database without fields yet can take any type of the catalogue.
+  const std::string inUse = rows->TypeNamesInUse();
+  std::vector<std::string> names = Lines(inUse.empty() ? rows->Types().AllNames() : inUse);
   for (char code : searched) {
     auto at = std::find(names.begin(), names.end(), rows->Types().NameOf(static_cast<unsigned char>(code)));
     if (at != names.end()) names.erase(at);
@@ -159,6 +171,7 @@ void TScins::SaveControls(TMemIni& config) const { WriteControls(config, Describ
 void TScins::Build(const std::vector<TControlDesc>& controls) {
   ClearControls();
   for (const TControlDesc& desc : controls) Apply(Create(desc.Kind), desc);
+  updateGeometry();
 }
 
 // In the order the keys are read: a field's ParentColor wins over its
@@ -258,6 +271,14 @@ void TScins::mousePressEvent(QMouseEvent* event) {
   TFormDsg::mousePressEvent(event);
 }
 
+QSize TScins::minimumSizeHint() const {
+  int bottom = 0;
+  for (QWidget* c : Components())
+    if ((AnchorsOf(c) & (kAnchorTop | kAnchorBottom)) == kAnchorTop)
+      bottom = std::max(bottom, c->geometry().bottom() + 1 + YGrid());
+  return TFormDsg::minimumSizeHint().expandedTo({0, bottom});
+}
+
 void TScins::resizeEvent(QResizeEvent* event) {
   TFormDsg::resizeEvent(event);
   if (!anchoredSize_.isValid()) anchoredSize_ = size();
@@ -269,10 +290,7 @@ void TScins::resizeEvent(QResizeEvent* event) {
       c->setProperty(kAnchorOrigin, QVariant());  // a hidden panel's sizes do not count
       continue;
     }
-    int anchors = 3;
-    if (auto* label = qobject_cast<TFLabel*>(c)) anchors = label->Anchors();
-    else if (auto* field = qobject_cast<TCustomFMemoEx*>(c)) anchors = field->Anchors();
-    Keep(c, anchors, before);
+    Keep(c, AnchorsOf(c), before);
   }
   RefreshSelection();
 }

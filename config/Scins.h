@@ -30,8 +30,9 @@ class TScins : public TFormDsg {
   // point, captioned "Новый_" + its index; returns the index, or -1 for an
   // unknown kind.
   int CreateControl(int kind);
-  // The long names of the types in the open database that no input line
-  // searches, each followed by CR LF.
+  // The long names of the types in the open database (every catalogue type
+  // while it has no field) that no input line searches, each followed by
+  // CR LF.
   std::string SpaceTyps() const;
 
   void LoadControls(const TMemIni& config) override;
@@ -55,6 +56,10 @@ class TScins : public TFormDsg {
   // Fields are windows and stay in front of every label, the designer's
   // handles in front of all.
   void RestackFields();
+
+  // Never lower than the controls that hang from its top reach, so every
+  // one of them stays in view however small the window is made.
+  QSize minimumSizeHint() const override;
 
  signals:
   // "Настроить..." of a control: the window opens its settings dialog.

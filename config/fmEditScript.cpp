@@ -17,6 +17,9 @@
 namespace dorvanel {
 namespace {
 
+// The lines of a verdict shown; a compiler error takes two at most.
+constexpr int kVerdictLines = 3;
+
 // Courier New 13 pixels high, or the desktop's monospace font where there is
 // no Courier New.
 QFont EditorFont() {
@@ -47,6 +50,10 @@ TfmEditScript::TfmEditScript(QWidget* parent)
   verdict_->setAccessibleName(U("Результат проверки"));
   verdict_->setWordWrap(true);
   verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  // Room for a verdict from the start, so neither the button nor the text
+  // above moves when one appears.
+  verdict_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  verdict_->setFixedHeight(kVerdictLines * verdict_->fontMetrics().lineSpacing());
   connect(check_, &QPushButton::clicked, this, &TfmEditScript::Check);
 
   auto* bottom = new QHBoxLayout;

@@ -23,6 +23,13 @@ class TBaseHooks {
   virtual void LoadConfiguration() {}
   // The application's title := the main window's caption.
   virtual void ShowTitle() {}
+  // The last step of Open: the rows, the configuration and the parameters
+  // are in place.
+  virtual void Opened() {}
+  // The user keeps the rows another program saved in the file over the ones
+  // in memory: the window opens the file again, once the save that asked
+  // has returned.
+  virtual void KeepFileRows() {}
   // The database's icon has changed.
   virtual void ApplyIcon() {}
   // Close: empty the results list, caption "Kvelt", remove the panel's

@@ -21,6 +21,7 @@ constexpr const char* kPhone = "телефон"_cp;
 constexpr const char* kFax = "факс"_cp;
 constexpr const char* kSplashDelay =
     "Задержать_Заставку"_cp;
+constexpr const char* kShowAll = "Показать_Все_Записи"_cp;
 }  // namespace
 
 void ReadParams(const TMemIni& ini, TBaseParams& params) {
@@ -37,11 +38,12 @@ void ReadParams(const TMemIni& ini, TBaseParams& params) {
   params.SplashDelay = ini.ReadBool(kMain, kSplashDelay, defaults.SplashDelay);
   params.KeyFind = ini.ReadBool(kMain, "KeyFind", defaults.KeyFind);
   params.Noc = ini.ReadBool(kMain, "Noc", defaults.Noc);
+  params.ShowAllOnOpen = ini.ReadBool(kMain, kShowAll, defaults.ShowAllOnOpen);
 }
 
 TMemIni ParamsToIni(const TBaseParams& params) {
-  // This order of writing fixes the stored text: "параметры" with nine keys,
-  // then "e-mail", then "печать".
+  // This order of writing fixes the stored text: "параметры" with nine keys
+  // (ten with ShowAllOnOpen), then "e-mail", then "печать".
   TMemIni ini;
   ini.WriteString(kMain, "vBaseName", params.vBaseName);
   ini.WriteString(kMain, "vWWWFile", params.vWWWFile);
@@ -55,6 +57,7 @@ TMemIni ParamsToIni(const TBaseParams& params) {
   ini.WriteBool(kMain, kSplashDelay, params.SplashDelay);
   ini.WriteBool(kMain, "KeyFind", params.KeyFind);
   ini.WriteBool(kMain, "Noc", params.Noc);
+  if (params.ShowAllOnOpen) ini.WriteBool(kMain, kShowAll, true);
   return ini;
 }
 

@@ -28,6 +28,10 @@ struct TBaseParams {
   bool SplashDelay = false;      // "Задержать_Заставку"
   bool KeyFind = false;
   bool Noc = false;  // merge Ё/Е, Й/И, Ъ/Ь when folding
+  // "Показать_Все_Записи": the results list shows every row once the
+  // database has opened. Stored only when on, so files made before it
+  // read as off and keep their stored text.
+  bool ShowAllOnOpen = false;
 
   // Window configuration. VisibleTypes is a code set; opening starts it with
   // every catalogue code before the configuration is loaded.

@@ -88,8 +88,9 @@ bool ConfirmOverwrite() {
   if (!messages) return true;  // no one to ask: the caller's rows are what it means to write
   return messages->MessageBox(
              "Файл базы данных изменён другой программой после того, как записи были "
-             "прочитаны. Записать текущие записи поверх этих изменений?"_cp,
-             "Сохранение"_cp, MessageButtons::YesNo) == MessageAnswer::Yes;
+             "прочитаны. Записать текущие записи поверх этих изменений?\n\n"
+             "Нет - оставить записи файла и загрузить их заново (изменения в окне пропадут)."_cp,
+             "Сохранение"_cp, MessageButtons::YesNoSafeNo) == MessageAnswer::Yes;
 }
 
 TOpenDatabase::TOpenDatabase(TSettingsFile& settings, TBaseHooks* hooks)
@@ -210,6 +211,7 @@ void TOpenDatabase::Open(const std::string& path, std::string* storedRows) {
   }
   splash.reset();
   Hooks().ShowTitle();
+  Hooks().Opened();
 }
 
 void TOpenDatabase::MakeFile(const std::string& path) {
@@ -253,7 +255,10 @@ bool TOpenDatabase::SaveStoredRows(std::string stored) {
 
 // The archive keeps the password for later entries: rows are added last.
 bool TOpenDatabase::AddRows(TArchive& zip, std::string stored) {
-  if (rowsStamp_ && *rowsStamp_ != zip.Stamp() && !ConfirmOverwrite()) return false;
+  if (rowsStamp_ && *rowsStamp_ != zip.Stamp() && !ConfirmOverwrite()) {
+    Hooks().KeepFileRows();
+    return false;
+  }
   zip.BeginUpdate();
   zip.SetPassword(ArchivePassword(settings_));
   zip.Add(kBaseEntry, std::move(stored));

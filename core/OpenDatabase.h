@@ -42,7 +42,8 @@ struct EReadOnlyBase : EInOutError {
 };
 
 // Whether to write over a file that another program changed since its rows
-// were read: asked through UserMessages; true when no one can be asked.
+// were read: asked through UserMessages, "Нет" (keep the file's rows) the
+// default; true when no one can be asked.
 bool ConfirmOverwrite();
 
 class TOpenDatabase {
@@ -117,7 +118,8 @@ class TOpenDatabase {
   // keeps its former content and EInOutError tells the caller. Nothing
   // happens while no store with loaded rows exists. When another program has
   // saved the file since the rows were read, the user is asked first
-  // (ConfirmOverwrite); false when nothing was written.
+  // (ConfirmOverwrite); false when nothing was written, and when the user
+  // keeps the file's rows the window is told (KeepFileRows).
   bool SaveRows();
   // The same with rows given in their stored form (which SaveToStream
   // makes), written as they are: the rows of the store stay as they were.

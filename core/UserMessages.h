@@ -7,7 +7,9 @@
 
 namespace dorvanel {
 
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoSafeNo: "Да" and "Нет", with "Нет" the default (Enter) and Escape,
+// for a question whose "Да" loses something.
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoSafeNo };
 enum class MessageAnswer { Ok, Cancel, Yes, No };
 
 class UserMessages {

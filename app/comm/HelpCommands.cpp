@@ -1,17 +1,15 @@
 #include "comm/HelpCommands.h"
 
 #include "BaseParams.h"
+#include "comm/AboutBox.h"
 #include "Dialogs.h"
 #include "ProgramFolder.h"
 #include "QtText.h"
 #include "ShellOpen.h"
 #include "SettingsFile.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
-#include <QMessageBox>
 
 namespace dorvanel {
 namespace {
@@ -37,17 +35,7 @@ bool TypeEditorPresent() { return QFileInfo::exists(TypeEditorPath()); }
 void StartTypeEditor() { ShellOpen(TypeEditorPath(), QString()); }
 
 void ShowAbout(QWidget* parent, TDialogs& dialogs, const std::string& databasePath) {
-  // As the shell's About box reads its application text: the part before
-  // "#" is the title, the part after it the text.
-  const QString name = QFileInfo(QFile::decodeName(databasePath.c_str())).completeBaseName();
-  const QString application = name + " # Tresmoda.";
-  const qsizetype mark = application.indexOf(u'#');
-  QMessageBox box(parent);
-  box.setObjectName("About");
-  box.setWindowTitle(application.left(mark).trimmed());
-  box.setText(application.mid(mark + 1).trimmed());
-  box.setIconPixmap(QApplication::windowIcon().pixmap(32, 32));
-  box.setStandardButtons(QMessageBox::Ok);
+  TAboutBox box(QFileInfo(QFile::decodeName(databasePath.c_str())).completeBaseName(), parent);
   dialogs.Exec(box);
 }
 

@@ -37,9 +37,8 @@ QString TypeEditorPath();
 bool TypeEditorPresent();
 void StartTypeEditor();
 
-// "О программе...": the name of the database at `databasePath` (the open or
-// last one) in the title, the maker's name as the text, and the
-// application's current icon.
+// "О программе..." (TAboutBox) for the database at `databasePath` (the
+// open or last one).
 void ShowAbout(QWidget* parent, TDialogs& dialogs, const std::string& databasePath);
 
 }  // namespace dorvanel

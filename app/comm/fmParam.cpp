@@ -262,6 +262,8 @@ QWidget* TfmParam::BuildSearch() {
   auto* content = new QVBoxLayout;
   content->addWidget(Note("Нужнен перезапуск программы"));
   content->addWidget(cbNoc_);
+  cbShowAll_ = NewCheck("cbShowAll", "Показывать все записи при открытии");
+  content->addWidget(cbShowAll_);
   content->addWidget(NewRadioGroup("rgKeyFind", "Начать поиск по нажатию",
                                    {"ENTER", "Любой клавиши (для быстрых PC)"}, 1, rgKeyFind_));
   return NewGroup("Поиск", content);
@@ -286,6 +288,7 @@ void TfmParam::LoadControls() {
   edWWWfile_->setText(ToQString(p.vWWWFile));
   cbSleep_->setChecked(p.SplashDelay);
   cbNoc_->setChecked(p.Noc);
+  cbShowAll_->setChecked(p.ShowAllOnOpen);
   Check(rgKeyFind_, p.KeyFind ? 1 : 0);
   Check(rgBorderStyle_, form_.FormBorderStyle());
   const bool design = form_.Scins1()->EditMode();
@@ -367,6 +370,7 @@ void TfmParam::btOKClick() {
   p.KeyFind = rgKeyFind_->checkedId() == 1;
   p.PrintTwoColumns = cbDubCol_->isChecked();
   p.Noc = cbNoc_->isChecked();
+  p.ShowAllOnOpen = cbShowAll_->isChecked();
   form_.setWindowTitle(DatabaseCaption(db));
   form_.SetFormBorderStyle(rgBorderStyle_->checkedId());
   db.SaveParams();

@@ -25,8 +25,11 @@ class TfmParam : public QDialog {
   Q_OBJECT
 
  public:
-  static constexpr int kHeightWithOthers = 403;
-  static constexpr int kHeight = 278;
+  // Taller than the form it was drawn after (278 and 403), so that the
+  // search group holds "Показывать все записи при открытии" and its radio
+  // buttons whole.
+  static constexpr int kHeightWithOthers = 439;
+  static constexpr int kHeight = 314;
 
   TfmParam(TMainForm& form, TDialogs& dialogs);
   ~TfmParam() override;
@@ -83,6 +86,7 @@ class TfmParam : public QDialog {
   QCheckBox* cbSleep_ = nullptr;
   QButtonGroup* rgBorderStyle_ = nullptr;
   QCheckBox* cbNoc_ = nullptr;
+  QCheckBox* cbShowAll_ = nullptr;
   QButtonGroup* rgKeyFind_ = nullptr;
 };
 

@@ -2,11 +2,11 @@
 
 #include "Dialogs.h"
 #include "QtText.h"
+#include "ThemeIcon.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QPlainTextEdit>
-#include <QStyle>
 #include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,22 +37,22 @@ void TPS::BuildBar() {
     const char* accessible;
     const char* hint;
     const char* theme;
-    QStyle::StandardPixmap fallback;
     std::function<void()> run;
   };
+  // The captions and hints in Russian, after the English ones of the
+  // standard edit actions.
   const Button buttons[] = {
       {"ToolButton9", "", "Печатать", "Печатать|Печатать все выбранные данные", "document-print",
-       QStyle::SP_FileDialogDetailedView, [this] { ToolButton9Click(); }},
-      {"ToolButton13", "Cu&t", "Cut", "Cut|Cuts the selection and puts it on the Clipboard", "edit-cut",
-       QStyle::SP_DialogDiscardButton, [this] { m1_->cut(); }},
-      {"PrnDef", "&Copy", "Copy", "Copy|Copies the selection and puts it on the Clipboard", "edit-copy",
-       QStyle::SP_FileDialogListView, [this] { m1_->copy(); }},
-      {"ToolButton3", "&Paste", "Paste", "Paste|Inserts Clipboard contents", "edit-paste",
-       QStyle::SP_DialogApplyButton, [this] { m1_->paste(); }},
+       [this] { ToolButton9Click(); }},
+      {"ToolButton13", "Вы&резать", "Вырезать", "Вырезать|Вырезает выделенное и помещает его в буфер обмена",
+       "edit-cut", [this] { m1_->cut(); }},
+      {"PrnDef", "&Копировать", "Копировать", "Копировать|Копирует выделенное в буфер обмена", "edit-copy",
+       [this] { m1_->copy(); }},
+      {"ToolButton3", "Вст&авить", "Вставить", "Вставить|Вставляет содержимое буфера обмена", "edit-paste",
+       [this] { m1_->paste(); }},
   };
   for (const Button& b : buttons) {
-    auto* action = new QAction(style()->standardIcon(b.fallback), U(b.caption), this);
-    action->setIcon(QIcon::fromTheme(b.theme, action->icon()));
+    auto* action = new QAction(ThemeIcon(b.theme), U(b.caption), this);
     action->setObjectName(b.name);
     const QString hint = U(b.hint);
     action->setToolTip(hint.section(u'|', 0, 0));

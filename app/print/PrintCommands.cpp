@@ -9,9 +9,12 @@
 #include "QtText.h"
 #include "Startup.h"
 #include "TelBase.h"
+#include "ThemeIcon.h"
 #include "TxtPrinter.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPageSetupDialog>
@@ -19,6 +22,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStatusTipEvent>
 
 #include <algorithm>
 
@@ -63,8 +67,22 @@ QPrinter& TPrintCommands::Printer() {
   if (!printer_) {
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     surface_ = std::make_unique<TQtPrintSurface>(*printer_, ErrorSink());
+    ApplyMargins();
   }
   return *printer_;
+}
+
+// The user's margins, or the printer's own widened to where every printer
+// can print; a printer chosen in the print dialog brings its own.
+void TPrintCommands::ApplyMargins() {
+  QMarginsF margins = userMargins_.value_or(printer_->pageLayout().margins(QPageLayout::Millimeter));
+  if (!userMargins_) {
+    margins.setLeft(std::max(margins.left(), kMinMarginMm));
+    margins.setTop(std::max(margins.top(), kMinMarginMm));
+    margins.setRight(std::max(margins.right(), kMinMarginMm));
+    margins.setBottom(std::max(margins.bottom(), kMinMarginMm));
+  }
+  printer_->setPageMargins(margins, QPageLayout::Millimeter);
 }
 
 // The text printer's errors, in a message box with the error icon.
@@ -96,8 +114,35 @@ std::string TPrintCommands::TextOf(const std::vector<int>& rows) const {
 }
 
 void TPrintCommands::Printing(const std::string& text) {
-  Printer();  // makes the printer and its surface on first use
+  if (text.empty() || !ChooseTarget()) return;  // nothing to print asks for no file
+  PrintNow(text);
+}
+
+// A printer of the print system prints what it is given; a file is only
+// ever the one chosen now, so none is overwritten unasked.
+bool TPrintCommands::ChooseTarget() {
+  QPrinter& printer = Printer();
+  if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty()) return true;
+  const QString file = dialogs_.SaveFile(&window_, U("Документ PDF (*.pdf)"), "pdf");
+  if (file.isEmpty()) return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file);
+  return true;
+}
+
+void TPrintCommands::PrintNow(const std::string& text) {
   PrintOn(*surface_, text);
+  if (!text.empty()) ReportTarget();
+}
+
+// The status bar names where the job went.
+void TPrintCommands::ReportTarget() {
+  const QPrinter& printer = Printer();
+  const QString where = printer.outputFormat() == QPrinter::PdfFormat
+                            ? U("Напечатано в файл ") + QFileInfo(printer.outputFileName()).absoluteFilePath()
+                            : U("Отправлено на принтер ") + printer.printerName();
+  QStatusTipEvent tip(where);
+  QCoreApplication::sendEvent(&window_, &tip);
 }
 
 void TPrintCommands::PrintOn(TQtPrintSurface& surface, const std::string& text) {
@@ -116,19 +161,21 @@ void TPrintCommands::nPrintClick() {
   if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)) {
     QPushButton* button = buttons->addButton(QString::fromUtf8(kPreviewCaption), QDialogButtonBox::ActionRole);
     button->setAccessibleName(button->text());
+    button->setIcon(ThemeIcon("document-print-preview"));
     QObject::connect(button, &QPushButton::clicked, &dialog, [&] {
       preview = true;
       dialog.accept();
     });
   }
   if (dialogs_.Exec(dialog) != QDialog::Accepted) return;
+  ApplyMargins();
   // The copies the user asked for; the text printer would set its own.
   tp_->Copies = Printer().copyCount();
   const std::string text = TextOf(AllRows());
   if (preview)
     ShowPreview(text);
   else
-    Printing(text);
+    PrintNow(text);
 }
 
 // Pages are laid out by the same Printing as on paper; the preview's own
@@ -160,9 +207,11 @@ void TPrintCommands::AddPrintExecute() {
   ps_->raise();
 }
 
+// The margins confirmed here are the user's from now on.
 void TPrintCommands::PrintSetup1Click() {
   QPageSetupDialog dialog(&Printer(), &window_);
-  dialogs_.Exec(dialog);
+  if (dialogs_.Exec(dialog) == QDialog::Accepted)
+    userMargins_ = Printer().pageLayout().margins(QPageLayout::Millimeter);
 }
 
 }  // namespace dorvanel

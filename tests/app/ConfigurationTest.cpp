@@ -351,12 +351,23 @@ TEST_F(ConfigurationTest, DesignMenusSetColoursAlignmentAndAddControls) {
   EXPECT_TRUE(form_->Command("nPanel3D")->isChecked());
 }
 
-TEST_F(ConfigurationTest, NoFreeTypeAddsNoField) {
+// A database without fields yet offers every type of the catalogue; one
+// whose every type is searched already adds no input line.
+TEST_F(ConfigurationTest, NewInputLinesTakeAnyTypeUntilEveryUsedOneIsSearched) {
   OpenThroughMenu(MakeDatabase("empty.alz", {}));
+  Panel()->SetEditMode(true);
   Trigger("nAddEdit");
   Trigger("nAddMemo");
-  EXPECT_TRUE(Panel()->Components().empty());
+  EXPECT_EQ(Panel()->Components().size(), 2u);
   EXPECT_TRUE(dialogs_.messages.isEmpty());
+
+  OpenThroughMenu(MakeDatabase("one.alz", {{{'"', "x"}}}));
+  Panel()->SetEditMode(true);
+  Trigger("nAddEdit");
+  ASSERT_EQ(Panel()->Components().size(), 1u);
+  static_cast<TFeditEx*>(Panel()->Components()[0])->SetMask("\"");
+  Trigger("nAddEdit");
+  EXPECT_EQ(Panel()->Components().size(), 1u);
 }
 
 // Whatever cannot be read takes its default; the database opens and the

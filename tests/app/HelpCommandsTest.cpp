@@ -1,4 +1,8 @@
 #include "WindowFixture.h"
+
+#include "comm/AboutBox.h"
+
+#include <QLabel>
 #include "CommShell.h"
 
 #include "BaseParams.h"
@@ -65,19 +69,30 @@ TEST_F(HelpCommandsTest, TheTypeEditorIsOfferedOnlyWhenItIsThere) {
   EXPECT_EQ(shell_.calls, (std::vector<ShellCall>{{InFolder("Fenwaldrix"), ""}}));
 }
 
-TEST_F(HelpCommandsTest, AboutNamesTheDatabaseAndTheMaker) {
-  OpenThroughMenu(MakeDatabase("Клиенты.2024.alz", {}));
-  QString title, text;
-  bool icon = false;
+// The box names the program, its version, what it is for, its maker and
+// licence, under a title naming the database that the box is wide enough
+// for.
+TEST_F(HelpCommandsTest, AboutNamesTheProgramItsVersionAndTheDatabase) {
+  OpenThroughMenu(MakeDatabase("Клиенты очень длинного названия 2024.alz", {}));
+  QString title;
+  QStringList lines;
+  bool wideEnough = false, icon = false;
   dialogs_.onExec = [&](QDialog& dialog) {
-    auto& box = dynamic_cast<QMessageBox&>(dialog);
+    auto& box = dynamic_cast<TAboutBox&>(dialog);
+    box.show();
     title = box.windowTitle();
-    text = box.text();
-    icon = !box.iconPixmap().isNull();
+    lines = box.Text()->text().split(u'\n', Qt::SkipEmptyParts);
+    wideEnough = box.width() >= box.fontMetrics().horizontalAdvance(title) + 100;
+    for (QLabel* label : box.findChildren<QLabel*>()) icon = icon || !label->pixmap().isNull();
   };
   Trigger("N6");
-  EXPECT_EQ(title, U("Клиенты.2024"));
-  EXPECT_EQ(text, "Tresmoda.");
+  EXPECT_EQ(title, U("Клиенты очень длинного названия 2024 — О программе"));
+  ASSERT_EQ(lines.size(), 4);
+  EXPECT_EQ(lines[0], "Dorvanel " + TAboutBox::Version());
+  EXPECT_FALSE(TAboutBox::Version().isEmpty());
+  EXPECT_EQ(lines[2], U("Автор: Tresmoda."));
+  EXPECT_EQ(lines[3], U("Лицензия: не указана."));
+  EXPECT_TRUE(wideEnough);
   EXPECT_TRUE(icon);
 }
 

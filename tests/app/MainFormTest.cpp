@@ -203,6 +203,29 @@ TEST_F(MainFormTest, CreateMakesAnEmptyDatabaseInDesignMode) {
   EXPECT_EQ(Status(0), "");
 }
 
+// The first screen: a database that asks for it lists every row once it has
+// opened; one made before the parameter (no key) opens with an empty list;
+// "Создать..." makes databases that ask for it.
+TEST_F(MainFormTest, DatabasesThatAskForItOpenShowingEveryRow) {
+  const std::string path = MakeDatabase("a.alz", kRows);
+  OpenThroughMenu(path);
+  EXPECT_EQ(form_->lb1()->ItemCount(), 0);
+  db_->Params().ShowAllOnOpen = true;
+  db_->SaveParams();
+  Trust(path);
+  OpenThroughMenu(path);
+  EXPECT_EQ(form_->lb1()->ItemCount(), 3);
+  EXPECT_EQ(Status(0), U("Найдено 3"));
+
+  const std::string made = (folder_ / "new.alz").string();
+  dialogs_.files.push_back(QString::fromStdString(made));
+  Trigger("N37");
+  db_->Close();
+  TOpenDatabase file(settings_);
+  file.Open(made);
+  EXPECT_TRUE(file.Params().ShowAllOnOpen);
+}
+
 TEST_F(MainFormTest, CreateOnAnExistingDatabaseOpensItsRows) {
   dialogs_.files.push_back(QString::fromStdString(MakeDatabase("a.alz", kRows)));
   Trigger("N37");

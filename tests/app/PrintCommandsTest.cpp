@@ -10,9 +10,12 @@
 #include "TelBase.h"
 
 #include <QAccessible>
+#include <QLabel>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -45,10 +48,13 @@ class PrintCommandsTest : public WindowTest {
   TPS& Ps() { return form_->Printing().PrintList(); }
   QPrinter& Printer() { return form_->Printing().Printer(); }
   std::string Pdf(const char* name) { return (folder_ / name).string(); }
+  // As the print dialog's choice of a file.
   void PrintInto(const std::string& pdf) {
     Printer().setOutputFormat(QPrinter::PdfFormat);
     Printer().setOutputFileName(QString::fromStdString(pdf));
   }
+  // The file the user chooses in the save dialog of the next print.
+  void ChooseFile(const std::string& pdf) { dialogs_.files.push_back(QString::fromStdString(pdf)); }
   void Select(std::initializer_list<int> items) {
     for (int item : items)
       form_->lb1()->selectionModel()->select(form_->lb1()->model()->index(item, 0), QItemSelectionModel::Select);
@@ -160,43 +166,128 @@ TEST_F(PrintCommandsTest, ListPopUpEnablesPrintingByItemsAndSelection) {
   for (const char* name : {"ToolButton13", "PrnDef", "ToolButton3"}) EXPECT_TRUE(form_->Command(name)->isEnabled());
 }
 
-TEST_F(PrintCommandsTest, WithoutPrinterOrFileTheUserIsTold) {
+// Without a printer every print command offers a PDF file: cancelled, it
+// prints nothing and says nothing; chosen, the job goes there and the status
+// bar names it.
+TEST_F(PrintCommandsTest, WithoutAPrinterThePrintCommandsOfferAPdfFile) {
   Open(Numbered(3));
   RecordExecs();
   Printer().setOutputFormat(QPrinter::PdfFormat);  // what a machine without printers has
   Printer().setOutputFileName(QString());
+  Select({0});
+  Trigger("ToolButton3");
+  auto printList = [this] { QTest::mouseClick(Ps().findChild<QToolButton*>("ToolButton9"), Qt::LeftButton); };
+  struct Case {
+    const char* name;
+    std::function<void()> print;
+  };
+  const Case cases[] = {{"ToolButton13", [this] { Trigger("ToolButton13"); }},
+                        {"N12", [this] { Trigger("N12"); }},
+                        {"PrnDef", [this] { Trigger("PrnDef"); }},
+                        {"N13", [this] { Trigger("N13"); }},
+                        {"ToolButton9", printList}};
+  for (const Case& c : cases) {
+    c.print();  // the save dialog cancelled
+    ChooseFile(Pdf(c.name) + ".pdf");
+    c.print();
+    EXPECT_TRUE(dialogs_.files.empty()) << c.name;
+    EXPECT_EQ(PdfPages(Pdf(c.name) + ".pdf"), 1) << c.name;
+    EXPECT_EQ(form_->StatusPanel(1)->text(),
+              U("Напечатано в файл ") + QString::fromStdString(Pdf(c.name) + ".pdf")) << c.name;
+  }
+  EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join("\n").toStdString();
+  EXPECT_TRUE(dialogs_.errors.isEmpty());
+}
+
+// After a PDF chosen in the print dialog, the commands that print without
+// it ask for the file again: cancelled, the file stays as it was.
+TEST_F(PrintCommandsTest, APrintedFileIsNeverOverwrittenUnasked) {
+  Open(Numbered(3));
+  dialogs_.onExec = [this](QDialog&) { PrintInto(Pdf("chosen.pdf")); };
+  Trigger("nPrint");
+  const std::string printed = ReadFile(Pdf("chosen.pdf"));
+  ASSERT_FALSE(printed.empty());
+  Select({1});
+  Trigger("ToolButton3");
+  Ps().m1()->setPlainText("edited");
+  for (const char* name : {"ToolButton13", "PrnDef"}) Trigger(name);
+  QTest::mouseClick(Ps().findChild<QToolButton*>("ToolButton9"), Qt::LeftButton);
+  EXPECT_TRUE(ReadFile(Pdf("chosen.pdf")) == printed);
+  // Chosen again, it is written again (one row now, not three).
+  ChooseFile(Pdf("chosen.pdf"));
+  form_->lb1()->clearSelection();
+  Trigger("PrnDef");  // nothing selected: nothing to print, no question
+  EXPECT_EQ(dialogs_.files.size(), 1u);
+  Select({1});
+  Trigger("PrnDef");
+  EXPECT_TRUE(dialogs_.files.empty());
+  EXPECT_TRUE(ReadFile(Pdf("chosen.pdf")) != printed);
+}
+
+// Text starts where every printer can print: at least 10 mm from each edge,
+// until the user sets other margins in "Настройка принтера...".
+TEST_F(PrintCommandsTest, PagesKeepMarginsOfAtLeastTenMillimetres) {
+  Open(Numbered(3));
+  ChooseFile(Pdf("default.pdf"));
   Trigger("ToolButton13");
-  EXPECT_EQ(boxes_, QStringList{U("Немогу печатать: Похоже у Вас не установлен принтер")});
+  std::optional<PdfOrigin> origin = PdfFirstPageOrigin(Pdf("default.pdf"));
+  ASSERT_TRUE(origin);
+  EXPECT_NEAR(origin->Left, 10, 0.5);
+  EXPECT_NEAR(origin->Top, 10, 0.5);
+  const QMarginsF margins = Printer().pageLayout().margins(QPageLayout::Millimeter);
+  for (double side : {margins.left(), margins.top(), margins.right(), margins.bottom()}) EXPECT_GE(side, 9.99);
+
+  // The real dialog: the user sets the margins in its boxes and confirms.
+  dialogs_.onExec = [](QDialog& dialog) {
+    ASSERT_TRUE(qobject_cast<QPageSetupDialog*>(&dialog));
+    QTimer::singleShot(0, &dialog, [&dialog] {
+      for (const auto& [box, value] : {std::pair{"leftMargin", 4.0}, {"topMargin", 6.0}}) {
+        auto* spin = dialog.findChild<QDoubleSpinBox*>(box);
+        ASSERT_NE(spin, nullptr) << box;
+        EXPECT_NEAR(spin->value(), 10, 0.01) << box;  // what the program gives a printer
+        spin->setValue(value);
+      }
+      dialog.accept();
+    });
+    dialog.exec();
+  };
+  Trigger("PrintSetup1");
+  dialogs_.onExec = [this](QDialog&) { PrintInto(Pdf("own.pdf")); };
+  Trigger("nPrint");
+  origin = PdfFirstPageOrigin(Pdf("own.pdf"));
+  ASSERT_TRUE(origin);
+  EXPECT_NEAR(origin->Left, 4, 0.5);
+  EXPECT_NEAR(origin->Top, 6, 0.5);
 }
 
 TEST_F(PrintCommandsTest, AJobThatCannotStartGoesToTheErrorBox) {
   Open(Numbered(3));
-  PrintInto(Pdf("no/such/folder/x.pdf"));
+  ChooseFile(Pdf("no/such/folder/x.pdf"));
   Trigger("ToolButton13");
   ASSERT_EQ(dialogs_.errors.size(), 1);
   EXPECT_TRUE(dialogs_.errors[0].startsWith(U("Не удалось начать печать: "))) << dialogs_.errors[0].toStdString();
   // The window stays usable: the next job prints.
-  PrintInto(Pdf("x.pdf"));
+  ChooseFile(Pdf("x.pdf"));
   Trigger("ToolButton13");
   EXPECT_EQ(PdfPages(Pdf("x.pdf")), 1);
 }
 
 TEST_F(PrintCommandsTest, PrintsTheFoundRowsIntoAPdfInOneOrTwoColumns) {
   Open(Numbered(400));
-  PrintInto(Pdf("one.pdf"));
+  ChooseFile(Pdf("one.pdf"));
   Trigger("N12");
   const int pages = PdfPages(Pdf("one.pdf"));
   EXPECT_GE(pages, 3);
   EXPECT_EQ(Printer().docName(), U("Печать из Контакты"));
 
   db_->Params().PrintTwoColumns = true;
-  PrintInto(Pdf("two.pdf"));
+  ChooseFile(Pdf("two.pdf"));
   Trigger("ToolButton13");
   EXPECT_EQ(PdfPages(Pdf("two.pdf")), (pages + 1) / 2);
 
   // The selected rows alone fit on one sheet.
   Select({5, 7});
-  PrintInto(Pdf("selected.pdf"));
+  ChooseFile(Pdf("selected.pdf"));
   Trigger("PrnDef");
   EXPECT_EQ(PdfPages(Pdf("selected.pdf")), 1);
   EXPECT_TRUE(dialogs_.errors.isEmpty()) << dialogs_.errors.join("\n").toStdString();
@@ -227,7 +318,7 @@ TEST_F(PrintCommandsTest, PrintDialogComesFirstAndItsChoicesHold) {
 TEST_F(PrintCommandsTest, PrintDialogOffersAPreviewOfThePagesThePrinterGets) {
   Open(Numbered(400));
   db_->Params().PrintTwoColumns = true;
-  PrintInto(Pdf("paper.pdf"));
+  ChooseFile(Pdf("paper.pdf"));
   Trigger("N12");
   int previewPages = -1;
   dialogs_.onExec = [&](QDialog& dialog) {
@@ -257,7 +348,7 @@ TEST_F(PrintCommandsTest, PrintPreparationWindowPrintsItsEditedText) {
   Ps().m1()->moveCursor(QTextCursor::End);
   QTest::keyClicks(Ps().m1(), " edited");
   EXPECT_EQ(Ps().Text(), Cp("Фам. Фамилия 1 Тел.раб. 11-1  edited"));
-  PrintInto(Pdf("list.pdf"));
+  ChooseFile(Pdf("list.pdf"));
   auto* print = Ps().findChild<QToolButton*>("ToolButton9");
   ASSERT_NE(print, nullptr);
   QTest::mouseClick(print, Qt::LeftButton);
@@ -274,12 +365,15 @@ TEST_F(PrintCommandsTest, PrintPreparationWindowPrintsItsEditedText) {
 }
 
 TEST_F(PrintCommandsTest, PrintPreparationWindowButtonsHaveNames) {
-  QStringList names;
+  QStringList names, captions;
   for (QToolButton* button : Ps().Bar()->findChildren<QToolButton*>()) {
     if (!button->defaultAction()) continue;  // the bar's own extension button
     names << QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    captions << button->text().remove(u'&');
+    EXPECT_FALSE(button->icon().pixmap(16).isNull()) << names.back().toStdString();
   }
-  EXPECT_EQ(names, (QStringList{"Печатать", "Cut", "Copy", "Paste"}));
+  EXPECT_EQ(names, (QStringList{"Печатать", "Вырезать", "Копировать", "Вставить"}));
+  EXPECT_EQ(captions, (QStringList{"", "Вырезать", "Копировать", "Вставить"}));
   EXPECT_EQ(QAccessible::queryAccessibleInterface(Ps().m1())->text(QAccessible::Name), U("Строки для печати"));
   // The main window's print buttons show pictures only; they are named by
   // their captions.

@@ -189,6 +189,7 @@ TEST_F(SafeWindowTest, SavingOverAFileChangedOnDiskAsksFirst) {
   EXPECT_TRUE(dialogs_.messages.isEmpty());
   EXPECT_EQ(RowsInFile(path), 3);
 
+  // "Нет" keeps the file's rows: nothing is written and they are read again.
   ChangeOnDisk(path);
   db_->Rows()->AddField(db_->Rows()->AddRow(), '"', "Y");
   dialogs_.answers = {MessageAnswer::No};
@@ -196,7 +197,13 @@ TEST_F(SafeWindowTest, SavingOverAFileChangedOnDiskAsksFirst) {
   ASSERT_EQ(dialogs_.messages.size(), 1);
   EXPECT_TRUE(dialogs_.messages[0].contains(U("изменён другой программой")));
   EXPECT_EQ(RowsInFile(path), 3);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(db_->LoadedRows());
+  EXPECT_EQ(db_->Rows()->RowCount(), 3);
+  EXPECT_FALSE(db_->Rows()->Changed());
 
+  ChangeOnDisk(path);
+  db_->Rows()->AddField(db_->Rows()->AddRow(), '"', "Y");
   dialogs_.answers = {MessageAnswer::Yes};
   Trigger("nSave");
   EXPECT_EQ(dialogs_.messages.size(), 2);

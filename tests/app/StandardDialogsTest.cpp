@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -31,6 +32,23 @@ std::string FolderOfDialog(const std::function<void()>& open) {
   });
   open();
   return folder;
+}
+
+// A question whose "Да" loses something answers "Нет" to Enter and Escape.
+TEST(StandardDialogsTest, TheSafeAnswerIsTheDefault) {
+  test::TestApp();
+  TStandardDialogs dialogs;
+  for (int key : {Qt::Key_Return, Qt::Key_Escape}) {
+    QTimer::singleShot(0, [key] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::No));
+      QTest::keyClick(box, static_cast<Qt::Key>(key));
+    });
+    EXPECT_EQ(dialogs.Message(nullptr, "?", "", MessageButtons::YesNoSafeNo), MessageAnswer::No) << key;
+  }
+  QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+  EXPECT_EQ(dialogs.Message(nullptr, "?", "", MessageButtons::YesNo), MessageAnswer::Yes);
 }
 
 TEST(StandardDialogsTest, FileDialogsOpenInTheProgramFolder) {

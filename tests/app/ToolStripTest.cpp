@@ -48,5 +48,20 @@ TEST_F(ToolStripTest, DraggingABarMovesIt) {
   EXPECT_EQ(bars_[0]->pos(), QPoint(300, 0));
 }
 
+// A bar that does not fit is cut to the strip and shows its overflow arrow;
+// the strip asks for room for each bar's place and arrow.
+TEST_F(ToolStripTest, ABarThatDoesNotFitShowsItsOverflowArrow) {
+  for (int i = 0; i < 6; ++i) bars_[2]->addAction(QString("more %1").arg(i));
+  QCoreApplication::processEvents();
+  auto arrow = [this] { return bars_[2]->findChild<QWidget*>("qt_toolbar_ext_button"); };
+  EXPECT_TRUE(!arrow() || !arrow()->isVisible());
+  EXPECT_EQ(strip_.minimumSizeHint().width(), bars_[2]->x() + bars_[2]->minimumSizeHint().width());
+  strip_.resize(bars_[2]->x() + bars_[2]->sizeHint().width() / 2, strip_.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(bars_[2]->geometry().right(), strip_.width() - 1);
+  ASSERT_NE(arrow(), nullptr);
+  EXPECT_TRUE(arrow()->isVisible());
+}
+
 }  // namespace
 }  // namespace dorvanel

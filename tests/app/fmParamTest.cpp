@@ -71,12 +71,12 @@ TEST_F(fmParamTest, TheGroupOthersAndTheTallerHeightOnlyInDesignMode) {
   EXPECT_EQ(dialog->windowTitle(), U("Параметры"));
   EXPECT_TRUE(dialog->Others()->isHidden());
   EXPECT_EQ(dialog->height(), TfmParam::kHeight);
-  EXPECT_EQ(TfmParam::kHeight, 278);
+  EXPECT_EQ(TfmParam::kHeight, 314);
 
   form_->Scins1()->SetEditMode(true);
   dialog->LoadControls();
   EXPECT_FALSE(dialog->Others()->isHidden());
-  EXPECT_EQ(dialog->height(), 403);
+  EXPECT_EQ(dialog->height(), 439);
 }
 
 TEST_F(fmParamTest, OkWritesTheParametersCaptionAndBorderStyle) {
@@ -95,7 +95,7 @@ TEST_F(fmParamTest, OkWritesTheParametersCaptionAndBorderStyle) {
     params.edFone()->setText("/usr/bin/dialer");
     params.edFax()->setText(U("/opt/факс/vfax"));
     params.edMail()->setText(U("/home/я/прайс.doc"));
-    for (const char* check : {"C1", "cbDubCol", "c3", "cbSleep", "cbNoc"})
+    for (const char* check : {"C1", "cbDubCol", "c3", "cbSleep", "cbNoc", "cbShowAll"})
       dialog.findChild<QCheckBox*>(check)->setChecked(true);
     Item(&dialog, "rgKeyFind", 1)->setChecked(true);
     Item(&dialog, "rgBorderStyle", 3)->setChecked(true);  // dialog
@@ -103,12 +103,13 @@ TEST_F(fmParamTest, OkWritesTheParametersCaptionAndBorderStyle) {
   };
   Trigger("nParam");
   EXPECT_TRUE(db_->Params().KeyFind);
+  EXPECT_TRUE(db_->Params().ShowAllOnOpen);
   EXPECT_EQ(form_->windowTitle(), U("Клиенты  [Обыкновенный поиск]"));
   EXPECT_EQ(form_->FormBorderStyle(), 3);
   EXPECT_EQ(StoredParams(*db_),
             Win("[параметры]\r\nvBaseName=Клиенты\r\nvWWWFile=https://example.org/k.alz\r\nфакс_VentaFax=1\r\n"
                 "поиск=Обыкновенный поиск\r\nтелефон=/usr/bin/dialer\r\nфакс=/opt/факс/vfax\r\n"
-                "Задержать_Заставку=1\r\nKeyFind=1\r\nNoc=1\r\n\r\n[e-mail]\r\nприсоединить=/home/я/прайс.doc\r\n\r\n"
+                "Задержать_Заставку=1\r\nKeyFind=1\r\nNoc=1\r\nПоказать_Все_Записи=1\r\n\r\n[e-mail]\r\nприсоединить=/home/я/прайс.doc\r\n\r\n"
                 "[печать]\r\nисправить ошибку=1\r\nдве колонки=1\r\n\r\n"));
 }
 
@@ -206,6 +207,21 @@ TEST_F(fmParamTest, TheAssociationButtonShowsOnlyAFailure) {
   qputenv("PATH", path);
 }
 
+// The dialog is tall enough for every check and radio button, in design
+// mode and out of it.
+TEST_F(fmParamTest, NoButtonIsSquashed) {
+  for (bool design : {false, true}) {
+    form_->Scins1()->SetEditMode(design);
+    auto dialog = NewDialog();
+    dialog->show();
+    QCoreApplication::processEvents();
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+      if (button->isVisible())
+        EXPECT_GE(button->height(), button->minimumSizeHint().height()) << button->text().toStdString();
+  }
+  form_->Scins1()->SetEditMode(false);
+}
+
 TEST_F(fmParamTest, EveryControlAUserActsOnHasAName) {
   auto dialog = NewDialog();
   int controls = 0;
@@ -214,7 +230,7 @@ TEST_F(fmParamTest, EveryControlAUserActsOnHasAName) {
     ++controls;
     EXPECT_FALSE(widget->accessibleName().isEmpty()) << widget->objectName().toStdString();
   }
-  EXPECT_EQ(controls, 5 + 3 + 5 + 4 + 1 + 6 + 2 + 2);  // edits, browse, checks, pictures, ALZ, radios, OK/Отмена
+  EXPECT_EQ(controls, 5 + 3 + 6 + 4 + 1 + 6 + 2 + 2);  // edits, browse, checks, pictures, ALZ, radios, OK/Отмена
 }
 
 TEST_F(fmParamTest, TheServiceMenuOffersTheDialogOnlyWithADatabase) {

@@ -154,14 +154,15 @@ TEST_F(ControlDialogsTest, InputLineCancelledOrClosedKeepsEverything) {
   }
 }
 
-TEST_F(ControlDialogsTest, InputLineWithoutRowsListsOnlyItsOwnTypesAndMayBeEmptied) {
+// Without fields yet, every type of the catalogue is free.
+TEST_F(ControlDialogsTest, InputLineWithoutRowsIsOfferedEveryTypeAndMayBeEmptied) {
   auto* edit = Add<TFeditEx>(TScins::kEdit, {100, 60});
   edit->SetMask("A!");
   OpenRows({});
   WhenShown(
       [](QDialog& d) {
         auto& dialog = static_cast<TSetForm&>(d);
-        EXPECT_EQ(Offered(dialog.lb()), QStringList({"Alpha+", "Fax+"}));
+        EXPECT_EQ(Offered(dialog.lb()), QStringList({"Alpha+", "Fax+", "Beta-", "Gamma-", "E-mail-", "Delta-"}));
         for (int i = 0; i < 2; ++i) dialog.lb()->item(i)->setCheckState(Qt::Unchecked);
       },
       "ОК");

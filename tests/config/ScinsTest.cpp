@@ -44,7 +44,13 @@ TEST_F(ScinsTest, PressesOnTheSurfaceMarkTheInsertionPoint) {
 TEST_F(ScinsTest, SpaceTypsHoldsTheUsedTypesNoInputLineSearches) {
   EXPECT_EQ(panel_->SpaceTyps(), "");  // no database
   OpenRows({});
-  EXPECT_EQ(panel_->SpaceTyps(), "");  // no rows, no types
+  // No field yet: every type of the catalogue, less those searched.
+  std::string all = Rows().Types().AllNames();
+  EXPECT_FALSE(all.empty());
+  EXPECT_EQ(panel_->SpaceTyps(), all);
+  Add<TFeditEx>(TScins::kEdit, {0, 20})->SetMask(",");
+  EXPECT_EQ(panel_->SpaceTyps().find("E-mail\r\n"), std::string::npos);
+  panel_->ClearControls();
   OpenRows({{{'A', "1"}, {'B', "2"}}, {{'C', "3"}, {',', "4"}}});
   Add<TFeditEx>(TScins::kEdit, {0, 20})->SetMask("AB");
   Add<TFeditEx>(TScins::kEdit, {0, 40})->SetMask("C");

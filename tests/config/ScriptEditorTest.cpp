@@ -10,6 +10,8 @@
 #include "ScriptText.h"
 
 #include <QFontInfo>
+#include <QPushButton>
+#include <QTest>
 
 namespace dorvanel::test {
 namespace {
@@ -91,6 +93,26 @@ TEST_F(ScriptEditorTest, CheckShowsTheErrorAndGoesToItsLine) {
   EXPECT_TRUE(editor_.Verdict().contains("(2)")) << editor_.Verdict().toStdString();
   EXPECT_TRUE(editor_.Verdict().contains("<I>")) << editor_.Verdict().toStdString();
   EXPECT_EQ(editor_.ScriptText()->textCursor().blockNumber(), 1);
+}
+
+// The verdict's room is kept from the start: the button and the text stay
+// where they are whatever a check says.
+TEST_F(ScriptEditorTest, TheCheckButtonStaysInPlace) {
+  editor_.show();
+  editor_.SetText("begin end.");
+  QWidget* button = nullptr;
+  for (QPushButton* b : editor_.findChildren<QPushButton*>())
+    if (b->text() == QString::fromUtf8("Проверить")) button = b;
+  ASSERT_NE(button, nullptr);
+  QCoreApplication::processEvents();
+  const QRect before = button->geometry(), text = editor_.ScriptText()->geometry();
+  for (const char* script : {"begin end.", "begin\r\n  i := 1;\r\nend.", "begin end."}) {
+    editor_.SetText(script);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(button->geometry(), before) << script;
+    EXPECT_EQ(editor_.ScriptText()->geometry(), text) << script;
+  }
 }
 
 }  // namespace

@@ -174,6 +174,23 @@ TEST_F(OpenDatabaseTest, ParametersAreStoredInTheirFixedOrderAndReadBack) {
   EXPECT_TRUE(base.Rows()->MergeLetters());
 }
 
+// Files made before the parameter lack its key and read as off; it is
+// written only when on, so their stored text stays as it was.
+TEST_F(OpenDatabaseTest, ShowingAllRowsOnOpeningIsStoredOnlyWhenOn) {
+  base.Create(db);
+  EXPECT_FALSE(base.Params().ShowAllOnOpen);
+  EXPECT_EQ(Entry(db, "PARAM"), kDefaultParam);
+  base.Params().ShowAllOnOpen = true;
+  base.SaveParams();
+  std::string expected = kDefaultParam;
+  expected.insert(expected.find("\r\n\r\n") + 2, "Показать_Все_Записи=1\r\n"_cp);
+  EXPECT_EQ(Entry(db, "PARAM"), expected);
+  base.Close();
+  base.Params() = TBaseParams{};
+  base.Open(db);
+  EXPECT_TRUE(base.Params().ShowAllOnOpen);
+}
+
 TEST_F(OpenDatabaseTest, ParametersMissingFromPARAMTakeTheirDefaults) {
   MakeArchive(db, {{"PARAM", "[" + kMain + "]\r\nKeyFind=1\r\nNoc=x\r\n"}});
   base.Params().PrintFixError = true;  // left from a database open before

@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,14 +17,25 @@
 
 #include <algorithm>
 
+// The resource of a static library is brought in by hand, outside any
+// namespace as the macro needs.
+static void InitFenwaldrixResource() { Q_INIT_RESOURCE(fenwaldrix); }
+
 namespace dorvanel::fenwaldrix {
 
 namespace {
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The editor's own icon: typed fields of a card, a pen over them.
+QIcon WindowIcon() {
+  InitFenwaldrixResource();
+  return QIcon(":/fenwaldrix/fenwaldrix.svg");
+}
 }  // namespace
 
 TFenwaldrixForm::TFenwaldrixForm(std::string path, QWidget* parent)
     : QMainWindow(parent), path_(std::move(path)), model_(this) {
+  setWindowIcon(WindowIcon());
   model_.SetTypes(LoadDrafts(path_));
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);

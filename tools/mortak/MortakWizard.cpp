@@ -10,12 +10,27 @@
 #include "WizardText.h"
 
 #include <QAbstractButton>
+#include <QIcon>
+
+// The resource of a static library is brought in by hand, outside any
+// namespace as the macro needs.
+static void InitMortakResource() { Q_INIT_RESOURCE(mortak); }
 
 namespace dorvanel::mortak {
+namespace {
+
+// The wizard's own icon: rows flowing into the card file.
+QIcon WindowIcon() {
+  InitMortakResource();
+  return QIcon(":/mortak/mortak.svg");
+}
+
+}  // namespace
 
 TMortakWizard::TMortakWizard(const TSettingsFile& settings, const std::string& base, QWidget* parent)
     : QWizard(parent), types_(std::make_unique<ListVar>()) {
   setWindowTitle(U("Mortak - импорт в базу данных"));
+  setWindowIcon(WindowIcon());
   setWizardStyle(QWizard::ClassicStyle);
   setOption(QWizard::NoBackButtonOnLastPage);
   const std::pair<WizardButton, const char*> buttons[] = {

@@ -123,6 +123,12 @@ TEST_F(FenwaldrixFormTest, FixedCodesAreMarkedAndCannotBeDeleted) {
   EXPECT_EQ(ReadFile(lv_), EncodeTypeRecord({',', "Электронная почта"_cp, "E-mail", '1'}));
 }
 
+TEST_F(FenwaldrixFormTest, TheWindowHasItsOwnIcon) {
+  TestForm form(lv_);
+  EXPECT_FALSE(form.windowIcon().pixmap(32, 32).isNull());
+  EXPECT_FALSE(form.windowIcon().pixmap(32, 32).toImage() == QApplication::windowIcon().pixmap(32, 32).toImage());
+}
+
 TEST_F(FenwaldrixFormTest, NoColumnCaptionIsCut) {
   TestForm form(lv_);
   form.show();

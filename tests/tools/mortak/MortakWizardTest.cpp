@@ -55,6 +55,12 @@ class MortakWizardTest : public ProgramFolderTest {
 
 }  // namespace
 
+TEST_F(MortakWizardTest, TheWindowHasItsOwnIcon) {
+  TMortakWizard wizard(settings_, "");
+  EXPECT_FALSE(wizard.windowIcon().pixmap(32, 32).isNull());
+  EXPECT_FALSE(wizard.windowIcon().pixmap(32, 32).toImage() == QApplication::windowIcon().pixmap(32, 32).toImage());
+}
+
 TEST_F(MortakWizardTest, ASemicolonCsvInWindows1251BecomesANewDatabase) {
   const std::string csv = folder_.Path("list.csv");
   WriteFile(csv, "Фамилия;Имя;Мобильный телефон;Город;Заметки\r\n"
