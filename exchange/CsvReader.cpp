@@ -351,17 +351,17 @@ ExchangeTable ReadCsv(std::string_view bytes, const CsvOptions& options) {
     table.columns.push_back(std::move(name));
   };
   CsvLine line;
+  auto unguarded = [](std::string_view cell) {
+    return !cell.empty() && cell.front() == '\'' && StartsLikeFormula(cell) ? cell.substr(1) : cell;
+  };
   if (options.header && scanner.Next(line))
-    for (const std::string& cell : line) addColumn(TrimmedSpaces(cell));
+    for (const std::string& cell : line) addColumn(TrimmedSpaces(unguarded(cell)));
   ExchangeRecord cells;
   while (scanner.Next(line)) {
     while (table.columns.size() < line.size()) addColumn({});
     cells.clear();
     for (std::size_t c = 0; c < line.size(); ++c) {
-      std::string_view cell = line[c];
-      if (cell.empty()) continue;
-      if (cell.front() == '\'' && StartsLikeFormula(cell)) cell.remove_prefix(1);
-      cells.push_back({c, table.Keep(cell)});
+      if (!line[c].empty()) cells.push_back({c, table.Keep(unguarded(line[c]))});
     }
     table.records.emplace_back(cells.begin(), cells.end());
   }
