@@ -282,6 +282,15 @@ bool TCp1251Encoder::Append(std::string_view utf8, std::string& out, Cp1251Chang
       continue;
     }
     const std::size_t n = SequenceLength(lead);
+    // Cyrillic, the most of what comes here: two bytes the table knows.
+    if (n == 2 && i + 1 < utf8.size() && (utf8[i + 1] & 0xC0) == 0x80) {
+      if (const unsigned char byte = kTwoByte[lead & 0x1F][utf8[i + 1] & 0x3F]) {
+        out += static_cast<char>(byte);
+        previous = ((lead & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+        i += 2;
+        continue;
+      }
+    }
     const long cp = CodePoint(utf8, i, n);
     if (cp < 0) {  // a malformed byte stands alone
       out += '?';

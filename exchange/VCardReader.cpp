@@ -205,11 +205,11 @@ class CardBuilder {
   bool Version21() const { return v21_; }
 
   void Add(const Property& p) {
-    const std::string& n = p.name;
+    const std::string_view n = p.name;  // compared by length first
     const bool known = n == "N" || n == "ADR" || n == "ORG" || n == "TEL" || n == "FN" || n == "TITLE" ||
                        n == "EMAIL" || n == "URL" || n == "NOTE" || n == "BDAY" || CodeOfDorvanelProperty(n) != 0;
     if (!known) {
-      ++table_.skippedProperties[n];
+      ++table_.skippedProperties[p.name];
       return;
     }
     std::optional<std::string> decoded = DecodedValue(p);
