@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -47,21 +48,23 @@ std::string TrimmedSpaces(std::string_view text) {
 
 // Reads the records of CSV text one at a time: Next fills `cells` with the
 // next record's cells (true) or finds the text at its end (false). A cell is
-// taken a run at a time: an unquoted one up to the separator or line break,
-// a quoted one up to its next quote.
+// a view into the text (a quoted one without its quotes), or, when quotes
+// inside it are doubled, into a copy kept until the next record.
 class CsvScanner {
  public:
+  using Cells = std::vector<std::string_view>;
+
   CsvScanner(std::string_view text, char separator) : text_(text), separator_(separator) {
     stop_['\r'] = stop_['\n'] = true;
     stop_[static_cast<unsigned char>(separator)] = true;
   }
 
-  bool Next(CsvLine& cells) {
+  bool Next(Cells& cells) {
     cells.clear();
+    built_.clear();
     if (i_ >= text_.size()) return false;
     while (true) {
-      bool quoted = false;
-      cells.push_back(Cell(quoted));
+      cells.push_back(Cell());
       if (i_ >= text_.size()) return true;
       if (text_[i_] == separator_) {
         ++i_;
@@ -77,36 +80,50 @@ class CsvScanner {
   }
 
  private:
+  std::size_t UnquotedEnd(std::size_t from) const {
+    while (from < text_.size() && !stop_[static_cast<unsigned char>(text_[from])]) ++from;
+    return from;
+  }
+
   // One cell from i_ on, leaving i_ at its separator, line break or the end.
-  std::string Cell(bool& quoted) {
-    std::string cell;
-    if (i_ < text_.size() && text_[i_] == '"') {
-      quoted = true;
-      ++i_;
-      while (true) {
-        const std::size_t quote = text_.find('"', i_);
-        if (quote == std::string_view::npos) {  // open to the end: the rest is the cell's
-          cell.append(text_.substr(i_));
-          i_ = text_.size();
-          return cell;
-        }
-        cell.append(text_.substr(i_, quote - i_));
-        i_ = quote + 1;
-        if (i_ < text_.size() && text_[i_] == '"') {
-          cell += '"';
-          ++i_;
-        } else {
-          break;
-        }
-      }
+  std::string_view Cell() {
+    const std::size_t start = i_;
+    if (i_ >= text_.size() || text_[i_] != '"') {
+      i_ = UnquotedEnd(i_);
+      return text_.substr(start, i_ - start);
     }
-    // Unquoted text, or what follows the closing quote: quotes are text here.
-    std::size_t end = i_;
-    while (end < text_.size() && !stop_[static_cast<unsigned char>(text_[end])]) ++end;
-    if (cell.empty())
-      cell = std::string(text_.substr(i_, end - i_));  // made at its size: a table holds many cells
-    else
-      cell.append(text_.substr(i_, end - i_));
+    const std::size_t quote = text_.find('"', start + 1);
+    if (quote == std::string_view::npos) {  // open to the end: the rest is the cell's
+      i_ = text_.size();
+      return text_.substr(start + 1);
+    }
+    if (quote + 1 >= text_.size() || stop_[static_cast<unsigned char>(text_[quote + 1])]) {
+      i_ = quote + 1;
+      return text_.substr(start + 1, quote - start - 1);
+    }
+    return Built();
+  }
+
+  // A quoted cell with doubled quotes or text after its closing quote.
+  std::string_view Built() {
+    std::string& cell = built_.emplace_back();
+    ++i_;
+    while (true) {
+      const std::size_t quote = text_.find('"', i_);
+      if (quote == std::string_view::npos) {
+        cell.append(text_.substr(i_));
+        i_ = text_.size();
+        return cell;
+      }
+      cell.append(text_.substr(i_, quote - i_));
+      i_ = quote + 1;
+      if (i_ >= text_.size() || text_[i_] != '"') break;
+      cell += '"';
+      ++i_;
+    }
+    // What follows the closing quote: quotes are text here.
+    const std::size_t end = UnquotedEnd(i_);
+    cell.append(text_.substr(i_, end - i_));
     i_ = end;
     return cell;
   }
@@ -115,6 +132,7 @@ class CsvScanner {
   char separator_;
   std::array<bool, 256> stop_{};
   std::size_t i_ = 0;
+  std::deque<std::string> built_;  // a deque: a view of one stays valid as more are added
 };
 
 // A spreadsheet runs a cell that starts with one of these as a formula;
@@ -297,7 +315,7 @@ void DropEmptyDates(ExchangeTable& table) {
 std::vector<CsvLine> ParseCsv(std::string_view text, char separator) {
   std::vector<CsvLine> lines;
   CsvScanner scanner(text, separator);
-  for (CsvLine line; scanner.Next(line);) lines.push_back(std::move(line));
+  for (CsvScanner::Cells cells; scanner.Next(cells);) lines.emplace_back(cells.begin(), cells.end());
   return lines;
 }
 
@@ -350,12 +368,12 @@ ExchangeTable ReadCsv(std::string_view bytes, const CsvOptions& options) {
     names.insert(name);
     table.columns.push_back(std::move(name));
   };
-  CsvLine line;
+  CsvScanner::Cells line;
   auto unguarded = [](std::string_view cell) {
     return !cell.empty() && cell.front() == '\'' && StartsLikeFormula(cell) ? cell.substr(1) : cell;
   };
   if (options.header && scanner.Next(line))
-    for (const std::string& cell : line) addColumn(TrimmedSpaces(unguarded(cell)));
+    for (std::string_view cell : line) addColumn(TrimmedSpaces(unguarded(cell)));
   ExchangeRecord cells;
   while (scanner.Next(line)) {
     while (table.columns.size() < line.size()) addColumn({});
