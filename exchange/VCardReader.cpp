@@ -212,9 +212,9 @@ class CardBuilder {
       ++table_.skippedProperties[p.name];
       return;
     }
-    std::optional<std::string> decoded = DecodedValue(p);
+    const std::optional<std::string_view> decoded = DecodedValue(p);
     if (!decoded) return;
-    const std::string& value = *decoded;
+    const std::string_view value = *decoded;
     if (n == "N") {
       table_.structuredNames = true;
       Parts(Components(value, v21_), {"N.FAMILY", "N.GIVEN", "N.ADDITIONAL", "N.PREFIX", "N.SUFFIX"});
@@ -230,6 +230,8 @@ class CardBuilder {
       Cell(TelephoneColumn(p), number);
     } else if (n == "BDAY" && IsEmptyDate(value)) {
       ++table_.changes.emptyDates;
+    } else if (value.find('\\') == std::string_view::npos) {
+      Cell(n, value);
     } else {
       Cell(n, Unescape(value, v21_));
     }
@@ -248,15 +250,21 @@ class CardBuilder {
     Cell("ADR.CITY", city);
   }
 
-  std::optional<std::string> DecodedValue(const Property& p) {
+  // The value as UTF-8: a view of the file's text when it is UTF-8 already,
+  // else of the decoded text, valid until the next property.
+  std::optional<std::string_view> DecodedValue(const Property& p) {
     const bool qp = IsQuotedPrintable(p);
-    const std::string quoted = qp ? DecodeQuotedPrintable(p.value) : std::string();
-    const std::string_view raw = qp ? std::string_view(quoted) : p.value;
     std::string_view name;
     ForEachParamValue(p, "CHARSET", [&](std::string_view v) { name = name.empty() ? v : name; });
-    std::optional<std::string> text = charsets_.Decode(raw, name);
-    if (!text) ++table_.changes.unknownCharsets[AsciiUpper(name)];
-    return text;
+    if (!qp && name.empty() && IsValidUtf8(p.value)) return p.value;
+    const std::string quoted = qp ? DecodeQuotedPrintable(p.value) : std::string();
+    std::optional<std::string> text = charsets_.Decode(qp ? std::string_view(quoted) : p.value, name);
+    if (!text) {
+      ++table_.changes.unknownCharsets[AsciiUpper(name)];
+      return std::nullopt;
+    }
+    decoded_ = std::move(*text);
+    return decoded_;
   }
 
   void Parts(const std::vector<std::string>& parts, std::initializer_list<const char*> keys) {
@@ -274,6 +282,7 @@ class CardBuilder {
   ExchangeTable& table_;
   TCharsetDecoder& charsets_;
   ExchangeRecord record_;
+  std::string decoded_;
   bool v21_ = false;
 };
 
@@ -331,13 +340,14 @@ ExchangeTable ReadVCards(std::string_view bytes) {
   table.vcard = true;
   TCharsetDecoder charsets;
   std::optional<CardBuilder> card;
+  Property p;
   int depth = 0;  // cards inside a card (2.1's AGENT) are skipped whole
   for (std::size_t i = 0; i < lines.size();) {
     if (lines[i].find_first_not_of(" \t") == std::string_view::npos) {
       ++i;
       continue;
     }
-    Property p;
+    p.params.clear();  // one property object for all: its buffers are kept
     if (!NextProperty(lines, i, card && card->Version21(), p)) {
       ++table.changes.strayLines;
       continue;
