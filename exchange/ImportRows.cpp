@@ -37,11 +37,6 @@ std::string Counted(const char* label, const std::map<std::string, std::size_t>&
   return label + std::to_string(total) + " (" + names + ")\n";
 }
 
-void Merge(Cp1251Changes& into, const Cp1251Changes& from) {
-  for (const auto& [kind, n] : from.transliterated) into.transliterated[kind] += n;
-  for (const auto& [kind, n] : from.replaced) into.replaced[kind] += n;
-  into.marksDropped += from.marksDropped;
-}
 
 }  // namespace
 
@@ -69,6 +64,12 @@ namespace {
 // once its row is built; the summary of what was left out or changed.
 using Fields = std::span<const std::pair<unsigned char, std::string>>;
 
+// CheckField's rule, the value searched for each byte in one pass apiece.
+bool Storable(unsigned char code, std::string_view text) {
+  return CheckField(code, {}) == FieldFault::None && text.find('\0') == std::string_view::npos &&
+         text.find('\x1F') == std::string_view::npos;
+}
+
 // Hands the fields of each record's row to add(fields), each record freed
 // once its row is built; the summary of what was left out or changed. The
 // fields' texts are reused from row to row, so building a row allocates
@@ -79,7 +80,6 @@ ImportSummary BuildEach(ExchangeTable& table, const std::vector<unsigned char>& 
   s.skippedProperties = std::move(table.skippedProperties);
   s.read = table.changes;
   TCp1251Encoder encoder;
-  Cp1251Changes changes;
   ImportRow row;
   for (ExchangeRecord& record : table.records) {
     std::size_t used = 0;
@@ -89,16 +89,17 @@ ImportSummary BuildEach(ExchangeTable& table, const std::vector<unsigned char>& 
         ++s.unmapped;
         continue;
       }
-      if (used == row.size()) row.emplace_back();
-      auto& [fieldCode, value] = row[used];
-      value.clear();
-      const bool storable = encoder.Append(cell.text, value, changes);
-      if (!storable || CheckField(code, {}) != FieldFault::None) {
+      // Bytes 0x00 and 0x1F are only ever themselves (UTF-8 and the code
+      // page agree below 0x80), so a value is refused before it is encoded
+      // and what it holds is never counted as changed.
+      if (!Storable(code, cell.text)) {
         ++s.forbidden;
         continue;
       }
-      Merge(s.characters, changes);
-      changes = {};
+      if (used == row.size()) row.emplace_back();
+      auto& [fieldCode, value] = row[used];
+      value.clear();
+      encoder.Append(cell.text, value, s.characters);
       fieldCode = code;
       ++used;
     }
