@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "Accessibility.h"
 #include "OpenDatabase.h"
 #include "ConfigMenu.h"
 #include "ControlSetup.h"
@@ -8,12 +9,14 @@
 #include "DataColor.h"
 #include "DataListBox.h"
 #include "DuplicatesWindow.h"
+#include "SyncDialog.h"
 #include "Editor.h"
 #include "FormBorderStyle.h"
 #include "Dialogs.h"
 #include "KepComp.h"
 #include "MemIni.h"
 #include "MenuBarButton.h"
+#include "Mnemonics.h"
 #include "PanelArea.h"
 #include "PrBase.h"
 #include "PrintCommands.h"
@@ -26,6 +29,7 @@
 #include "QtText.h"
 #include "Search.h"
 #include "SetOut.h"
+#include "Shortcuts.h"
 #include "ShellOpen.h"
 #include "Startup.h"
 #include "TelBase.h"
@@ -104,7 +108,8 @@ QString ShortHint(const QWidget* widget) {
 void NameButtons(const QToolBar* bar) {
   for (QToolButton* button : bar->findChildren<QToolButton*>()) {
     const QAction* command = button->defaultAction();
-    button->setAccessibleName(command ? command->text() : button->text());
+    if (!command && button->text().isEmpty()) continue;  // the bar's extension button is named apart
+    button->setAccessibleName(WithoutMnemonic(command ? command->text() : button->text()));
     button->setAccessibleDescription(ShortHint(button));
   }
 }
@@ -146,21 +151,6 @@ class PanelLabel : public QLabel {
   QStringList fits_;
 };
 
-// A status panel as a screen reader sees it: its name says what the panel
-// is, its value is what it shows now.
-class PanelAccessible : public QAccessibleWidget {
- public:
-  explicit PanelAccessible(QLabel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
-  QString text(QAccessible::Text t) const override {
-    return t == QAccessible::Value ? static_cast<const QLabel*>(widget())->text() : QAccessibleWidget::text(t);
-  }
-};
-
-QAccessibleInterface* PanelAccessibility(const QString&, QObject* object) {
-  auto* panel = dynamic_cast<PanelLabel*>(object);
-  return panel ? new PanelAccessible(panel) : nullptr;
-}
-
 // The splitter's handles, which the user drags, carry a name.
 class NamedSplitter : public QSplitter {
  public:
@@ -186,6 +176,7 @@ TMainForm::TMainForm(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), db_(db), trust_(std::make_unique<TTrustGate>(db, dialogs, *this)) {
   setObjectName("MainForm");
   db_.SetHooks(this);
+  new TAccessibility(this);  // before the parts it speaks for are made
   BuildCommands();
   BuildMenus();
   BuildBars();
@@ -200,6 +191,8 @@ TMainForm::TMainForm(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent)
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   qApp->installEventFilter(this);
+  new TShortcuts(*this, [this] { UpdateCommands(); });
+  new TMnemonics(this);
 }
 
 TMainForm::~TMainForm() { db_.SetHooks(nullptr); }
@@ -258,6 +251,7 @@ void TMainForm::BuildCommands() {
       {"nResetColor", "Сбросить цвета", "", nullptr},
       {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
       {"nDup", "Найти дубликаты...", "Найти дубликаты|Строки одного человека, записанного дважды.", &TMainForm::DuplicatesExecute},
+      {"nSync", "Синхронизация...", "Синхронизация|Обмен строками с адресной книгой на сервере CardDAV.", &TMainForm::SyncExecute},
       {"nEdTyp", "Редактор типов...", "", &TMainForm::nEdTypClick},
       {"N31", "Программы", "", &TMainForm::N31Click},
       {"nWWWfile", "Текущей Базы Данных", "", &TMainForm::nWWWfileClick},
@@ -271,6 +265,7 @@ void TMainForm::BuildCommands() {
       {"PrnDef", "Печать выделеные", "Печатает только выделенные данные", &TMainForm::PrintSelectExecute},
       {"ToolButton3", "Добавить в список для печати", "", &TMainForm::AddPrintExecute},
       {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
+      {"SyncTB", "Синхронизировать", "Синхронизировать|Обмен строками с адресной книгой на сервере CardDAV.", &TMainForm::SyncNowExecute},
       // Панель связи
       {"tbFone", "Телефон", "Позвонить.|Запуск программы для набора телефонного номера.", &TMainForm::tbFoneClick},
       {"tbFax", "Факс", "Отправить факс.|Запуск программы для отправки факса.", &TMainForm::tbFaxClick},
@@ -315,6 +310,7 @@ void TMainForm::SetIcons() {
       {"PrnDef", "dorvanel-print-selected"},
       {"ToolButton3", "list-add"},
       {"AddTB", "contact-new"},
+      {"SyncTB", "view-refresh"},
       {"tbFone", "call-start"},
       {"tbFax", "fax"},
       {"tbEmail", "mail-send"},
@@ -348,7 +344,7 @@ void TMainForm::BuildMenus() {
   konfig_->menuAction()->setStatusTip(U("Конфигурация программы."));
   add(konfig_, {"N28", "N26", "", "nOpt", "nResetColor", ""});
   konfig_->actions()[2]->setEnabled(false);
-  add(menus_[2], {"AddMI", "nDup", "nEdTyp"});
+  add(menus_[2], {"AddMI", "nDup", "nSync", "nEdTyp"});
   QMenu* update = menus_[2]->addMenu(U("Загрузить обновление из Интернета"));
   update->menuAction()->setObjectName("N22");
   add(update, {"N31", "nWWWfile"});
@@ -384,13 +380,13 @@ void TMainForm::BuildBars() {
 
   bars_[0] = new QToolBar(cb1_);
   bars_[0]->setObjectName("tb0");
-  const char* captions[] = {"Файл", "Вид", "Сервис", "Помощь"};
+  const char* captions[] = {"&Файл", "&Вид", "&Сервис", "&Помощь"};
   for (int i = 0; i < 4; ++i) bars_[0]->addWidget(new TMenuBarButton(U(captions[i]), menus_[i]));
 
   bars_[1] = new QToolBar(U("Панель инструментов"), cb1_);
   bars_[1]->setObjectName("tb1");
   bars_[1]->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  for (const char* name : {"Finds", "ToolButton13", "PrnDef", "ToolButton3", "AddTB"})
+  for (const char* name : {"Finds", "ToolButton13", "PrnDef", "ToolButton3", "AddTB", "SyncTB"})
     bars_[1]->addAction(Command(name));
   static_cast<QToolButton*>(bars_[1]->widgetForAction(Command("Finds")))
       ->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -454,10 +450,9 @@ void TMainForm::BuildLayout() {
   const char* names[] = {"Итог поиска", "Подсказка"};
   // The search's texts, a count of up to ten million rows among them.
   const QStringList fits[] = {{U("Ошибка в маске"), U("Найдено 10000000")}, {}};
-  QAccessible::installFactory(PanelAccessibility);
   for (int i = 0; i < 2; ++i) {
     statusPanels_[i] = new PanelLabel(widths[i], fits[i]);
-    statusPanels_[i]->setAccessibleName(U(names[i]));
+    MakeStatusPanel(statusPanels_[i], U(names[i]));
     statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->addWidget(statusPanels_[i]);
   }
@@ -672,7 +667,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
   if (event->type() == QEvent::KeyRelease && widget == first) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->isAutoRepeat()) Guarded([&] { KeyReleased(key->key()); });
+    if (!key->isAutoRepeat()) Guarded([&] { KeyReleased(*key); });
   } else if (event->type() == QEvent::ToolTip && !widget->toolTip().isEmpty()) {
     auto* help = static_cast<QHelpEvent*>(event);
     QToolTip::showText(help->globalPos(), ShortHint(widget), widget, {}, kHintShowMs);
@@ -687,7 +682,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void TMainForm::KeyReleased(int key) {
+// Keys of shortcuts, and Space or Enter that give a focused button or link,
+// are commands of their own rather than typing: they start no search.
+void TMainForm::KeyReleased(const QKeyEvent& released) {
+  const int key = released.key();
   switch (key) {
     case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
     case Qt::Key_Tab: case Qt::Key_Backtab:
@@ -695,8 +693,9 @@ void TMainForm::KeyReleased(int key) {
     default:
       break;
   }
-  bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   QWidget* focus = QApplication::focusWidget();
+  if (IsShortcutKey(released) || GivesControl(key, focus)) return;
+  bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   bool inList = focus && (focus == lb1_ || lb1_->isAncestorOf(focus));
   if (!enter && inList) return;
   if (enter || db_.Params().KeyFind) RunSearch();
@@ -801,6 +800,19 @@ void TMainForm::DuplicatesExecute() {
   duplicates_->activateWindow();
 }
 
+// The sync changes rows as the duplicates window does; the results and an
+// open editor follow.
+void TMainForm::Synchronise(bool now) {
+  if (!db_.LoadedRows()) return;
+  RunSyncDialog(dialogs_, db_, [this](const std::function<void()>& what) { Guarded(what); }, this, now, [this] {
+    RowsRenumbered();
+    if (editor_) editor_->RowsRenumbered();
+  });
+}
+
+void TMainForm::SyncExecute() { Synchronise(false); }
+void TMainForm::SyncNowExecute() { Synchronise(true); }
+
 void TMainForm::AddFoneExecute() {
   if (db_.LoadedRows()) Editor();
 }
@@ -826,12 +838,21 @@ void TMainForm::ServiceMenuPopup() {
   bool open = db_.LoadedRows() != nullptr;
   Enable(Command("AddMI"), open);
   Enable(Command("nDup"), open);
+  Enable(Command("nSync"), open);
   Enable(Command("nParam"), open);
   konfig_->setEnabled(open);
   Command("nEdTyp")->setVisible(TypeEditorPresent());
   Command("nOpt")->setChecked(scins1_->EditMode());
   Command("N28")->setVisible(scins1_->EditMode());
   Command("nResetColor")->setVisible(scins1_->EditMode());
+}
+
+// Every menu's opening rules, for a shortcut that reaches a command
+// without its menu.
+void TMainForm::UpdateCommands() {
+  N1Click();
+  ServiceMenuPopup();
+  ForLBPopup();
 }
 
 void TMainForm::ForLBPopup() {
