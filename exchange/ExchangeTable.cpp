@@ -29,6 +29,14 @@ std::size_t ExchangeTable::ColumnOf(std::string_view key) {
   return columns.size() - 1;
 }
 
+// The other's blocks go before this one's last, which stays the one filled.
+void TextStore::Adopt(TextStore&& other) {
+  blocks_.insert(blocks_.begin(), std::make_move_iterator(other.blocks_.begin()),
+                 std::make_move_iterator(other.blocks_.end()));
+  other.blocks_.clear();
+  other.used_ = other.room_ = 0;
+}
+
 std::vector<std::string> ExchangeTable::Samples(std::size_t column, std::size_t count) const {
   std::vector<std::string> samples;
   for (const ExchangeRecord& record : records)

@@ -27,6 +27,8 @@ struct ExchangeCell {
 class TextStore {
  public:
   std::string_view Keep(std::string_view text);
+  // Takes the texts of another store; views of them stay valid.
+  void Adopt(TextStore&& other);
 
  private:
   std::vector<std::unique_ptr<char[]>> blocks_;

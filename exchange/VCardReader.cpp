@@ -5,6 +5,7 @@
 #include "TextFold.h"
 
 #include <algorithm>
+#include <thread>
 #include <optional>
 #include <cstdio>
 #include <set>
@@ -331,10 +332,10 @@ unsigned char CodeOfDorvanelProperty(std::string_view key) {
   return hi < 0 || lo < 0 ? 0 : static_cast<unsigned char>(hi * 16 + lo);
 }
 
-ExchangeTable ReadVCards(std::string_view bytes) {
-  const std::string wide = IsWide(DetectEncoding(bytes.substr(0, 4096))) ? WideToUtf8(bytes) : std::string();
-  if (!wide.empty()) bytes = wide;
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+namespace {
+
+// The cards of UTF-8 text, read one after another.
+ExchangeTable ReadCardsInOrder(std::string_view bytes) {
   const std::vector<std::string_view> lines = SplitLines(bytes);
   ExchangeTable table;
   table.vcard = true;
@@ -372,6 +373,89 @@ ExchangeTable ReadVCards(std::string_view bytes) {
     ++table.changes.unterminatedCards;
   }
   return table;
+}
+
+bool IsEndLine(std::string_view line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return SameAscii(line, "END:VCARD");
+}
+
+// Where the text can be cut into `parts` runs of whole cards: before a line
+// "BEGIN:VCARD" whose last non-blank line before it is "END:VCARD", the first
+// such after each even share. A cut that falls inside a card after all (two
+// cards inside one) is found when the runs are read.
+std::vector<std::string_view> CardRuns(std::string_view text, std::size_t parts) {
+  std::vector<std::string_view> runs;
+  std::size_t start = 0;
+  for (std::size_t k = 1; k < parts; ++k) {
+    std::size_t at = std::max(start, text.size() * k / parts);
+    for (;; ++at) {
+      at = text.find("BEGIN:VCARD", at);
+      if (at == std::string_view::npos) break;
+      if (at == 0 || (text[at - 1] != '\n' && text[at - 1] != '\r')) continue;
+      std::size_t end = at;  // the end of the last non-blank line before
+      while (end > start && std::string_view(" \t\r\n").find(text[end - 1]) != std::string_view::npos) --end;
+      const std::size_t lineStart = text.find_last_of("\r\n", end == 0 ? 0 : end - 1);
+      const std::size_t from = lineStart == std::string_view::npos || end == 0 ? 0 : lineStart + 1;
+      if (end > start && IsEndLine(text.substr(from, end - from))) break;
+    }
+    if (at == std::string_view::npos) break;
+    runs.push_back(text.substr(start, at - start));
+    start = at;
+  }
+  runs.push_back(text.substr(start));
+  return runs;
+}
+
+// The tables of consecutive runs as one: columns by name in order of first
+// appearance, records in order, every count summed; the texts stay where
+// they are.
+ExchangeTable JoinedTables(std::vector<ExchangeTable>& parts) {
+  ExchangeTable table;
+  table.vcard = true;
+  for (ExchangeTable& part : parts) {
+    std::vector<std::size_t> columnOf(part.columns.size());
+    for (std::size_t c = 0; c < part.columns.size(); ++c) columnOf[c] = table.ColumnOf(part.columns[c]);
+    for (ExchangeRecord& record : part.records) {
+      for (ExchangeCell& cell : record) cell.column = columnOf[cell.column];
+      table.records.push_back(std::move(record));
+    }
+    for (const auto& [name, n] : part.skippedProperties) table.skippedProperties[name] += n;
+    ReadChanges& to = table.changes;
+    const ReadChanges& from = part.changes;
+    for (const auto& [name, n] : from.unknownCharsets) to.unknownCharsets[name] += n;
+    to.emptyDates += from.emptyDates;
+    to.unterminatedCards += from.unterminatedCards;
+    to.strayLines += from.strayLines;
+    to.innerCards += from.innerCards;
+    table.structuredNames = table.structuredNames || part.structuredNames;
+    table.texts->Adopt(std::move(*part.texts));
+  }
+  return table;
+}
+
+}  // namespace
+
+// A large file is read in runs of whole cards on several threads (cards are
+// independent), and the runs' tables joined; when a cut fell inside a card,
+// the file is read again in one run.
+ExchangeTable ReadVCards(std::string_view bytes) {
+  const std::string wide = IsWide(DetectEncoding(bytes.substr(0, 4096))) ? WideToUtf8(bytes) : std::string();
+  if (!wide.empty()) bytes = wide;
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  constexpr std::size_t kRunBytes = std::size_t{4} << 20, kMostRuns = 8;
+  const std::size_t wanted = std::min<std::size_t>({bytes.size() / kRunBytes + 1, kMostRuns,
+                                                     std::max(1u, std::thread::hardware_concurrency())});
+  const std::vector<std::string_view> runs = CardRuns(bytes, wanted);
+  if (runs.size() == 1) return ReadCardsInOrder(bytes);
+  std::vector<ExchangeTable> parts(runs.size());
+  {
+    std::vector<std::jthread> readers;
+    for (std::size_t k = 0; k < runs.size(); ++k) readers.emplace_back([&, k] { parts[k] = ReadCardsInOrder(runs[k]); });
+  }
+  for (std::size_t k = 0; k + 1 < parts.size(); ++k)
+    if (parts[k].changes.unterminatedCards) return ReadCardsInOrder(bytes);
+  return JoinedTables(parts);
 }
 
 }  // namespace dorvanel::exchange
