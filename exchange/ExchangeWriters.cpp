@@ -1,5 +1,6 @@
 #include "ExchangeWriters.h"
 
+#include "CardIdentity.h"
 #include "Cp1251.h"
 #include "CsvReader.h"
 #include "Dates.h"
@@ -80,8 +81,12 @@ class CardWriter {
     std::array<std::string, 3> name;
     std::vector<std::string> addresses, cities;
     std::optional<std::string> birthday;
-    std::string body;
+    std::string body, uid;
     for (FieldRef field : row) {
+      if (field.TypeCode == kCardUidCode) {
+        uid = Folded("UID:" + EscapeText(Cp1251ToUtf8(field.Value)));
+        continue;
+      }
       const std::string& key = KeyOf(field.TypeCode);
       const std::string value = Cp1251ToUtf8(field.Value);
       if (auto slot = SlotOf(kNameKeys, key); slot && name[*slot].empty() && !value.empty()) {
@@ -96,7 +101,7 @@ class CardWriter {
         body += Folded((slot ? DorvanelPropertyOf(field.TypeCode) : HeadOfKey(key)) + ":" + EscapeText(value));
       }
     }
-    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\n" + uid;
     card += Folded("N:" + EscapeText(name[0]) + ";" + EscapeText(name[1]) + ";" + EscapeText(name[2]) + ";;");
     card += Folded("FN:" + EscapeText(FullName(name, row)));
     for (std::size_t i = 0; i < std::max(addresses.size(), cities.size()); ++i)
@@ -186,6 +191,7 @@ std::string ExportCsv(const TTelBase& store, const CsvExportOptions& options) {
     std::map<unsigned char, int> seen;
     std::vector<std::string> cells;
     for (FieldRef field : store.Row(r)) {
+      if (field.TypeCode == kCardUidCode) continue;
       const std::size_t c = columnOf(field.TypeCode, ++seen[field.TypeCode]);
       if (cells.size() <= c) cells.resize(c + 1);
       cells[c] = Cp1251ToUtf8(field.Value);

@@ -4,7 +4,10 @@
 // every value again with its type code (a vCard's birthdays that are no
 // ISO date excepted: they come back as notes): fields go to the properties or
 // columns the mapping proposes for their types, and a type without one goes
-// to X-DORVANEL-XX. Rows without fields are left out.
+// to X-DORVANEL-XX. Rows without fields are left out. The identity of a
+// synchronised row (CardIdentity.h) is no value of the contact: the vCard
+// carries it as the card's UID, which reading skips, and CSV leaves it out,
+// so an exported file read back never gives two rows one card.
 
 #include <string>
 

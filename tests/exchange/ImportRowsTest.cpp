@@ -3,6 +3,7 @@
 #include "Archive.h"
 #include "OpenDatabase.h"
 #include "CsvReader.h"
+#include "CardIdentity.h"
 #include "ExchangeFixture.h"
 #include "ExchangeWriters.h"
 #include "ExeFolder.h"
@@ -135,6 +136,25 @@ TEST_F(ImportRowsTest, VCardLinesAreFoldedAndCsvCellsQuoted) {
   EXPECT_NE(vcard.find("NOTE:" + std::string(70, 'a') + "\r\n " + std::string(30, 'a') + "\r\n"), std::string::npos)
       << vcard;
   EXPECT_EQ(ExportCsv(store), "Примечание,Должность\r\n" + std::string(100, 'a') + ",\"ab,\"\"c\"\"\"\r\n");
+}
+
+// The identity of a synchronised row leaves as the card's UID, or not at
+// all, so reading the export back never gives a second row of that card.
+TEST_F(ImportRowsTest, TheCardIdentityLeavesAsTheUidAndComesNotBack) {
+  TTelBase store;
+  const int r = store.AddRow();
+  store.AddField(r, kCardUidCode, "a1-b2");
+  store.AddField(r, '"', "Петров"_cp);
+  const std::string vcard = ExportVCard(store);
+  EXPECT_NE(vcard.find("VERSION:3.0\r\nUID:a1-b2\r\n"), std::string::npos) << vcard;
+  EXPECT_EQ(vcard.find("X-DORVANEL-01"), std::string::npos) << vcard;
+  EXPECT_EQ(ExportCsv(store), "Фамилия\r\nПетров\r\n");
+  for (const std::string& text : {vcard, ExportCsv(store)}) {
+    ExchangeTable table = ReadExchangeFile(text, DetectCsv(text));
+    EXPECT_EQ(BuildRows(table, ProposeCodes(table, store.Types())).rows,
+              (std::vector<ImportRow>{{{'"', "Петров"_cp}}}))
+        << text;
+  }
 }
 
 TEST_F(ImportRowsTest, ImportKeepsTheRowsOfAnExistingDatabase) {
