@@ -53,10 +53,7 @@ constexpr ToolCommand kCommands[] = {
     {"export", "export BASE.alz --vcard|--csv [--keep-formulas]", RunExport,
      "строки базы в vCard 3.0 или CSV на стандартный вывод"},
     {"duplicates", "duplicates BASE.alz [--json] [--merge]", RunDuplicates, "найти или объединить дубликаты"},
-    {"import", "import BASE.alz FILE [--header yes|no] [--map PROPERTY=CODE|PROPERTY=skip]...", RunImport},
-    {"export", "export BASE.alz --vcard|--csv  (to stdout)", RunExport},
-    {"duplicates", "duplicates BASE.alz [--json] [--merge]", RunDuplicates},
-    {"sync", kSyncUsage, RunSync},
+    {"sync", kSyncUsage, RunSync, "синхронизировать строки с адресной книгой CardDAV"},
 };
 
 }  // namespace

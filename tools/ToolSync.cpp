@@ -22,14 +22,6 @@ namespace {
 
 using namespace dorvanel::sync;
 
-constexpr int kFailed = 1;
-constexpr int kBadUsage = 2;
-
-// A mistake on the command line: exit 2, the message with the usage.
-struct EUsage : ToolError {
-  using ToolError::ToolError;
-};
-
 struct TSyncCommand {
   std::string path;
   std::optional<std::string> url, user, passwordFile, certificate;
@@ -42,26 +34,20 @@ TConflictPolicy PolicyOf(const std::string& word) {
   if (word == "keep-both") return TConflictPolicy::KeepBoth;
   if (word == "local") return TConflictPolicy::Local;
   if (word == "remote") return TConflictPolicy::Remote;
-  throw EUsage("--conflict: ожидается keep-both, local или remote, а не «" + word + "»");
+  throw ToolUsageError("--conflict: ожидается keep-both, local или remote, а не «" + word + "»");
 }
 
 TSyncCommand ReadCommand(ToolArgs& args) {
   TSyncCommand command;
-  try {
-    command.url = args.TakeOption("--url");
-    command.user = args.TakeOption("--user");
-    command.passwordFile = args.TakeOption("--password-file");
-    command.certificate = args.TakeOption("--accept-certificate");
-    if (auto policy = args.TakeOption("--conflict")) command.policy = PolicyOf(*policy);
-    command.status = args.TakeFlag("--status");
-    command.allowHttp = args.TakeFlag("--allow-http");
-    command.path = args.TakePositional("database path");
-    args.Finish();
-  } catch (const EUsage&) {
-    throw;
-  } catch (const ToolError& e) {
-    throw EUsage(e.what());
-  }
+  command.url = args.TakeOption("--url");
+  command.user = args.TakeOption("--user");
+  command.passwordFile = args.TakeOption("--password-file");
+  command.certificate = args.TakeOption("--accept-certificate");
+  if (auto policy = args.TakeOption("--conflict")) command.policy = PolicyOf(*policy);
+  command.status = args.TakeFlag("--status");
+  command.allowHttp = args.TakeFlag("--allow-http");
+  command.path = args.TakePositional("путь к базе данных");
+  args.Finish();
   return command;
 }
 
@@ -69,7 +55,7 @@ TSyncCommand ReadCommand(ToolArgs& args) {
 // is given (a server that asks for none).
 std::string Password(const TSyncCommand& command) {
   if (command.passwordFile) {
-    std::string text = ReadInputFile(*command.passwordFile, "the password file");
+    std::string text = ReadInputFile(*command.passwordFile, "файл пароля");
     text = text.substr(0, text.find('\n'));
     if (text.ends_with('\r')) text.pop_back();
     return text;
@@ -117,7 +103,7 @@ int Synchronise(TOpenDatabase& db, const TSyncCommand& command) {
   TAccount account;
   account.url = command.url.value_or(state.url);
   account.user = command.user.value_or(state.user);
-  if (account.url.empty()) throw EUsage("не задан адрес сервера: --url URL (запоминается после первой синхронизации)");
+  if (account.url.empty()) throw ToolUsageError("не задан адрес сервера: --url URL (запоминается после первой синхронизации)");
   account.password = Password(command);
   account.fingerprint = command.certificate.value_or(state.certificate);
   account.allowPlainHttp = command.allowHttp;
@@ -140,11 +126,8 @@ int RunSync(ToolArgs& args) {
     TToolSettings settings;
     TOpenDatabase db(settings);
     db.Open(command.path);
-    if (!db.LoadedRows()) throw ToolError("не удалось открыть " + command.path);
+    if (!db.LoadedRows()) throw ToolError("не удаётся открыть " + command.path);
     return command.status ? Status(db) : Synchronise(db, command);
-  } catch (const EUsage& e) {
-    std::fprintf(stderr, "dorvanel-tool sync: %s\nиспользование: dorvanel-tool %s\n", e.what(), kSyncUsage);
-    return kBadUsage;
   } catch (const EUntrustedCertificate& e) {
     std::fprintf(stderr,
                  "dorvanel-tool sync: %s\nОтпечаток SHA-256 сертификата сервера: %s\n"
@@ -153,7 +136,7 @@ int RunSync(ToolArgs& args) {
   } catch (const ESyncError& e) {
     std::fprintf(stderr, "dorvanel-tool sync: %s\n", e.what());  // already UTF-8
   }
-  return kFailed;
+  return kExitError;
 }
 
 }  // namespace dorvanel::tool
