@@ -54,10 +54,6 @@ constexpr ToolCommand kCommands[] = {
      "строки базы в vCard 3.0 или CSV на стандартный вывод"},
     {"duplicates", "duplicates BASE.alz [--json] [--merge]", RunDuplicates, "найти или объединить дубликаты"},
     {"sync", kSyncUsage, RunSync, "синхронизировать строки с адресной книгой CardDAV"},
-    {"import", "import BASE.alz FILE [--header yes|no] [--map PROPERTY=CODE|PROPERTY=skip]...", RunImport},
-    {"export", "export BASE.alz --vcard|--csv  (to stdout)", RunExport},
-    {"duplicates", "duplicates BASE.alz [--json] [--merge]", RunDuplicates},
-    {"sync", kSyncUsage, RunSync, "синхронизировать строки с адресной книгой сервера CardDAV"},
 };
 
 }  // namespace
