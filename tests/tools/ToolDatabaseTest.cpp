@@ -356,7 +356,7 @@ TEST_F(DatabaseToolTest, LinesReadOnSeveralThreadsKeepTheirOrderAndTheFirstFault
   bad.insert(lineStart(20000), "\x1F");
   const Result refused = Tool({"load", dir.Path("bad.alz")}, bad);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("line 20000: the type code 0x1F"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("строка 20000: код типа 0x1F"), std::string::npos) << refused.err;
 }
 
 // A Base whose rows or inflated size pass a limit of the settings is refused
