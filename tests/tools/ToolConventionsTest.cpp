@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,21 @@ TEST_F(ToolConventionsTest, EveryProgramAnswersHelpAndVersionWithoutADisplay) {
     EXPECT_EQ(version.out, std::string(p.name) + " " + DORVANEL_VERSION + "\n");
     EXPECT_EQ(version.err, "");
   }
+}
+
+// The usage lists every command once, each with what it does.
+TEST_F(ToolConventionsTest, TheUsageListsEachCommandOnce) {
+  const ToolRun help = Run({"--help"});
+  std::istringstream lines(help.out);
+  std::set<std::string> names;
+  std::string line, previous;
+  for (; std::getline(lines, line); previous = line) {
+    if (!line.starts_with("      ") || !previous.starts_with("  ") || previous.starts_with("   ")) continue;
+    const std::string name = previous.substr(2, previous.find(' ', 2) - 2);
+    EXPECT_TRUE(names.insert(name).second) << name << " is listed twice";
+  }
+  for (const char* name : {"types", "dump", "load", "find", "import", "export", "duplicates", "run"})
+    EXPECT_EQ(names.count(name), 1u) << name;
 }
 
 // 0 success; 1 an error on the standard error; 2 a command line the tool
