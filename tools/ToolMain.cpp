@@ -54,7 +54,6 @@ constexpr ToolCommand kCommands[] = {
      "строки базы в vCard 3.0 или CSV на стандартный вывод"},
     {"duplicates", "duplicates BASE.alz [--json] [--merge]", RunDuplicates, "найти или объединить дубликаты"},
     {"sync", kSyncUsage, RunSync, "синхронизировать строки базы с адресной книгой CardDAV"},
-    {"sync", kSyncUsage, RunSync, "синхронизировать строки с адресной книгой CardDAV"},
 };
 
 }  // namespace
