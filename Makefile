@@ -29,8 +29,9 @@ check: deps
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	ctest --test-dir $(CHECK_BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
-# The programs, the catalogue, the help page, the demo database, the desktop
-# entry, the icon and the MIME type of *.alz under PREFIX.
+# The programs, the catalogue, the help page, the demo database, the manual
+# pages, the desktop entry, the AppStream description, the icons and the MIME
+# type of *.alz under PREFIX.
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

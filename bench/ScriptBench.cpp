@@ -1,13 +1,16 @@
 // The script machine on the programs of bench/scripts (the same ones that
-// script_vs_lua.sh times against Lua): each compiled once, then run.
+// script_vs_lua.sh times against Lua and LuaJIT as whole processes): each
+// compiled once, then run, so the figures leave out the start of the tool.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "Cp1251.h"
+#include "HostFunctions.h"
 #include "KepComp.h"
 #include "KepRuner.h"
 #include "ScriptEngine.h"
@@ -23,6 +26,7 @@ std::string ReadScript(const std::string& name) {
 
 void RunProgram(benchmark::State& state, const std::string& name) {
   StartScriptEngine();
+  StartHostFunctions();  // text_replace calls two of them
   {
     TKepComp comp;
     comp.SetScriptText(ReadScript(name));
@@ -31,13 +35,20 @@ void RunProgram(benchmark::State& state, const std::string& name) {
     TBinProg& program = *comp.Runner()->Program();
     for (auto _ : state) program.Run();
   }
+  StopHostFunctions();
   StopScriptEngine();
 }
 
-void BM_ForSum10M(benchmark::State& state) { RunProgram(state, "for_sum"); }
-void BM_WhileIf10M(benchmark::State& state) { RunProgram(state, "while_if"); }
-void BM_Calls1M(benchmark::State& state) { RunProgram(state, "calls"); }
-void BM_Concat100K(benchmark::State& state) { RunProgram(state, "concat"); }
+// One benchmark a program, named after its file.
+void RegisterPrograms() {
+  for (const auto& entry : std::filesystem::directory_iterator(DORVANEL_BENCH_SCRIPTS)) {
+    if (entry.path().extension() != ".pas") continue;
+    const std::string name = entry.path().stem().string();
+    benchmark::RegisterBenchmark(("BM_Script/" + name).c_str(), [name](benchmark::State& state) {
+      RunProgram(state, name);
+    })->Unit(benchmark::kMillisecond);
+  }
+}
 
 // What the translation costs when a program is loaded: a program of 2,000
 // statements loaded translated and plain.
@@ -66,11 +77,13 @@ void BM_LoadPlain(benchmark::State& state) { LoadProgram(state, TRunMode::Plain)
 BENCHMARK(BM_LoadTranslated)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LoadPlain)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK(BM_ForSum10M)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WhileIf10M)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Calls1M)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Concat100K)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  RegisterPrograms();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -554,11 +554,11 @@ void TBinProg::PutElem(const TExec& in, const TExec& word) {
   vars_[word.A].SetElement(static_cast<std::size_t>(in.A), value);
 }
 
-std::size_t TBinProg::Call(const TExec& in, std::size_t pc) {
+const TExec* TBinProg::Call(const TExec& in, const TExec* next) {
   if (depth_ == kReturnStackSize)
     throw ECompilerError("Stack overflow: script routines nested more than 1001 deep");
-  returnStack_[depth_++] = static_cast<std::int32_t>(pc);
-  return static_cast<std::size_t>(labels_[in.A]);
+  returnStack_[depth_++] = static_cast<std::int32_t>(next - code_.data());
+  return in.Target;
 }
 
 void TBinProg::Run() {
@@ -648,7 +648,7 @@ setObjectVar:
   DORVANEL_NEXT();
 call:
   Tick(budget);
-  ip = code + Call(*ip, static_cast<std::size_t>(ip + 1 - code));
+  ip = Call(*ip, ip + 1);
   DORVANEL_NEXT();
 ret:
   if (depth_ == 0) return;

@@ -161,7 +161,7 @@ class TBinProg {
   void GetDyn(const TExec& in, const TExec& word);
   void SetDyn(const TExec& in, const TExec& word);
   void PutElem(const TExec& in, const TExec& word);
-  std::size_t Call(const TExec& in, std::size_t pc);
+  const TExec* Call(const TExec& in, const TExec* next);  // gives the routine's first instruction
 
   std::vector<TVariant> constants_;
   std::vector<std::int32_t> labels_;

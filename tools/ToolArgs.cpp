@@ -21,7 +21,7 @@ std::vector<std::vector<std::string>> ToolArgs::TakeOptionN(const std::string& n
       ++i;
       continue;
     }
-    if (i + n >= words_.size()) throw ToolError(name + " needs " + std::to_string(n) + " value(s)");
+    if (i + n >= words_.size()) throw ToolUsageError(name + ": не хватает значений (нужно " + std::to_string(n) + ")");
     found.emplace_back(words_.begin() + static_cast<long>(i) + 1,
                        words_.begin() + static_cast<long>(i + n) + 1);
     words_.erase(words_.begin() + static_cast<long>(i),
@@ -47,16 +47,16 @@ std::string ToolArgs::TakePositional(const std::string& what) {
     words_.erase(it);
     return word;
   }
-  throw ToolError("missing " + what);
+  throw ToolUsageError("не хватает аргумента: " + what);
 }
 
 void ToolArgs::Finish() const {
-  if (!words_.empty()) throw ToolError("unexpected argument: " + words_.front());
+  if (!words_.empty()) throw ToolUsageError("лишний аргумент: " + words_.front());
 }
 
 std::string FromUtf8(const std::string& utf8, const std::string& what) {
   auto text = Utf8ToCp1251(utf8);
-  if (!text) throw ToolError(what + " is not UTF-8 text that Windows-1251 can hold");
+  if (!text) throw ToolError(what + ": текст не в UTF-8 или с символами, которых нет в Windows-1251");
   return *text;
 }
 
@@ -68,8 +68,8 @@ int ParseNumber(const std::string& word, int low, int high, const std::string& w
   int value = 0;
   const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
   if (error != std::errc() || end != word.data() + word.size() || value < low || value > high)
-    throw ToolError(what + " must be a number from " + std::to_string(low) + " to " +
-                    std::to_string(high) + ", not " + word);
+    throw ToolUsageError(what + ": нужно целое число от " + std::to_string(low) + " до " +
+                         std::to_string(high) + ", а не " + word);
   return value;
 }
 
@@ -77,20 +77,20 @@ std::string ReadInputFile(const std::string& path, const std::string& what) {
   constexpr off_t kLimit = off_t{256} << 20;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0)
-    throw ToolError("cannot read " + what + " " + path + ": " + std::strerror(errno));
-  if (S_ISDIR(st.st_mode)) throw ToolError(what + " " + path + " is a folder, not a file");
-  if (!S_ISREG(st.st_mode)) throw ToolError(what + " " + path + " is no regular file");
+    throw ToolError("не удаётся прочитать " + what + " " + path + ": " + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) throw ToolError(what + " " + path + " — папка, а не файл");
+  if (!S_ISREG(st.st_mode)) throw ToolError(what + " " + path + " — не обычный файл");
   if (st.st_size > kLimit)
-    throw ToolError(what + " " + path + " is larger than " + std::to_string(kLimit >> 20) + " MiB");
+    throw ToolError(what + " " + path + " больше " + std::to_string(kLimit >> 20) + " МиБ");
   std::ifstream in(path, std::ios::binary);
   std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (!in && !in.eof()) throw ToolError("cannot read " + what + " " + path);
+  if (!in && !in.eof()) throw ToolError("не удаётся прочитать " + what + " " + path);
   return bytes;
 }
 
 void WriteOut(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
-    throw ToolError("cannot write the output");
+    throw ToolError("не удаётся записать вывод");
 }
 
 }  // namespace dorvanel::tool

@@ -40,18 +40,20 @@ std::string Hex(unsigned char byte) {
   return text;
 }
 
-void RequireDatabase(ToolArgs& args, TOpenDatabase& db) {
-  std::string path = args.TakePositional("database path");
+// The command line is read whole before this: a faulty one is told as such,
+// whatever the file.
+void RequireDatabase(const std::string& path, TOpenDatabase& db) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) throw ToolError("no database at " + path);
+  if (!std::filesystem::is_regular_file(path, error)) throw ToolError("нет базы данных " + path);
   db.UseFile(path);
 }
 
 // The database of the command line, its base parameters read as the program
 // reads them.
 void ReadParameters(ToolArgs& args, TOpenDatabase& db) {
-  RequireDatabase(args, db);
+  const std::string path = args.TakePositional("путь к базе данных");
   args.Finish();
+  RequireDatabase(path, db);
   db.LoadParams();
 }
 
@@ -76,18 +78,18 @@ std::string Unescape(std::string_view value, const std::string& where) {
     // A raw CR is refused as well: the dump writes one as the escape \r, so a
     // raw one comes from a line-end conversion and is no part of the value.
     if (c == 0x00 || c == 0x1F || c == '\r')
-      throw ToolError(where + ": a value holds the byte " + Hex(static_cast<unsigned char>(c)));
+      throw ToolError(where + ": в значении байт " + Hex(static_cast<unsigned char>(c)));
     if (c != '\\') {
       out += c;
       continue;
     }
-    if (++i == value.size()) throw ToolError(where + ": a value ends in a lone backslash");
+    if (++i == value.size()) throw ToolError(where + ": значение кончается одиночной обратной косой чертой");
     switch (value[i]) {
       case '\\': out += '\\'; break;
       case 't': out += '\t'; break;
       case 'n': out += '\n'; break;
       case 'r': out += '\r'; break;
-      default: throw ToolError(where + ": unknown escape \\" + Cp1251ToUtf8(value.substr(i, 1)));
+      default: throw ToolError(where + ": неизвестная последовательность \\" + Cp1251ToUtf8(value.substr(i, 1)));
     }
   }
   return out;
@@ -95,18 +97,18 @@ std::string Unescape(std::string_view value, const std::string& where) {
 
 // One dump line (UTF-8) as a row.
 Row ParseLine(std::string_view utf8, std::size_t number) {
-  const std::string where = "line " + std::to_string(number);
+  const std::string where = "строка " + std::to_string(number);
   std::optional<std::string> line = Utf8ToCp1251(utf8);
-  if (!line) throw ToolError(where + ": not UTF-8 text that Windows-1251 can hold");
+  if (!line) throw ToolError(where + ": текст не в UTF-8 или с символами, которых нет в Windows-1251");
   Row row;
   if (line->empty()) return row;
   std::size_t start = 0;
   while (true) {
     const std::size_t tab = std::min(line->find('\t', start), line->size());
     std::string_view field = std::string_view(*line).substr(start, tab - start);
-    if (field.empty()) throw ToolError(where + ": a field without a type code");
+    if (field.empty()) throw ToolError(where + ": поле без кода типа");
     const auto code = static_cast<unsigned char>(field[0]);
-    if (!CodeFits(code)) throw ToolError(where + ": the type code " + Hex(code) + " cannot be stored");
+    if (!CodeFits(code)) throw ToolError(where + ": код типа " + Hex(code) + " нельзя сохранить");
     row.emplace_back(code, Unescape(field.substr(1), where));
     if (tab == line->size()) return row;
     start = tab + 1;
@@ -116,7 +118,7 @@ Row ParseLine(std::string_view utf8, std::size_t number) {
 // One dump line in the stored form of a row.
 void StoreLine(std::string& stored, std::string_view line, std::size_t number) {
   if (number > static_cast<std::size_t>(INT_MAX))
-    throw ToolError("more than " + std::to_string(INT_MAX) + " rows, which no database holds");
+    throw ToolError("больше " + std::to_string(INT_MAX) + " строк: столько не вмещает ни одна база данных");
   stored.clear();
   for (const auto& [code, value] : ParseLine(line, number)) AppendStoredField(stored, code, value);
   AppendStoredRowEnd(stored);
@@ -143,7 +145,7 @@ std::string ReadDump() {
     }
     line += chunk;
   }
-  if (std::ferror(stdin)) throw ToolError("cannot read the standard input");
+  if (std::ferror(stdin)) throw ToolError("не удаётся прочитать стандартный ввод");
   if (!line.empty()) take();
   return stored;
 }
@@ -154,8 +156,8 @@ std::string DumpRows(const TTelBase& store) {
     const char* separator = "";
     for (FieldRef field : store.Row(r)) {
       if (!CodeFits(field.TypeCode))
-        throw ToolError("row " + std::to_string(r + 1) + ": the type code " + Hex(field.TypeCode) +
-                        " cannot be written in the dump format");
+        throw ToolError("строка " + std::to_string(r + 1) + ": код типа " + Hex(field.TypeCode) +
+                        " нельзя записать в формате dump");
       out += separator;
       out += static_cast<char>(field.TypeCode);
       out += Escape(field.Value);
@@ -187,18 +189,18 @@ std::string IniTextIn(const std::string& utf8, const std::string& what) {
 }  // namespace
 
 int RunLoad(ToolArgs& args) {
-  const std::string path = args.TakePositional("database path");
+  const std::string path = args.TakePositional("путь к базе данных");
   args.Finish();
   TToolSettings settings;
   TOpenDatabase db(settings);
   // All of the input is checked before the file is touched.
   std::string rows = ReadDump();
   std::error_code error;
-  if (std::filesystem::is_directory(path, error)) throw ToolError(path + " is a folder, not a database file");
+  if (std::filesystem::is_directory(path, error)) throw ToolError(path + " — папка, а не файл базы данных");
   const bool created = !std::filesystem::exists(path, error);
   try {
     db.Load(path, std::move(rows));
-    if (!db.LoadedRows()) throw ToolError("cannot open " + path);
+    if (!db.LoadedRows()) throw ToolError("не удаётся открыть " + path);
   } catch (...) {
     if (created) std::filesystem::remove(path, error);
     throw;
@@ -225,7 +227,7 @@ int RunParams(ToolArgs& args) {
   TOpenDatabase db(settings);
   ReadParameters(args, db);
   if (set) {
-    const TMemIni changes = StreamToIni(IniTextIn(ReadInputFile(*set, "the parameters file"), *set));
+    const TMemIni changes = StreamToIni(IniTextIn(ReadInputFile(*set, "файл параметров"), *set));
     db.UpdateEntry(kParamEntry, [&](const std::string& stored) {
       TMemIni params = StreamToIni(stored);
       for (const TMemIni::Section& section : changes.Sections())
@@ -239,10 +241,11 @@ int RunParams(ToolArgs& args) {
 }
 
 int RunEntries(ToolArgs& args) {
+  const std::string path = args.TakePositional("путь к базе данных");
+  args.Finish();
   TToolSettings settings;
   TOpenDatabase db(settings);
-  RequireDatabase(args, db);
-  args.Finish();
+  RequireDatabase(path, db);
   std::string out;
   for (const std::string& name : db.ListEntries("*")) out += Cp1251ToUtf8(name) + "\n";
   WriteOut(out);
@@ -252,31 +255,33 @@ int RunEntries(ToolArgs& args) {
 namespace {
 
 int ConfigGet(ToolArgs& args) {
+  const std::string path = args.TakePositional("путь к базе данных");
+  const std::string name = FromUtf8(args.TakePositional("имя конфигурации"), "имя конфигурации");
+  args.Finish();
   TToolSettings settings;
   TOpenDatabase db(settings);
-  RequireDatabase(args, db);
-  const std::string name = FromUtf8(args.TakePositional("configuration name"), "the configuration name");
-  args.Finish();
+  RequireDatabase(path, db);
   std::string text;
   const bool found = db.ReadEntry(kConfigPrefix + name, text);
-  if (!found) throw ToolError("no window configuration " + Cp1251ToUtf8(name));
+  if (!found) throw ToolError("нет конфигурации окна " + Cp1251ToUtf8(name));
   WriteOut(IniTextOut(text));
   return 0;
 }
 
 int ConfigPut(ToolArgs& args) {
-  TToolSettings settings;
-  TOpenDatabase db(settings);
-  RequireDatabase(args, db);
-  const std::string name = FromUtf8(args.TakePositional("configuration name"), "the configuration name");
-  const std::string file = args.TakePositional("configuration file");
+  const std::string path = args.TakePositional("путь к базе данных");
+  const std::string name = FromUtf8(args.TakePositional("имя конфигурации"), "имя конфигурации");
+  const std::string file = args.TakePositional("файл конфигурации");
   args.Finish();
   // "SCIN\" alone, or a name ending in a separator, would be a folder entry
   // that no listing of configurations shows.
-  if (name.empty()) throw ToolError("the configuration name is empty");
+  if (name.empty()) throw ToolUsageError("пустое имя конфигурации");
   if (name.back() == '\\' || name.back() == '/')
-    throw ToolError("the configuration name must not end in \\ or /");
-  const std::string utf8 = ReadInputFile(file, "the configuration file");
+    throw ToolUsageError("имя конфигурации не должно кончаться на \\ или /");
+  TToolSettings settings;
+  TOpenDatabase db(settings);
+  RequireDatabase(path, db);
+  const std::string utf8 = ReadInputFile(file, "файл конфигурации");
   db.WriteEntry(kConfigPrefix + name, IniTextIn(utf8, file));
   return 0;
 }
@@ -284,10 +289,10 @@ int ConfigPut(ToolArgs& args) {
 }  // namespace
 
 int RunConfig(ToolArgs& args) {
-  const std::string sub = args.TakePositional("subcommand (get or put)");
+  const std::string sub = args.TakePositional("подкоманда (get или put)");
   if (sub == "get") return ConfigGet(args);
   if (sub == "put") return ConfigPut(args);
-  throw ToolError("unknown subcommand " + sub + " (get or put)");
+  throw ToolUsageError("неизвестная подкоманда " + sub + " (get или put)");
 }
 
 }  // namespace dorvanel::tool

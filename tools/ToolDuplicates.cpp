@@ -65,7 +65,7 @@ std::string GroupsJson(const std::vector<TDuplicateGroup>& groups) {
 std::string MergeAll(TOpenDatabase& db, const std::string& path) {
   db.Open(path);
   TTelBase* store = db.LoadedRows();
-  if (!store) throw ToolError("cannot open " + path);
+  if (!store) throw ToolError("не удаётся открыть " + path);
   db.RequireWritable();
   const std::vector<TDuplicateGroup> groups = FindGroups(db, *store);
   const dedup::TFieldRoles roles = dedup::TFieldRoles::Of(store->Types());
@@ -77,8 +77,8 @@ std::string MergeAll(TOpenDatabase& db, const std::string& path) {
     merges.push_back({group.rows, dedup::MergedFields(rows, reader)});
   }
   const std::size_t merged = dedup::ApplyMerges(*store, merges).size();
-  if (!merges.empty() && !db.SaveRows()) throw ToolError("the rows of " + path + " were not saved");
-  return std::to_string(merged) + " rows merged into " + std::to_string(groups.size()) + "\n";
+  if (!merges.empty() && !db.SaveRows()) throw ToolError("строки " + path + " не записаны");
+  return "Объединено строк: " + std::to_string(merged) + ", групп: " + std::to_string(groups.size()) + "\n";
 }
 
 }  // namespace
@@ -86,10 +86,10 @@ std::string MergeAll(TOpenDatabase& db, const std::string& path) {
 int RunDuplicates(ToolArgs& args) {
   const bool json = args.TakeFlag("--json");
   const bool merge = args.TakeFlag("--merge");
-  const std::string path = args.TakePositional("database path");
+  const std::string path = args.TakePositional("путь к базе данных");
   args.Finish();
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) throw ToolError("no database at " + path);
+  if (!std::filesystem::is_regular_file(path, error)) throw ToolError("нет базы данных " + path);
   TToolSettings settings;
   TOpenDatabase db(settings);
   if (merge) {

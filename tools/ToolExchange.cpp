@@ -37,7 +37,7 @@ MapOption ParseMap(const std::string& utf8) {
     return map;
   }
   if (text.size() < 3 || text[text.size() - 2] != '=')
-    throw ToolError("--map " + utf8 + ": expected PROPERTY=CODE (one type-code character) or PROPERTY=skip");
+    throw ToolUsageError("--map " + utf8 + ": нужно СВОЙСТВО=КОД (один символ кода типа) или СВОЙСТВО=skip");
   map.column = Cp1251ToUtf8(text.substr(0, text.size() - 2));
   map.code = static_cast<unsigned char>(text.back());
   return map;
@@ -51,7 +51,7 @@ std::size_t ColumnNamed(const ExchangeTable& table, const std::string& name) {
     if (SysUpper(Utf8ToCp1251(table.columns[c]).value_or("")) == wanted) return c;
   std::string known;
   for (const std::string& column : table.columns) known += "\n  " + column;
-  throw ToolError("--map: the file has no column " + name + "; its columns:" + known);
+  throw ToolUsageError("--map: в файле нет столбца " + name + "; его столбцы:" + known);
 }
 
 std::string MappingText(const ExchangeTable& table, const std::vector<unsigned char>& codes, const ListVar& types) {
@@ -71,10 +71,10 @@ int RunImport(ToolArgs& args) {
   std::vector<MapOption> maps;
   for (const auto& values : args.TakeOptionN("--map", 1)) maps.push_back(ParseMap(values[0]));
   const std::optional<std::string> header = args.TakeOption("--header");
-  const std::string base = args.TakePositional("database path");
-  const std::string file = args.TakePositional("file to import");
+  const std::string base = args.TakePositional("путь к базе данных");
+  const std::string file = args.TakePositional("файл для импорта");
   args.Finish();
-  if (header && *header != "yes" && *header != "no") throw ToolError("--header takes yes or no");
+  if (header && *header != "yes" && *header != "no") throw ToolUsageError("--header: yes или no");
   const TToolSettings settings;
 
   const std::string bytes = ReadWholeFile(file);
@@ -85,7 +85,7 @@ int RunImport(ToolArgs& args) {
   std::vector<unsigned char> codes = ProposeCodes(table, types);
   for (const MapOption& map : maps) {
     if (map.code && types.GroupOf(map.code) == 0)
-      throw ToolError("--map " + map.column + ": the catalogue has no type code " +
+      throw ToolUsageError("--map " + map.column + ": в каталоге нет кода типа " +
                       Cp1251ToUtf8(std::string(1, static_cast<char>(map.code))));
     codes[ColumnNamed(table, map.column)] = map.code;
   }
@@ -101,11 +101,11 @@ int RunImport(ToolArgs& args) {
 int RunExport(ToolArgs& args) {
   const bool vcard = args.TakeFlag("--vcard");
   const bool csv = args.TakeFlag("--csv");
-  const std::string base = args.TakePositional("database path");
+  const std::string base = args.TakePositional("путь к базе данных");
   args.Finish();
-  if (vcard == csv) throw ToolError("export needs exactly one of --vcard and --csv");
+  if (vcard == csv) throw ToolUsageError("нужен ровно один из параметров --vcard и --csv");
   std::error_code error;
-  if (!std::filesystem::is_regular_file(base, error)) throw ToolError("no database at " + base);
+  if (!std::filesystem::is_regular_file(base, error)) throw ToolError("нет базы данных " + base);
   TToolSettings settings;
   TOpenDatabase db(settings);
   db.UseFile(base);

@@ -22,9 +22,9 @@ std::vector<InputLine> TakeInputLines(ToolArgs& args) {
   for (const std::vector<std::string>& words : args.TakeOptionN("--line", 3)) {
     const std::string where = "--line " + std::to_string(lines.size() + 1);
     InputLine line;
-    line.SearchMode = static_cast<std::uint8_t>(ParseNumber(words[0], kStartsWith, kByMask, where + ": the mode"));
-    line.Mask = FromUtf8(words[1], where + ": the type codes");
-    line.Text = FromUtf8(words[2], where + ": the text");
+    line.SearchMode = static_cast<std::uint8_t>(ParseNumber(words[0], kStartsWith, kByMask, where + ": режим"));
+    line.Mask = FromUtf8(words[1], where + ": коды типов");
+    line.Text = FromUtf8(words[2], where + ": текст");
     lines.push_back(std::move(line));
   }
   return lines;
@@ -32,7 +32,7 @@ std::vector<InputLine> TakeInputLines(ToolArgs& args) {
 
 void ReadDatabase(TOpenDatabase& db, const std::string& path, const std::optional<bool>& noc, TTelBase& store) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) throw ToolError("no database at " + path);
+  if (!std::filesystem::is_regular_file(path, error)) throw ToolError("нет базы данных " + path);
   db.UseFile(path);
   db.LoadParams();
   if (noc) db.Params().Noc = *noc;
@@ -45,7 +45,7 @@ int RunFind(ToolArgs& args) {
   int repeat = 1;
   if (auto word = args.TakeOption("--repeat")) repeat = ParseNumber(*word, 1, 1000000, "--repeat");
   const std::vector<InputLine> lines = TakeInputLines(args);
-  const std::string path = args.TakePositional("database path");
+  const std::string path = args.TakePositional("путь к базе данных");
   args.Finish();
 
   TToolSettings settings;
@@ -54,7 +54,8 @@ int RunFind(ToolArgs& args) {
   ReadDatabase(db, path, noc, store);
   std::optional<SearchResult> result;
   for (int i = 0; i < repeat; ++i) result = SearchRows(&store, BuildCriteria(lines, db.Params().Noc));
-  if (!result) throw ToolError("the rows of " + path + " could not be read");
+  if (!result) throw ToolError("не удалось прочитать строки " + path);
+  if (result->MaskError) throw ToolError(Cp1251ToUtf8(result->Status), kExitUsage);
 
   std::string out;
   for (int row : result->Rows) out += std::to_string(row) + "\n";

@@ -52,18 +52,18 @@ QGuiApplication& OffscreenApplication() {
 int RunPrint(ToolArgs& args) {
   const std::optional<std::string> pdf = args.TakeOption("--pdf");
   const std::vector<InputLine> lines = TakeInputLines(args);
-  const std::string path = args.TakePositional("database path");
+  const std::string path = args.TakePositional("путь к базе данных");
   args.Finish();
-  if (!pdf || pdf->empty()) throw ToolError("--pdf OUT.pdf is required");
+  if (!pdf || pdf->empty()) throw ToolUsageError("нужен параметр --pdf OUT.pdf");
 
   TToolSettings settings;
   TOpenDatabase db(settings);
   TTelBase store;
   ReadDatabase(db, path, std::nullopt, store);
   const std::optional<SearchResult> found = SearchRows(&store, BuildCriteria(lines, db.Params().Noc));
-  if (!found) throw ToolError("the rows of " + path + " could not be read");
-  if (found->MaskError) throw ToolError(Cp1251ToUtf8(found->Status));
-  if (found->Rows.empty()) throw ToolError("no rows found: nothing printed, " + *pdf + " not written");
+  if (!found) throw ToolError("не удалось прочитать строки " + path);
+  if (found->MaskError) throw ToolError(Cp1251ToUtf8(found->Status), kExitUsage);
+  if (found->Rows.empty()) throw ToolError("ничего не найдено: печатать нечего, " + *pdf + " не записан");
 
   TWindowConfig defaults;
   defaults.VisibleTypes = store.Types().AllCodes();
@@ -81,7 +81,7 @@ int RunPrint(ToolArgs& args) {
   });
   TTxtPrinter tp(&surface);
   Printing(tp, PrintTextOfRows(store, found->Rows, window.VisibleTypes), ListFontOf(window), path, db.Params());
-  std::printf("%zu rows, %d pages\n", found->Rows.size(), surface.Pages());
+  std::printf("Напечатано строк: %zu, страниц: %d\n", found->Rows.size(), surface.Pages());
   return failed ? 1 : 0;
 }
 

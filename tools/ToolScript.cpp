@@ -105,7 +105,7 @@ class TToolEngine {
 // The global component holding the file's lines as its script; the byte-order
 // mark that some editors put before UTF-8 text is no part of the script.
 TKepComp& LoadScript(const std::string& file) {
-  std::string text = ReadInputFile(file, "the script file");
+  std::string text = ReadInputFile(file, "файл сценария");
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   TKepComp& comp = *GlobalKepComp();
   comp.SetScriptText(FromUtf8(text, file));
@@ -124,7 +124,7 @@ int Guarded(Step step) {
     throw;
   } catch (const std::exception& e) {
     PrintLine(stderr, e.what());
-    return 1;
+    return kExitError;
   }
 }
 
@@ -133,17 +133,13 @@ int Guarded(Step step) {
 // for PATHTHISBASE.
 std::string UseDatabase(const std::string& path, TTelBase& store) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) throw ToolError("no database at " + path);
+  if (!std::filesystem::is_regular_file(path, error)) throw ToolError("нет базы данных " + path);
   TToolSettings settings;
   TOpenDatabase db(settings);
   db.UseFile(path);
   db.LoadParams();
   db.ReadRows(store);
   return ScriptName(std::filesystem::absolute(path, error).string());
-}
-
-int WriteAll(const std::string& bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() ? 0 : 1;
 }
 
 }  // namespace
@@ -169,7 +165,7 @@ int RunScript(ToolArgs& args) {
   const std::optional<std::string> base = args.TakeOption("--base");
   const std::optional<std::string> row = args.TakeOption("--row");
   const std::optional<std::string> seconds = args.TakeOption("--max-seconds");
-  const std::string file = args.TakePositional("script file");
+  const std::string file = args.TakePositional("файл сценария");
   args.Finish();
   const int selected = row ? ParseNumber(*row, 0, INT_MAX, "--row") : -1;
   const int limit = seconds ? ParseNumber(*seconds, 1, 1000000, "--max-seconds") : 0;
@@ -190,7 +186,7 @@ int RunScript(ToolArgs& args) {
     PrintLine(stdout, "Result = " + Describe(InternalVar().RunResult()));
   });
   if (deadline && deadline->Passed())
-    std::fprintf(stderr, "dorvanel-tool run: the script ran longer than --max-seconds %d\n", limit);
+    std::fprintf(stderr, "dorvanel-tool run: сценарий шёл дольше --max-seconds %d\n", limit);
   return status;
 }
 
@@ -198,13 +194,14 @@ namespace {
 
 // compile and disasm: the file's program stream, written out as `render` shows it.
 int WriteCompiled(ToolArgs& args, std::string (*render)(const std::string& stream)) {
-  const std::string file = args.TakePositional("script file");
+  const std::string file = args.TakePositional("файл сценария");
   args.Finish();
   TTerminalHost host(-1, {}, nullptr);
   TToolEngine engine(host);
   std::string out;
   const int status = Guarded([&] { out = render(LoadScript(file).Compile()); });
-  return status ? status : WriteAll(out);
+  if (status == 0) WriteOut(out);  // an output that cannot take it all is an error
+  return status;
 }
 
 }  // namespace

@@ -55,21 +55,21 @@ std::string ParseTypeLine(std::string_view line, TypeEntry& entry) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   std::vector<std::string_view> columns = Split(line, '\t');
   if (columns.size() != 4)
-    return "expected 4 tab-separated columns (code, long name, short name, group), found " +
+    return "нужно 4 столбца через TAB (код, полное имя, краткое имя, группа), а их " +
            std::to_string(columns.size());
   std::string text[4];
   for (int i = 0; i < 4; ++i) {
     auto converted = Utf8ToCp1251(columns[i]);
-    if (!converted) return "text that Windows-1251 cannot hold in column " + std::to_string(i + 1);
+    if (!converted) return "в столбце " + std::to_string(i + 1) + " текст, которого не вмещает Windows-1251";
     text[i] = *converted;
   }
   const int code = CodeOf(text[0]);
-  if (code < 0) return "the code must be one character, or \\t, \\n, \\r or \\xHH";
+  if (code < 0) return "код — один символ или \\t, \\n, \\r, \\xHH";
   if (code == 0x00 || code == 0x1F)
-    return "the codes U+0000 and U+001F cannot be used: they end a stored row and a field";
-  if (text[1].size() > kTypeNameSize) return "the long name is longer than 50 bytes in Windows-1251";
-  if (text[2].size() > kTypeShortNameSize) return "the short name is longer than 20 bytes in Windows-1251";
-  if (text[3] != "1" && text[3] != "2" && text[3] != "3") return "the group must be 1, 2 or 3";
+    return "коды U+0000 и U+001F заняты: ими кончаются хранимая строка и поле";
+  if (text[1].size() > kTypeNameSize) return "полное имя длиннее 50 байт в Windows-1251";
+  if (text[2].size() > kTypeShortNameSize) return "краткое имя длиннее 20 байт в Windows-1251";
+  if (text[3] != "1" && text[3] != "2" && text[3] != "3") return "группа — 1, 2 или 3";
   entry = {static_cast<unsigned char>(code), text[1], text[2], text[3][0]};
   return {};
 }
@@ -87,10 +87,10 @@ int List(ToolArgs& args) {
 
 // Every bad line is reported; the catalogue is written only when there is none.
 int Make(ToolArgs& args) {
-  const std::string tsvPath = args.TakePositional("TSV table");
-  const std::string lvPath = args.TakePositional("LV file to write");
+  const std::string tsvPath = args.TakePositional("таблица TSV");
+  const std::string lvPath = args.TakePositional("файл LV для записи");
   args.Finish();
-  const std::string table = ReadInputFile(tsvPath, "the type table");
+  const std::string table = ReadInputFile(tsvPath, "файл таблицы типов");
 
   std::vector<std::string_view> lines = Split(table, '\n');
   if (lines.back().empty()) lines.pop_back();  // the last line's end
@@ -105,21 +105,21 @@ int Make(ToolArgs& args) {
       records += EncodeTypeRecord(entry);
     }
   }
-  if (bad > 0) throw ToolError(std::to_string(bad) + " bad line(s), nothing written");
+  if (bad > 0) throw ToolError("неверных строк: " + std::to_string(bad) + ", ничего не записано");
 
   std::ofstream lv(lvPath, std::ios::binary | std::ios::trunc);
   lv << records;
-  if (!lv.flush()) throw ToolError("cannot write " + lvPath);
+  if (!lv.flush()) throw ToolError("не удаётся записать " + lvPath);
   return 0;
 }
 
 }  // namespace
 
 int RunTypes(ToolArgs& args) {
-  const std::string sub = args.TakePositional("subcommand (list or make)");
+  const std::string sub = args.TakePositional("подкоманда (list или make)");
   if (sub == "list") return List(args);
   if (sub == "make") return Make(args);
-  throw ToolError("unknown subcommand " + sub + " (list or make)");
+  throw ToolUsageError("неизвестная подкоманда " + sub + " (list или make)");
 }
 
 }  // namespace dorvanel::tool

@@ -10,7 +10,7 @@ packages=(
   libphonenumber-dev
   libcurl4-openssl-dev libxml2-dev qtkeychain-qt6-dev libdeflate-dev
   radicale xandikos
-  desktop-file-utils appstream shared-mime-info
+  desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl librsvg2-bin groff-base
   fonts-dejavu-core
   "$@"
 )

@@ -117,16 +117,16 @@ TEST_F(DatabaseToolTest, BadInputIsRefusedWithItsLineAndWritesNothing) {
     std::string line2;
     const char* message;
   } cases[] = {
-      {"malformed UTF-8", "A\xC3(", "line 2: not UTF-8"},
-      {"no Windows-1251 letter", "A😀", "line 2: not UTF-8"},
-      {"unit separator in a value", "Aa\x1F" "b", "line 2: a value holds the byte 0x1F"},
-      {"zero byte in a value", std::string("Aa\0b", 4), "line 2: a value holds the byte 0x00"},
-      {"unit separator as code", "\x1F" "a", "line 2: the type code 0x1F"},
-      {"carriage return as code", "\ra", "line 2: the type code 0x0D"},
-      {"carriage return in a value (a CR LF line end)", "Aa\r", "line 2: a value holds the byte 0x0D"},
-      {"field without code", "Aa\t\tAb", "line 2: a field without a type code"},
-      {"unknown escape", "Aa\\x", "line 2: unknown escape \\x"},
-      {"lone backslash", "Aa\\", "line 2: a value ends in a lone backslash"},
+      {"malformed UTF-8", "A\xC3(", "строка 2: текст не в UTF-8"},
+      {"no Windows-1251 letter", "A😀", "строка 2: текст не в UTF-8"},
+      {"unit separator in a value", "Aa\x1F" "b", "строка 2: в значении байт 0x1F"},
+      {"zero byte in a value", std::string("Aa\0b", 4), "строка 2: в значении байт 0x00"},
+      {"unit separator as code", "\x1F" "a", "строка 2: код типа 0x1F"},
+      {"carriage return as code", "\ra", "строка 2: код типа 0x0D"},
+      {"carriage return in a value (a CR LF line end)", "Aa\r", "строка 2: в значении байт 0x0D"},
+      {"field without code", "Aa\t\tAb", "строка 2: поле без кода типа"},
+      {"unknown escape", "Aa\\x", "строка 2: неизвестная последовательность \\x"},
+      {"lone backslash", "Aa\\", "строка 2: значение кончается одиночной обратной косой чертой"},
   };
   for (const Case& c : cases) {
     Result made = Tool({"load", db}, "A1\n" + c.line2 + "\nA3\n");
@@ -181,20 +181,20 @@ TEST_F(DatabaseToolTest, WindowConfigurationsGoInAndOutAsUtf8Lines) {
 
   Result missing = Tool({"config", "get", db, "none"});
   EXPECT_EQ(missing.status, 1);
-  EXPECT_NE(missing.err.find("no window configuration none"), std::string::npos);
+  EXPECT_NE(missing.err.find("нет конфигурации окна none"), std::string::npos);
 }
 
 TEST_F(DatabaseToolTest, FilesThatAreNoDatabaseAreClearErrors) {
   WriteFile(dir.Path("text.alz"), "just text\n");
   const std::string noDb = dir.Path("none.alz"), text = dir.Path("text.alz");
-  const std::vector<std::string> commands[] = {
-      {"dump", noDb}, {"params", noDb}, {"entries", noDb}, {"config", "get", noDb, "x"},
-      {"dump", text}, {"params", text}, {"entries", text}, {"load", text},
-      {"dump"},       {"dump", text, "extra"}, {"config", "take", text},
+  const std::pair<std::vector<std::string>, int> commands[] = {
+      {{"dump", noDb}, 1}, {{"params", noDb}, 1}, {{"entries", noDb}, 1}, {{"config", "get", noDb, "x"}, 1},
+      {{"dump", text}, 1}, {{"params", text}, 1}, {{"entries", text}, 1}, {{"load", text}, 1},
+      {{"dump"}, 2},       {{"dump", text, "extra"}, 2}, {{"config", "take", text}, 2},
   };
-  for (const auto& args : commands) {
+  for (const auto& [args, exit] : commands) {
     Result r = Tool(args);
-    EXPECT_EQ(r.status, 1) << args[0] << " " << r.err;
+    EXPECT_EQ(r.status, exit) << args[0] << " " << r.err;
     EXPECT_NE(r.err.find("dorvanel-tool " + args[0] + ": "), std::string::npos) << r.err;
   }
   EXPECT_EQ(ReadFile(text), "just text\n");
@@ -211,6 +211,7 @@ TEST_F(DatabaseToolTest, RowsUnderAnotherArchivePasswordCannotBeRead) {
                                     {{"load", db}, "A2\n"}}) {
     Result r = Tool(args, input);
     EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_NE(r.err.find("пароль архива (ArchivePassword в KVELT.ini) не подходит"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("cannot be decrypted"), std::string::npos) << r.err;
   }
   EXPECT_TRUE(ReadFile(db) == before);
@@ -267,18 +268,19 @@ TEST_F(DatabaseToolTest, BadConfigurationNamesFoldersAndDevicesAreClearErrors) {
   const std::string before = ReadFile(db);
   struct Case {
     std::vector<std::string> args;
+    int exit;
     std::string message;
   } cases[] = {
-      {{"config", "put", db, "", dir.Path("c.ini")}, "the configuration name is empty"},
-      {{"config", "put", db, "a\\", dir.Path("c.ini")}, "must not end in"},
-      {{"config", "put", db, "x", "/dev/zero"}, "/dev/zero is no regular file"},
-      {{"config", "put", db, "x", dir.Folder()}, "is a folder, not a file"},
-      {{"dump", "/dev/zero"}, "no database at /dev/zero"},
-      {{"load", dir.Folder()}, "is a folder, not a database file"},
+      {{"config", "put", db, "", dir.Path("c.ini")}, 2, "пустое имя конфигурации"},
+      {{"config", "put", db, "a\\", dir.Path("c.ini")}, 2, "не должно кончаться на"},
+      {{"config", "put", db, "x", "/dev/zero"}, 1, "/dev/zero — не обычный файл"},
+      {{"config", "put", db, "x", dir.Folder()}, 1, "— папка, а не файл"},
+      {{"dump", "/dev/zero"}, 1, "нет базы данных /dev/zero"},
+      {{"load", dir.Folder()}, 1, "— папка, а не файл базы данных"},
   };
   for (const Case& c : cases) {
     Result r = Tool(c.args, "", "timeout 20 ");
-    EXPECT_EQ(r.status, 1) << c.message;
+    EXPECT_EQ(r.status, c.exit) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_TRUE(ReadFile(db) == before);
@@ -301,7 +303,7 @@ TEST_F(DatabaseToolTest, DamagedRowsAreDamageNotAWrongPassword) {
   WriteFile(db, bytes);
   Result r = Tool({"dump", db});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.err.find("the database file is damaged"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("файл базы данных повреждён: " + db), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("decrypted"), std::string::npos) << r.err;
 }
 

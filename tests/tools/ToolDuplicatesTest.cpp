@@ -76,7 +76,7 @@ TEST_F(ToolDuplicatesTest, MergesEveryGroupKeepingEveryValueAndSaves) {
   MakeBase(kRows);
   ToolRun merge = Tool({"duplicates", db_, "--merge"});
   ASSERT_EQ(merge.exit, 0) << merge.err;
-  EXPECT_EQ(merge.out, "2 rows merged into 2\n");
+  EXPECT_EQ(merge.out, "Объединено строк: 2, групп: 2\n");
   ToolRun dump = Tool({"dump", db_});
   ASSERT_EQ(dump.exit, 0) << dump.err;
   EXPECT_EQ(dump.out,
@@ -104,7 +104,7 @@ TEST_F(ToolDuplicatesTest, ReadsNumbersInTheRegionOfTheSettings) {
 TEST_F(ToolDuplicatesTest, RefusesWhatIsNoDatabase) {
   ToolRun run = Tool({"duplicates", Path("missing.alz")});
   EXPECT_EQ(run.exit, 1);
-  EXPECT_NE(run.err.find("no database"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("нет базы данных"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -74,19 +74,20 @@ TEST_F(ToolExchangeTest, BadArgumentsAreRefusedAndWriteNothing) {
   Write("list.csv", "Фамилия\r\nПетров\r\n");
   struct Case {
     std::vector<std::string> args;
+    int exit;
     const char* message;
   } cases[] = {
-      {{"import", Path("a.alz"), Path("list.csv"), "--map", "Нет=4"}, "the file has no column Нет"},
-      {{"import", Path("a.alz"), Path("list.csv"), "--map", "Фамилия=Ж"}, "the catalogue has no type code Ж"},
-      {{"import", Path("a.alz"), Path("list.csv"), "--map", "Фамилия"}, "expected PROPERTY=CODE"},
-      {{"import", Path("a.alz"), Path("missing.csv")}, "cannot read the file"},
-      {{"import", Path("a.alz"), Path("list.csv"), "--header", "maybe"}, "--header takes yes or no"},
-      {{"export", Path("a.alz"), "--csv"}, "no database at"},
-      {{"export", Path("list.csv"), "--csv", "--vcard"}, "exactly one of --vcard and --csv"},
+      {{"import", Path("a.alz"), Path("list.csv"), "--map", "Нет=4"}, 2, "в файле нет столбца Нет"},
+      {{"import", Path("a.alz"), Path("list.csv"), "--map", "Фамилия=Ж"}, 2, "в каталоге нет кода типа Ж"},
+      {{"import", Path("a.alz"), Path("list.csv"), "--map", "Фамилия"}, 2, "нужно СВОЙСТВО=КОД"},
+      {{"import", Path("a.alz"), Path("missing.csv")}, 1, "cannot read the file"},
+      {{"import", Path("a.alz"), Path("list.csv"), "--header", "maybe"}, 2, "--header: yes или no"},
+      {{"export", Path("a.alz"), "--csv"}, 1, "нет базы данных"},
+      {{"export", Path("list.csv"), "--csv", "--vcard"}, 2, "ровно один из параметров --vcard и --csv"},
   };
   for (const Case& c : cases) {
     ToolRun run = Run(c.args);
-    EXPECT_EQ(run.exit, 1) << c.message;
+    EXPECT_EQ(run.exit, c.exit) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(Path("a.alz"))) << c.message;
   }

@@ -69,8 +69,6 @@ TEST_F(ToolFindTest, PrintsTheFoundRowsThenTheStatus) {
       {{"--line", "0", "\"", "ив", "--line", "0", "5", "моск"}, "0\n2\nНайдено 2\n"},
       {{"--line", "0", "\"", "ив", "--line", "0", "5", "тверь"}, "Найдено 0\n"},
       {{"--line", "0", "0", "ёлка"}, "1\nНайдено 1\n"},  // the second line of a note
-      {{"--line", "2", "\"", "[ив"}, "Ошибка в маске\n"},
-      {{"--line", "2", "0", "[ив"}, "Ошибка в маске\n"},
       {{"--line", "0", "\"", "нет", "--line", "2", "\"", "[ив"}, "Найдено 0\n"},  // never tested
       {{"--repeat", "3", "--line", "0", "*", "пётр"}, "1\nНайдено 1\n"},
   };
@@ -78,6 +76,18 @@ TEST_F(ToolFindTest, PrintsTheFoundRowsThenTheStatus) {
     ToolRun run = Find(c.args);
     EXPECT_EQ(run.exit, 0) << run.err;
     EXPECT_EQ(run.out, c.out) << (c.args.empty() ? "" : c.args.back());
+  }
+}
+
+// A faulty mask is a faulty command line: told on the standard error, exit 2,
+// and nothing on the standard output a script would read as found rows.
+TEST_F(ToolFindTest, AFaultyMaskIsAnErrorOfTheCommandLine) {
+  MakeBase({kIvanov, kPetrov, kIvlev});
+  for (const char* types : {"\"", "0"}) {
+    ToolRun run = Find({"--line", "2", types, "[ив"});
+    EXPECT_EQ(run.exit, 2) << types;
+    EXPECT_EQ(run.out, "") << types;
+    EXPECT_EQ(run.err, "dorvanel-tool find: Ошибка в маске\n") << types;
   }
 }
 
@@ -96,23 +106,23 @@ TEST_F(ToolFindTest, NocComesFromTheDatabaseUnlessGiven) {
 TEST_F(ToolFindTest, BadArgumentsAndFilesAreClearErrors) {
   MakeBase({kIvanov});
   WriteFile(Path("text.alz"), "just text\n");
-  struct Case { std::vector<std::string> args; std::string message; };
+  struct Case { std::vector<std::string> args; int exit; std::string message; };
   const Case cases[] = {
-      {{"find"}, "missing database path"},
-      {{"find", Path("none.alz")}, "no database at"},
-      {{"find", Path("text.alz")}, "dorvanel-tool find: "},
-      {{"find", db, "extra"}, "unexpected argument: extra"},
-      {{"find", db, "--line", "3", "\"", "x"}, "--line 1: the mode must be a number from 0 to 2, not 3"},
-      {{"find", db, "--line", "0", "\"", "x", "--line", "z", "\"", "x"}, "--line 2: the mode"},
-      {{"find", db, "--line", "0", "\""}, "--line needs 3 value(s)"},
-      {{"find", db, "--line", "0", "\"", "😀"}, "--line 1: the text is not UTF-8"},  // not in Windows-1251
-      {{"find", db, "--noc", "2"}, "--noc must be a number from 0 to 1, not 2"},
-      {{"find", db, "--repeat", "0"}, "--repeat must be a number"},
-      {{"find", db, "--repeat", "1x"}, "--repeat must be a number"},
+      {{"find"}, 2, "не хватает аргумента: путь к базе данных"},
+      {{"find", Path("none.alz")}, 1, "нет базы данных"},
+      {{"find", Path("text.alz")}, 1, "dorvanel-tool find: "},
+      {{"find", db, "extra"}, 2, "лишний аргумент: extra"},
+      {{"find", db, "--line", "3", "\"", "x"}, 2, "--line 1: режим: нужно целое число от 0 до 2, а не 3"},
+      {{"find", db, "--line", "0", "\"", "x", "--line", "z", "\"", "x"}, 2, "--line 2: режим"},
+      {{"find", db, "--line", "0", "\""}, 2, "--line: не хватает значений (нужно 3)"},
+      {{"find", db, "--line", "0", "\"", "😀"}, 1, "--line 1: текст: текст не в UTF-8"},  // not in Windows-1251
+      {{"find", db, "--noc", "2"}, 2, "--noc: нужно целое число от 0 до 1, а не 2"},
+      {{"find", db, "--repeat", "0"}, 2, "--repeat: нужно целое число"},
+      {{"find", db, "--repeat", "1x"}, 2, "--repeat: нужно целое число"},
   };
   for (const Case& c : cases) {
     ToolRun run = Run(c.args);
-    EXPECT_EQ(run.exit, 1) << c.message;
+    EXPECT_EQ(run.exit, c.exit) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     EXPECT_EQ(run.out, "") << c.message;
   }

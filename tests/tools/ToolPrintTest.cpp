@@ -60,20 +60,21 @@ TEST_F(ToolPrintTest, PrintsEveryRowOrTheFoundOnesIntoAPdf) {
   ToolRun all = Print({});
   ASSERT_EQ(all.exit, 0) << all.err;
   std::smatch m;
-  ASSERT_TRUE(std::regex_match(all.out, m, std::regex("400 rows, (\\d+) pages\n"))) << all.out;
+  ASSERT_TRUE(std::regex_match(all.out, m, std::regex("Напечатано строк: 400, страниц: (\\d+)\n"))) << all.out;
   const int pages = std::stoi(m[1]);
   EXPECT_GE(pages, 3);
   EXPECT_EQ(PdfPages(pdf), pages);
 
   ToolRun some = Print({"--line", "0", "5", "тверь"});
   ASSERT_EQ(some.exit, 0) << some.err;
-  EXPECT_EQ(some.out, "40 rows, 1 pages\n");
+  EXPECT_EQ(some.out, "Напечатано строк: 40, страниц: 1\n");
   EXPECT_EQ(PdfPages(pdf), 1);
 }
 
 TEST_F(ToolPrintTest, UsesTheDatabasesPrintParametersAndVisibleTypes) {
   MakeBase(400);
-  const int one = std::stoi(Print({}).out.substr(10));
+  ASSERT_EQ(Print({}).exit, 0);
+  const int one = PdfPages(pdf);
   TBaseParams params;
   params.PrintTwoColumns = true;
   MakeBase(400, params);
@@ -99,18 +100,19 @@ TEST_F(ToolPrintTest, RefusesWhatItCannotPrint) {
   MakeBase(3);
   struct Case {
     std::vector<std::string> args;
+    int exit;
     const char* error;
   };
   const Case cases[] = {
-      {{"print", db}, "--pdf OUT.pdf is required"},
-      {{"print", Path("none.alz"), "--pdf", pdf}, "no database at"},
-      {{"print", db, "--pdf", pdf, "--line", "0", "\"", "никто"}, "no rows found: nothing printed"},
-      {{"print", db, "--pdf", pdf, "--line", "2", "\"", "[б-"}, "Ошибка в маске"},
-      {{"print", db, "--pdf", Path("no/such/folder/out.pdf")}, "Не удалось начать печать: "},
+      {{"print", db}, 2, "нужен параметр --pdf OUT.pdf"},
+      {{"print", Path("none.alz"), "--pdf", pdf}, 1, "нет базы данных"},
+      {{"print", db, "--pdf", pdf, "--line", "0", "\"", "никто"}, 1, "ничего не найдено: печатать нечего"},
+      {{"print", db, "--pdf", pdf, "--line", "2", "\"", "[б-"}, 2, "Ошибка в маске"},
+      {{"print", db, "--pdf", Path("no/such/folder/out.pdf")}, 1, "Не удалось начать печать: "},
   };
   for (const Case& c : cases) {
     ToolRun run = Run(c.args);
-    EXPECT_EQ(run.exit, 1) << c.error;
+    EXPECT_EQ(run.exit, c.exit) << c.error;
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
   }
   EXPECT_FALSE(std::filesystem::exists(pdf));
@@ -124,7 +126,7 @@ TEST_F(ToolPrintTest, WithoutThePrintProgramBesideItTheToolSaysSo) {
   std::filesystem::copy_file(DORVANEL_TOOL, lone);
   ToolRun run = RunProgram(lone, {"print", db, "--pdf", pdf});
   EXPECT_EQ(run.exit, 1);
-  EXPECT_NE(run.err.find("dorvanel-tool print: the print program " + Path("dorvanel-tool-print") + " could not be started"),
+  EXPECT_NE(run.err.find("dorvanel-tool print: не удаётся запустить программу печати " + Path("dorvanel-tool-print")),
             std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(pdf));
 }

@@ -94,7 +94,7 @@ TEST_F(ToolScriptTest, MaxSecondsStopsARunThatNeverEnds) {
   ToolRun r = Run({"run", Path("s.pas"), "--max-seconds", "1"});
   EXPECT_EQ(r.exit, 1);
   EXPECT_NE(r.err.find("Script stopped before its end"), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("longer than --max-seconds 1"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("сценарий шёл дольше --max-seconds 1"), std::string::npos) << r.err;
   WriteFile(Path("quick.pas"), "begin Result := 1 end.");
   EXPECT_EQ(Run({"run", Path("quick.pas"), "--max-seconds", "5"}).out, "Result = Integer 1\n");
 }
@@ -129,19 +129,20 @@ TEST_F(ToolScriptTest, BadNumbersAndFilesAreClearErrors) {
   WriteFile(Path("s.pas"), "begin end.");
   struct Case {
     std::vector<std::string> args;
+    int exit;
     std::string message;
   } cases[] = {
-      {{"run", Path("s.pas"), "--row", "1e3"}, "--row must be a number from 0 to 2147483647, not 1e3"},
-      {{"run", Path("s.pas"), "--row", "-1"}, "--row must be a number"},
-      {{"run", Path("s.pas"), "--max-seconds", "0"}, "--max-seconds must be a number"},
-      {{"run", Path("s.pas"), "--max-seconds", "2s"}, "--max-seconds must be a number"},
-      {{"run", "/dev/zero"}, "/dev/zero is no regular file"},
-      {{"compile", Path("")}, "is a folder, not a file"},
-      {{"run", Path("missing.pas")}, "cannot read the script file"},
+      {{"run", Path("s.pas"), "--row", "1e3"}, 2, "--row: нужно целое число от 0 до 2147483647, а не 1e3"},
+      {{"run", Path("s.pas"), "--row", "-1"}, 2, "--row: нужно целое число"},
+      {{"run", Path("s.pas"), "--max-seconds", "0"}, 2, "--max-seconds: нужно целое число"},
+      {{"run", Path("s.pas"), "--max-seconds", "2s"}, 2, "--max-seconds: нужно целое число"},
+      {{"run", "/dev/zero"}, 1, "/dev/zero — не обычный файл"},
+      {{"compile", Path("")}, 1, "— папка, а не файл"},
+      {{"run", Path("missing.pas")}, 1, "не удаётся прочитать файл сценария"},
   };
   for (const Case& c : cases) {
     ToolRun r = Run(c.args);
-    EXPECT_EQ(r.exit, 1) << c.message;
+    EXPECT_EQ(r.exit, c.exit) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
 }

@@ -48,18 +48,18 @@ TEST_F(ToolTypesTest, MakeThenListRoundTrips) {
 TEST_F(ToolTypesTest, MakeRefusesBadLinesAndWritesNothing) {
   struct Case { std::string line; std::string reason; };
   const Case cases[] = {
-      {std::string("\0\tName\tN\t1", 10), "code"},
-      {"\x1F\tName\tN\t1", "code"},
-      {"AB\tName\tN\t1", "code"},
-      {"\tName\tN\t1", "code"},
-      {"A\t" + std::string(51, 'n') + "\tN\t1", "long name"},
+      {std::string("\0\tName\tN\t1", 10), "коды U+0000"},
+      {"\x1F\tName\tN\t1", "коды U+0000"},
+      {"AB\tName\tN\t1", "код — один символ"},
+      {"\tName\tN\t1", "код — один символ"},
+      {"A\t" + std::string(51, 'n') + "\tN\t1", "полное имя"},
       {"A\t" + std::string(26, 'n') + "я\tN\t1", ""},  // 27 bytes in Windows-1251: fine
-      {"A\tName\t" + std::string(21, 's') + "\t1", "short name"},
-      {"A\tName\tN\t4", "group"},
-      {"A\tName\tN\t", "group"},
-      {"A\tName\tN", "columns"},
-      {"A\tName\tN\t1\textra", "columns"},
-      {"", "columns"},
+      {"A\tName\t" + std::string(21, 's') + "\t1", "краткое имя"},
+      {"A\tName\tN\t4", "группа"},
+      {"A\tName\tN\t", "группа"},
+      {"A\tName\tN", "4 столбца"},
+      {"A\tName\tN\t1\textra", "4 столбца"},
+      {"", "4 столбца"},
       {"A\tИмя ✓\tN\t1", "Windows-1251"},
       {"A\t" + std::string("яю"_cp) + "\tN\t1", "Windows-1251"},  // a table saved in Windows-1251, not UTF-8
   };
@@ -78,23 +78,26 @@ TEST_F(ToolTypesTest, MakeRefusesBadLinesAndWritesNothing) {
   }
 }
 
-TEST_F(ToolTypesTest, ErrorsExitWithOne) {
-  struct Case { std::vector<std::string> args; std::string message; };
+// Errors exit with 1, a command line the tool cannot take with 2 and its usage.
+TEST_F(ToolTypesTest, ErrorsExitWithOneAndBadCommandLinesWithTwo) {
+  struct Case { std::vector<std::string> args; int exit; std::string message; };
   const Case cases[] = {
-      {{"types", "list", "--lv", "/nonexistent/LV"}, "/nonexistent/LV"},
-      {{"types", "make", "/nonexistent/t.tsv", "/tmp/x"}, "cannot read"},
-      {{"types", "make", "only-one"}, "missing LV"},
-      {{"types", "frob"}, "unknown subcommand"},
-      {{"types"}, "missing subcommand"},
-      {{"types", "list", "extra"}, "unexpected argument"},
-      {{"--lv"}, "--lv needs"},
-      {{}, "usage"},
-      {{"nonsense"}, "usage"},
+      {{"types", "list", "--lv", "/nonexistent/LV"}, 1, "/nonexistent/LV"},
+      {{"types", "make", "/nonexistent/t.tsv", "/tmp/x"}, 1, "не удаётся прочитать файл таблицы типов"},
+      {{"types", "make", "only-one"}, 2, "не хватает аргумента: файл LV"},
+      {{"types", "frob"}, 2, "неизвестная подкоманда frob"},
+      {{"types"}, 2, "не хватает аргумента: подкоманда"},
+      {{"types", "list", "extra"}, 2, "лишний аргумент: extra"},
+      {{"--lv"}, 2, "--lv: не хватает значений"},
+      {{}, 2, "Использование: dorvanel-tool"},
+      {{"nonsense"}, 2, "неизвестная команда: nonsense"},
   };
   for (const Case& c : cases) {
     ToolRun run = Run(c.args);
-    EXPECT_EQ(run.exit, 1) << c.message;
+    EXPECT_EQ(run.exit, c.exit) << c.message;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("Использование:") != std::string::npos, c.exit == 2) << run.err;
+    EXPECT_EQ(run.out, "") << c.message;
   }
 }
 
@@ -128,14 +131,14 @@ TEST_F(ToolTypesTest, ControlCodesListInAFormMakeAccepts) {
   WriteFile(Path("nul.tsv"), listed.out);
   ToolRun refused = Run({"types", "make", Path("nul.tsv"), Path("LV3")});
   EXPECT_EQ(refused.exit, 1);
-  EXPECT_NE(refused.err.find("U+0000 and U+001F cannot be used"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("коды U+0000 и U+001F заняты"), std::string::npos) << refused.err;
 }
 
 TEST_F(ToolTypesTest, AFolderOrADeviceIsNoTableAndNoCatalogue) {
   for (const std::string& path : {std::string("/dev/zero"), Path("")}) {
     ToolRun make = Run({"types", "make", path, Path("LV")});
     EXPECT_EQ(make.exit, 1) << path;
-    EXPECT_NE(make.err.find("the type table"), std::string::npos) << make.err;
+    EXPECT_NE(make.err.find("файл таблицы типов"), std::string::npos) << make.err;
     ToolRun list = Run({"types", "list", "--lv", path});
     EXPECT_EQ(list.exit, 1) << path;
     EXPECT_NE(list.err.find("cannot read the field-type catalogue"), std::string::npos) << list.err;

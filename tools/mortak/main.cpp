@@ -3,6 +3,7 @@
 
 #include "ExeFolder.h"
 #include "MortakWizard.h"
+#include "ProgramInfo.h"
 #include "Startup.h"
 #include "RussianQt.h"
 
@@ -12,7 +13,23 @@
 #include <exception>
 #include <filesystem>
 
+namespace {
+
+constexpr char kUsage[] =
+    "Использование: Mortak [БАЗА.alz]\n"
+    "Мастер импорта контактов из файлов vCard и CSV в базу данных Dorvanel;\n"
+    "база данных из командной строки предлагается как та, куда добавить строки.\n"
+    "\n"
+    "  --help     эта справка\n"
+    "  --version  версия программы\n"
+    "\n"
+    "Из командной строки без окна: dorvanel-tool import (man dorvanel-tool)\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Answered before QApplication, which needs a display.
+  if (const auto answered = dorvanel::AnswerInfoOption(argc, argv, "Mortak", kUsage)) return *answered;
   QApplication app(argc, argv);
   dorvanel::InstallRussianQtTexts(app);
   std::string base;
