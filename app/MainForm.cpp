@@ -8,6 +8,7 @@
 #include "DataColor.h"
 #include "DataListBox.h"
 #include "DuplicatesWindow.h"
+#include "SyncDialog.h"
 #include "Editor.h"
 #include "FormBorderStyle.h"
 #include "Dialogs.h"
@@ -258,6 +259,7 @@ void TMainForm::BuildCommands() {
       {"nResetColor", "Сбросить цвета", "", nullptr},
       {"AddMI", "Добавить данные...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
       {"nDup", "Найти дубликаты...", "Найти дубликаты|Строки одного человека, записанного дважды.", &TMainForm::DuplicatesExecute},
+      {"nSync", "Синхронизация...", "Синхронизация|Обмен строками с адресной книгой на сервере CardDAV.", &TMainForm::SyncExecute},
       {"nEdTyp", "Редактор типов...", "", &TMainForm::nEdTypClick},
       {"N31", "Программы", "", &TMainForm::N31Click},
       {"nWWWfile", "Текущей Базы Данных", "", &TMainForm::nWWWfileClick},
@@ -271,6 +273,7 @@ void TMainForm::BuildCommands() {
       {"PrnDef", "Печать выделеные", "Печатает только выделенные данные", &TMainForm::PrintSelectExecute},
       {"ToolButton3", "Добавить в список для печати", "", &TMainForm::AddPrintExecute},
       {"AddTB", "Добавить Телефон...", "Добавить или изменить данные|Вызывается окно модификации базы.", &TMainForm::AddFoneExecute},
+      {"SyncTB", "Синхронизировать", "Синхронизировать|Обмен строками с адресной книгой на сервере CardDAV.", &TMainForm::SyncNowExecute},
       // Панель связи
       {"tbFone", "Телефон", "Позвонить.|Запуск программы для набора телефонного номера.", &TMainForm::tbFoneClick},
       {"tbFax", "Факс", "Отправить факс.|Запуск программы для отправки факса.", &TMainForm::tbFaxClick},
@@ -315,6 +318,7 @@ void TMainForm::SetIcons() {
       {"PrnDef", "dorvanel-print-selected"},
       {"ToolButton3", "list-add"},
       {"AddTB", "contact-new"},
+      {"SyncTB", "view-refresh"},
       {"tbFone", "call-start"},
       {"tbFax", "fax"},
       {"tbEmail", "mail-send"},
@@ -348,7 +352,7 @@ void TMainForm::BuildMenus() {
   konfig_->menuAction()->setStatusTip(U("Конфигурация программы."));
   add(konfig_, {"N28", "N26", "", "nOpt", "nResetColor", ""});
   konfig_->actions()[2]->setEnabled(false);
-  add(menus_[2], {"AddMI", "nDup", "nEdTyp"});
+  add(menus_[2], {"AddMI", "nDup", "nSync", "nEdTyp"});
   QMenu* update = menus_[2]->addMenu(U("Загрузить обновление из Интернета"));
   update->menuAction()->setObjectName("N22");
   add(update, {"N31", "nWWWfile"});
@@ -390,7 +394,7 @@ void TMainForm::BuildBars() {
   bars_[1] = new QToolBar(U("Панель инструментов"), cb1_);
   bars_[1]->setObjectName("tb1");
   bars_[1]->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  for (const char* name : {"Finds", "ToolButton13", "PrnDef", "ToolButton3", "AddTB"})
+  for (const char* name : {"Finds", "ToolButton13", "PrnDef", "ToolButton3", "AddTB", "SyncTB"})
     bars_[1]->addAction(Command(name));
   static_cast<QToolButton*>(bars_[1]->widgetForAction(Command("Finds")))
       ->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -801,6 +805,19 @@ void TMainForm::DuplicatesExecute() {
   duplicates_->activateWindow();
 }
 
+// The sync changes rows as the duplicates window does; the results and an
+// open editor follow.
+void TMainForm::Synchronise(bool now) {
+  if (!db_.LoadedRows()) return;
+  RunSyncDialog(dialogs_, db_, [this](const std::function<void()>& what) { Guarded(what); }, this, now, [this] {
+    RowsRenumbered();
+    if (editor_) editor_->RowsRenumbered();
+  });
+}
+
+void TMainForm::SyncExecute() { Synchronise(false); }
+void TMainForm::SyncNowExecute() { Synchronise(true); }
+
 void TMainForm::AddFoneExecute() {
   if (db_.LoadedRows()) Editor();
 }
@@ -826,6 +843,7 @@ void TMainForm::ServiceMenuPopup() {
   bool open = db_.LoadedRows() != nullptr;
   Enable(Command("AddMI"), open);
   Enable(Command("nDup"), open);
+  Enable(Command("nSync"), open);
   Enable(Command("nParam"), open);
   konfig_->setEnabled(open);
   Command("nEdTyp")->setVisible(TypeEditorPresent());

@@ -253,6 +253,21 @@ bool TOpenDatabase::SaveStoredRows(std::string stored) {
   return saved;
 }
 
+bool TOpenDatabase::SaveRowsWithEntry(std::string_view name, std::string content) {
+  TTelBase* rows = LoadedRows();
+  if (!rows) return false;
+  bool saved = false;
+  WithArchive(Access::Write, [&](TArchive& zip) {
+    zip.Add(name, std::move(content));
+    saved = AddRows(zip, rows->SaveToStream());
+    if (!saved) zip.CancelUpdate();
+  });
+  if (!saved) return false;
+  rowsStamp_ = archive_.Stamp();
+  rows->MarkSaved();
+  return true;
+}
+
 // The archive keeps the password for later entries: rows are added last.
 bool TOpenDatabase::AddRows(TArchive& zip, std::string stored) {
   if (rowsStamp_ && *rowsStamp_ != zip.Stamp() && !ConfirmOverwrite()) {

@@ -124,6 +124,9 @@ class TOpenDatabase {
   // The same with rows given in their stored form (which SaveToStream
   // makes), written as they are: the rows of the store stay as they were.
   bool SaveStoredRows(std::string stored);
+  // SaveRows with the entry `name` set to `content` in the same write, so
+  // the file holds both or neither (the synchronisation's rows and state).
+  bool SaveRowsWithEntry(std::string_view name, std::string content);
 
   // PARAM into Params() (defaults for missing keys) and ICON into Icon()
   // (BuiltInIcon when the entry is missing or no icon file).

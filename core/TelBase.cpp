@@ -1,5 +1,7 @@
 #include "TelBase.h"
 
+#include "CardIdentity.h"
+
 #include "Errors.h"
 #include "TextFold.h"
 
@@ -471,6 +473,7 @@ std::string TTelBase::RowText(int row, bool longNames, std::string_view separato
                               std::string_view terminator) const {
   std::string out;
   for (FieldRef f : Row(row)) {
+    if (!Shown(f.TypeCode)) continue;
     if (longNames) {
       out += types_->NameOf(f.TypeCode);
       out += separator;
@@ -510,12 +513,16 @@ DataArray TTelBase::FieldsOfTypes(int row, std::string_view codes) const {
   return out;
 }
 
+bool TTelBase::Shown(unsigned char code) const {
+  return code != kCardUidCode || types_->GroupOf(code) != 0;
+}
+
 std::string TTelBase::TypeNamesInUse() const {
   bool seen[256] = {};
   std::string out;
   for (int row = 0; row < RowCount(); ++row)
     for (FieldRef f : Row(row)) {
-      if (seen[f.TypeCode]) continue;
+      if (seen[f.TypeCode] || !Shown(f.TypeCode)) continue;
       seen[f.TypeCode] = true;
       out += types_->NameOf(f.TypeCode) + "\r\n";
     }

@@ -175,6 +175,8 @@ class TTelBase {
   // Changes one field's value where it stands.
   void SetFieldValue(int row, int field, std::string_view value);
 
+  // RowText and TypeNamesInUse leave out the card identity
+  // (CardIdentity.h) unless the catalogue names its type.
   std::string FieldValues(int row, unsigned char code, bool folded) const;
   int CountFields(int row, unsigned char code) const;
   std::string RowText(int row, bool longNames, std::string_view separator,
@@ -207,6 +209,7 @@ class TTelBase {
   // end. Slots and arena bytes left behind are reclaimed by Compact.
   RowSlot& At(int row) { return rows_[static_cast<std::size_t>(row)]; }
   const RowSlot& At(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+  bool Shown(unsigned char code) const;
   FieldSlot StoreChecked(unsigned char code, std::string_view value);
   void MoveToEnd(RowSlot& row);
   void CompactIfWasteful();

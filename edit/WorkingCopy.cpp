@@ -1,5 +1,7 @@
 #include "WorkingCopy.h"
 
+#include "CardIdentity.h"
+
 #include "ListVar.h"
 
 #include <utility>
@@ -15,9 +17,13 @@ std::optional<std::string> PanelValue(const ListVar& types, unsigned char code, 
 }
 
 bool TWorkingCopy::Load(RowRef row) {
-  if (row.empty()) return false;
-  fields_.clear();
-  for (FieldRef f : row) fields_.push_back({f.TypeCode, std::string(f.Value)});
+  if (row.empty()) {
+    kept_.clear();  // an identity is its own row's: never written into another
+    return false;
+  }
+  Clear();
+  for (FieldRef f : row)
+    (f.TypeCode == kCardUidCode ? kept_ : fields_).push_back({f.TypeCode, std::string(f.Value)});
   return true;
 }
 
@@ -61,6 +67,7 @@ int TWorkingCopy::MoveDown(int index) {
 void TWorkingCopy::WriteBack(TTelBase& store, int row) const {
   store.ClearRow(row);
   for (const EditField& f : fields_) store.AddField(row, f.code, f.value);
+  for (const EditField& f : kept_) store.AddField(row, f.code, f.value);
 }
 
 }  // namespace dorvanel

@@ -4,6 +4,9 @@
 // changed field by field and written back into a row as a whole; until then
 // the store is not touched. The folded values are the store's business.
 //
+// A row's card identity is kept aside, out of Fields(), and written back
+// with them.
+//
 // Add and Replace refuse a field the store would refuse (CheckField), and
 // the store holds no such field, so every copy can be written back whole.
 
@@ -46,7 +49,10 @@ class TWorkingCopy {
   // A copy of the row's fields; a row without fields leaves the copy as it
   // is (false), so it can be written into that row.
   bool Load(RowRef row);
-  void Clear() { fields_.clear(); }
+  void Clear() {
+    fields_.clear();
+    kept_.clear();
+  }
 
   // A field of the type the panel names, with the panel's value for it
   // (empty when its group takes none).
@@ -67,6 +73,9 @@ class TWorkingCopy {
   bool Has(int index) const { return index >= 0 && index < Count(); }
 
   std::vector<EditField> fields_;
+  // The row's card identity (CardIdentity.h): never shown or edited here,
+  // written back after the fields, so a synchronised row stays its card's.
+  std::vector<EditField> kept_;
 };
 
 }  // namespace dorvanel

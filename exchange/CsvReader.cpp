@@ -1,8 +1,15 @@
 #include "CsvReader.h"
 
+#include "Dates.h"
 #include "FieldMapping.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <unordered_set>
 
 namespace dorvanel::exchange {
 namespace {
@@ -38,52 +45,252 @@ std::string TrimmedSpaces(std::string_view text) {
   return std::string(text.substr(first, text.find_last_not_of(" \t") - first + 1));
 }
 
+// Reads the records of CSV text one at a time: Next fills `cells` with the
+// next record's cells (true) or finds the text at its end (false). A cell is
+// taken a run at a time: an unquoted one up to the separator or line break,
+// a quoted one up to its next quote.
+class CsvScanner {
+ public:
+  CsvScanner(std::string_view text, char separator) : text_(text), separator_(separator) {
+    stop_['\r'] = stop_['\n'] = true;
+    stop_[static_cast<unsigned char>(separator)] = true;
+  }
+
+  bool Next(CsvLine& cells) {
+    cells.clear();
+    if (i_ >= text_.size()) return false;
+    while (true) {
+      bool quoted = false;
+      cells.push_back(Cell(quoted));
+      if (i_ >= text_.size()) return true;
+      if (text_[i_] == separator_) {
+        ++i_;
+        if (i_ >= text_.size()) {  // a separator ends the text: one more, empty cell
+          cells.emplace_back();
+          return true;
+        }
+        continue;
+      }
+      i_ = SkipLineBreak(text_, i_);  // at a line break
+      return true;
+    }
+  }
+
+ private:
+  // One cell from i_ on, leaving i_ at its separator, line break or the end.
+  std::string Cell(bool& quoted) {
+    std::string cell;
+    if (i_ < text_.size() && text_[i_] == '"') {
+      quoted = true;
+      ++i_;
+      while (true) {
+        const std::size_t quote = text_.find('"', i_);
+        if (quote == std::string_view::npos) {  // open to the end: the rest is the cell's
+          cell.append(text_.substr(i_));
+          i_ = text_.size();
+          return cell;
+        }
+        cell.append(text_.substr(i_, quote - i_));
+        i_ = quote + 1;
+        if (i_ < text_.size() && text_[i_] == '"') {
+          cell += '"';
+          ++i_;
+        } else {
+          break;
+        }
+      }
+    }
+    // Unquoted text, or what follows the closing quote: quotes are text here.
+    std::size_t end = i_;
+    while (end < text_.size() && !stop_[static_cast<unsigned char>(text_[end])]) ++end;
+    if (cell.empty())
+      cell = std::string(text_.substr(i_, end - i_));  // made at its size: a table holds many cells
+    else
+      cell.append(text_.substr(i_, end - i_));
+    i_ = end;
+    return cell;
+  }
+
+  std::string_view text_;
+  char separator_;
+  std::array<bool, 256> stop_{};
+  std::size_t i_ = 0;
+};
+
+// A spreadsheet runs a cell that starts with one of these as a formula;
+// the export writes such a cell with an apostrophe before it, which a
+// spreadsheet does not show, and so it is read without it.
+bool StartsLikeFormula(std::string_view text) {
+  const std::size_t first = text.find_first_not_of('\'');
+  return first != std::string_view::npos && std::string_view("=+-@").find(text[first]) != std::string_view::npos;
+}
+
+// The text of the bytes as UTF-8, kept only when it had to be decoded.
+struct CsvText {
+  std::string decoded;
+  std::string_view text;
+};
+
+CsvText Decoded(std::string_view bytes, TextEncoding encoding) {
+  CsvText out;
+  if (encoding == TextEncoding::Utf8) {
+    out.text = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+  } else {
+    out.decoded = DecodeText(bytes, encoding);
+    out.text = out.decoded;
+  }
+  return out;
+}
+
+// --- what the programs write beyond plain columns -----------------------------
+
+std::string Upper(std::string_view header) { return AsciiUpper(header); }
+
+// Google's "Phone 1 - Value" with "Phone 1 - Type" beside it: each value goes
+// to a column named by its type, "Phone 1 - Value (Mobile)", which the
+// mapping reads as any header; several values in one cell (" ::: ") are split.
+void SplitTypedValues(ExchangeTable& table) {
+  constexpr std::string_view kValue = " - VALUE", kSeparator = " ::: ";
+  std::unordered_map<std::string, std::size_t> typeColumns;  // "PHONE 1" -> its type column
+  std::vector<std::size_t> valueColumns;
+  for (std::size_t c = 0; c < table.columns.size(); ++c) {
+    const std::string name = Upper(table.columns[c]);
+    if (name.ends_with(" - TYPE")) typeColumns.emplace(name.substr(0, name.size() - 7), c);
+    if (name.ends_with(kValue)) valueColumns.push_back(c);
+  }
+  if (valueColumns.empty()) return;
+  std::unordered_map<std::size_t, std::size_t> typeOfValue;
+  for (std::size_t c : valueColumns) {
+    const std::string name = Upper(table.columns[c]);
+    auto it = typeColumns.find(name.substr(0, name.size() - kValue.size()));
+    typeOfValue.emplace(c, it == typeColumns.end() ? table.columns.size() : it->second);
+  }
+  for (ExchangeRecord& record : table.records) {
+    // The type of each typed value, read before any cell moves.
+    std::vector<std::string> types(record.size());
+    bool typedValues = false;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      auto typed = typeOfValue.find(record[i].column);
+      if (typed == typeOfValue.end()) continue;
+      typedValues = true;
+      for (const ExchangeCell& other : record)
+        if (other.column == typed->second) types[i] = std::string(other.text);
+      types[i].erase(0, types[i].find_first_not_of("* "));  // "* Home": the primary one
+    }
+    if (!typedValues) continue;
+    ExchangeRecord out;
+    out.reserve(record.size());
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      ExchangeCell& cell = record[i];
+      if (!typeOfValue.contains(cell.column)) {
+        out.push_back(std::move(cell));
+        continue;
+      }
+      const std::size_t column =
+          types[i].empty() ? cell.column : table.ColumnOf(table.columns[cell.column] + " (" + types[i] + ")");
+      std::string_view rest = cell.text;
+      std::size_t parts = 0;
+      for (std::size_t cut; (cut = rest.find(kSeparator)) != std::string_view::npos; rest.remove_prefix(cut + kSeparator.size()))
+        if (cut > 0) out.push_back({column, rest.substr(0, cut)}), ++parts;
+      if (parts == 0) {
+        out.push_back({column, cell.text});
+        continue;
+      }
+      if (!rest.empty()) out.push_back({column, rest});
+      ++table.changes.splitValues;
+    }
+    record = std::move(out);
+  }
+}
+
+// The date parts in separate columns (Thunderbird's "Birth Year", "Birth
+// Month", "Birth Day") become one date "YYYY-MM-DD" (or "--MM-DD" without a
+// year, "YYYY-MM" or "YYYY" without a day) in a column of its own. Parts
+// that make no date stay where they are.
+void JoinDateParts(ExchangeTable& table) {
+  std::optional<std::size_t> part[3];  // year, month, day
+  for (std::size_t c = 0; c < table.columns.size(); ++c)
+    if (std::optional<int> which = BirthDatePart(table.columns[c])) part[*which] = c;
+  if (!part[0] && !part[1]) return;  // "День рождения" alone is a whole date
+  std::size_t joined = 0;
+  bool made = false;
+  for (ExchangeRecord& record : table.records) {
+    std::string text[3];
+    for (const ExchangeCell& cell : record)
+      for (int p = 0; p < 3; ++p)
+        if (part[p] && cell.column == *part[p]) text[p] = TrimmedSpaces(cell.text);
+    auto digits = [](const std::string& s, std::size_t most) {
+      return !s.empty() && s.size() <= most && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    auto two = [](const std::string& s) { return s.size() == 1 ? "0" + s : s; };
+    const bool year = digits(text[0], 4) && std::stoi(text[0]) > 0, month = digits(text[1], 2) && std::stoi(text[1]) > 0,
+               day = digits(text[2], 2) && std::stoi(text[2]) > 0;
+    std::string date;
+    if (month && day) date = (year ? text[0] : "-") + "-" + two(text[1]) + "-" + two(text[2]);
+    else if (year && !day && text[2].empty()) date = month ? text[0] + "-" + two(text[1]) : (text[1].empty() ? text[0] : "");
+    if (date.empty()) continue;
+    if (!made) joined = table.ColumnOf("Birthday (Birth Year, Month, Day)"), made = true;
+    std::erase_if(record, [&](const ExchangeCell& cell) {
+      return (part[0] && cell.column == *part[0]) || (part[1] && cell.column == *part[1]) ||
+             (part[2] && cell.column == *part[2]);
+    });
+    record.push_back({joined, table.Keep(date)});
+    ++table.changes.joinedDates;
+  }
+}
+
+// The parts of one address in columns of their own (FieldMapping.h) become
+// one value, joined by ", " in reading order, in the first part's column.
+void JoinAddressParts(ExchangeTable& table) {
+  std::map<std::string, std::vector<std::pair<int, std::size_t>>> addresses;  // (order, column)
+  for (std::size_t c = 0; c < table.columns.size(); ++c)
+    if (std::optional<AddressPart> part = AddressPartOf(table.columns[c])) addresses[part->address].emplace_back(part->order, c);
+  std::vector<std::size_t> addressOf(table.columns.size(), SIZE_MAX), orderOf(table.columns.size());
+  std::vector<std::size_t> firstColumn;
+  for (auto& [name, parts] : addresses) {
+    if (parts.size() < 2) continue;
+    std::stable_sort(parts.begin(), parts.end());
+    for (std::size_t k = 0; k < parts.size(); ++k) addressOf[parts[k].second] = firstColumn.size(), orderOf[parts[k].second] = k;
+    firstColumn.push_back(parts.front().second);
+  }
+  if (firstColumn.empty()) return;
+  for (ExchangeRecord& record : table.records) {
+    std::vector<std::vector<std::pair<std::size_t, std::string_view>>> texts(firstColumn.size());
+    for (const ExchangeCell& cell : record)
+      if (addressOf[cell.column] != SIZE_MAX) texts[addressOf[cell.column]].emplace_back(orderOf[cell.column], cell.text);
+    bool joined = false;
+    for (std::size_t a = 0; a < texts.size(); ++a) {
+      if (texts[a].size() < 2) continue;
+      std::stable_sort(texts[a].begin(), texts[a].end());
+      std::string value;
+      for (const auto& [order, text] : texts[a]) value += (value.empty() ? "" : ", ") + std::string(text);
+      std::erase_if(record, [&](const ExchangeCell& cell) { return addressOf[cell.column] == a; });
+      record.push_back({firstColumn[a], table.Keep(value)});
+      ++table.changes.joinedAddresses;
+      joined = true;
+    }
+    if (joined) std::stable_sort(record.begin(), record.end(), [](const ExchangeCell& x, const ExchangeCell& y) { return x.column < y.column; });
+  }
+}
+
+// "0.0.00" in a birthday column is Outlook's "no date".
+void DropEmptyDates(ExchangeTable& table) {
+  std::vector<bool> dates(table.columns.size());
+  bool any = false;
+  for (std::size_t c = 0; c < table.columns.size(); ++c) any = any || (dates[c] = RoleOfHeader(table.columns[c]) == Role::Birthday);
+  if (!any) return;
+  for (ExchangeRecord& record : table.records)
+    table.changes.emptyDates += std::erase_if(record, [&](const ExchangeCell& cell) {
+      return dates[cell.column] && IsEmptyDate(cell.text);
+    });
+}
+
 }  // namespace
 
 std::vector<CsvLine> ParseCsv(std::string_view text, char separator) {
   std::vector<CsvLine> lines;
-  CsvLine line;
-  std::string cell;
-  bool quoted = false, wasQuoted = false;
-  std::size_t i = 0;
-  auto endCell = [&] {
-    line.push_back(std::move(cell));
-    cell.clear();
-    wasQuoted = false;
-  };
-  while (i < text.size()) {
-    const char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-        cell += '"';
-        i += 2;
-      } else if (c == '"') {
-        quoted = false;
-        ++i;
-      } else {
-        cell += c;
-        ++i;
-      }
-    } else if (c == '"' && cell.empty() && !wasQuoted) {
-      quoted = wasQuoted = true;
-      ++i;
-    } else if (c == separator) {
-      endCell();
-      ++i;
-    } else if (LineBreakAt(text, i)) {
-      endCell();
-      lines.push_back(std::move(line));
-      line.clear();
-      i = SkipLineBreak(text, i);
-    } else {
-      cell += c;
-      ++i;
-    }
-  }
-  if (!cell.empty() || !line.empty() || wasQuoted) {
-    endCell();
-    lines.push_back(std::move(line));
-  }
+  CsvScanner scanner(text, separator);
+  for (CsvLine line; scanner.Next(line);) lines.push_back(std::move(line));
   return lines;
 }
 
@@ -115,32 +322,47 @@ bool LooksLikeHeader(const CsvLine& first) {
 CsvOptions DetectCsv(std::string_view bytes) {
   CsvOptions options;
   options.encoding = DetectEncoding(bytes);
-  const std::string text = DecodeText(bytes, options.encoding);
-  options.separator = DetectSeparator(text);
-  std::vector<CsvLine> lines = ParseCsv(FirstLine(text), options.separator);
+  // Only the first line decides; Windows-1251 keeps ASCII's quotes and breaks.
+  const CsvText text = Decoded(options.encoding == TextEncoding::Cp1251 ? FirstLine(bytes) : bytes, options.encoding);
+  options.separator = DetectSeparator(text.text);
+  std::vector<CsvLine> lines = ParseCsv(FirstLine(text.text), options.separator);
   options.header = !lines.empty() && LooksLikeHeader(lines[0]);
   return options;
 }
 
 ExchangeTable ReadCsv(std::string_view bytes, const CsvOptions& options) {
-  std::vector<CsvLine> lines = ParseCsv(DecodeText(bytes, options.encoding), options.separator);
+  const CsvText text = Decoded(bytes, options.encoding);
+  CsvScanner scanner(text.text, options.separator);
   ExchangeTable table;
-  std::size_t width = 0;
-  for (const CsvLine& line : lines) width = std::max(width, line.size());
-  const bool header = options.header && !lines.empty();
-  for (std::size_t c = 0; c < width; ++c) {
-    std::string name = header && c < lines[0].size() ? TrimmedSpaces(lines[0][c]) : std::string();
-    // Columns are told apart by name: a blank or repeated header gets its
-    // number. Names are UTF-8, like every text of the table.
-    if (name.empty() || std::find(table.columns.begin(), table.columns.end(), name) != table.columns.end())
-      name = (name.empty() ? "Столбец " : name + " #") + std::to_string(c + 1);
-    table.columns.push_back(name);
+  std::unordered_set<std::string> names;
+  // Columns are told apart by name: a blank or repeated header gets its
+  // number. Names are UTF-8, like every text of the table.
+  auto addColumn = [&](std::string name) {
+    const std::size_t c = table.columns.size();
+    if (name.empty() || names.contains(name)) name = (name.empty() ? "Столбец " : name + " #") + std::to_string(c + 1);
+    names.insert(name);
+    table.columns.push_back(std::move(name));
+  };
+  CsvLine line;
+  if (options.header && scanner.Next(line))
+    for (const std::string& cell : line) addColumn(TrimmedSpaces(cell));
+  ExchangeRecord cells;
+  while (scanner.Next(line)) {
+    while (table.columns.size() < line.size()) addColumn({});
+    cells.clear();
+    for (std::size_t c = 0; c < line.size(); ++c) {
+      std::string_view cell = line[c];
+      if (cell.empty()) continue;
+      if (cell.front() == '\'' && StartsLikeFormula(cell)) cell.remove_prefix(1);
+      cells.push_back({c, table.Keep(cell)});
+    }
+    table.records.emplace_back(cells.begin(), cells.end());
   }
-  for (std::size_t l = header ? 1 : 0; l < lines.size(); ++l) {
-    ExchangeRecord record;
-    for (std::size_t c = 0; c < lines[l].size(); ++c)
-      if (!lines[l][c].empty()) record.push_back({c, std::move(lines[l][c])});
-    table.records.push_back(std::move(record));
+  if (options.header) {
+    SplitTypedValues(table);
+    JoinAddressParts(table);
+    JoinDateParts(table);
+    DropEmptyDates(table);
   }
   return table;
 }

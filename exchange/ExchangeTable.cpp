@@ -1,14 +1,30 @@
 #include "ExchangeTable.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace dorvanel::exchange {
 
+std::string_view TextStore::Keep(std::string_view text) {
+  constexpr std::size_t kBlock = 1 << 20;
+  if (text.empty()) return {};
+  if (text.size() > room_ - used_) {
+    room_ = std::max(kBlock, text.size());
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(room_));
+    used_ = 0;
+  }
+  char* at = blocks_.back().get() + used_;
+  std::memcpy(at, text.data(), text.size());
+  used_ += text.size();
+  return {at, text.size()};
+}
+
 std::size_t ExchangeTable::ColumnOf(std::string_view key) {
-  auto it = std::find(columns.begin(), columns.end(), key);
-  if (it != columns.end()) return static_cast<std::size_t>(it - columns.begin());
-  columns.emplace_back(key);
-  return columns.size() - 1;
+  if (indexed_ > columns.size()) index_.clear(), indexed_ = 0;  // the columns were replaced
+  for (; indexed_ < columns.size(); ++indexed_) index_.emplace(columns[indexed_], indexed_);
+  auto [it, added] = index_.emplace(std::string(key), columns.size());
+  if (added) columns.emplace_back(key), ++indexed_;
+  return it->second;
 }
 
 std::vector<std::string> ExchangeTable::Samples(std::size_t column, std::size_t count) const {
@@ -16,7 +32,7 @@ std::vector<std::string> ExchangeTable::Samples(std::size_t column, std::size_t 
   for (const ExchangeRecord& record : records)
     for (const ExchangeCell& cell : record) {
       if (samples.size() == count) return samples;
-      if (cell.column == column) samples.push_back(cell.text);
+      if (cell.column == column) samples.emplace_back(cell.text);
     }
   return samples;
 }

@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "CsvReader.h"
+#include "Dates.h"
 #include "FieldMapping.h"
 #include "TelBase.h"
 #include "VCardReader.h"
@@ -58,8 +59,6 @@ std::string HeadOfKey(const std::string& key) {
 }
 
 constexpr std::array<std::string_view, 3> kNameKeys = {"N.FAMILY", "N.GIVEN", "N.ADDITIONAL"};
-constexpr std::array<std::string_view, 5> kAddressKeys = {"ADR", "ADR.CITY", "ADR.REGION", "ADR.POSTCODE",
-                                                          "ADR.COUNTRY"};
 
 template <std::size_t N>
 std::optional<std::size_t> SlotOf(const std::array<std::string_view, N>& keys, const std::string& key) {
@@ -72,18 +71,27 @@ class CardWriter {
  public:
   explicit CardWriter(const ListVar& types) : types_(types) {}
 
+  // Each address value is one ADR, its text in the street component (which
+  // reads back as the same one value); the row's cities go into the city
+  // components in order, an ADR of its own for a city more than addresses.
+  // One BDAY, of the first birthday that is a date; every other birthday is
+  // kept as a NOTE "День рождения: ...".
   std::string Card(RowRef row) {
     std::array<std::string, 3> name;
-    std::vector<std::array<std::string, 5>> addresses;
+    std::vector<std::string> addresses, cities;
+    std::optional<std::string> birthday;
     std::string body;
     for (FieldRef field : row) {
       const std::string& key = KeyOf(field.TypeCode);
       const std::string value = Cp1251ToUtf8(field.Value);
       if (auto slot = SlotOf(kNameKeys, key); slot && name[*slot].empty() && !value.empty()) {
         name[*slot] = value;
-      } else if (auto part = SlotOf(kAddressKeys, key)) {
-        if (addresses.empty() || !addresses.back()[*part].empty()) addresses.emplace_back();
-        addresses.back()[*part] = value;
+      } else if (key == "ADR" || key == "ADR.CITY") {
+        (key == "ADR" ? addresses : cities).push_back(value);
+      } else if (key == "BDAY" && !birthday && IsoDate(value)) {
+        birthday = IsoDate(value);
+      } else if (key == "BDAY") {
+        body += Folded("NOTE:" + EscapeText("День рождения: " + value));
       } else {
         body += Folded((slot ? DorvanelPropertyOf(field.TypeCode) : HeadOfKey(key)) + ":" + EscapeText(value));
       }
@@ -91,9 +99,10 @@ class CardWriter {
     std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
     card += Folded("N:" + EscapeText(name[0]) + ";" + EscapeText(name[1]) + ";" + EscapeText(name[2]) + ";;");
     card += Folded("FN:" + EscapeText(FullName(name, row)));
-    for (const auto& a : addresses)
-      card += Folded("ADR:;;" + EscapeText(a[0]) + ";" + EscapeText(a[1]) + ";" + EscapeText(a[2]) + ";" +
-                     EscapeText(a[3]) + ";" + EscapeText(a[4]));
+    for (std::size_t i = 0; i < std::max(addresses.size(), cities.size()); ++i)
+      card += Folded("ADR:;;" + EscapeText(i < addresses.size() ? addresses[i] : "") + ";" +
+                     EscapeText(i < cities.size() ? cities[i] : "") + ";;;");
+    if (birthday) card += "BDAY:" + *birthday + "\r\n";
     return card + body + "END:VCARD\r\n";
   }
 
@@ -118,17 +127,24 @@ class CardWriter {
 // --- CSV ---------------------------------------------------------------------
 
 // Quoted also when it holds another separator the reader could detect
-// (CsvReader.h): outside quotes, a ';' or TAB in the header would win.
-std::string CsvCell(const std::string& utf8) {
-  if (utf8.find_first_of(",;\t\"\r\n") == std::string::npos) return utf8;
+// (CsvReader.h): outside quotes, a ';' or TAB in the header would win. A
+// cell a spreadsheet would run as a formula ("=", "+", "-" or "@" first,
+// maybe after apostrophes) gets an apostrophe before it, which the
+// spreadsheet hides and the reader takes off.
+std::string CsvCell(const std::string& utf8, bool guardFormulas) {
+  const std::size_t first = utf8.find_first_not_of('\'');
+  const bool formula =
+      guardFormulas && first != std::string::npos && std::string_view("=+-@").find(utf8[first]) != std::string_view::npos;
+  const std::string text = formula ? "'" + utf8 : utf8;
+  if (text.find_first_of(",;\t\"\r\n") == std::string::npos) return text;
   std::string out = "\"";
-  for (char c : utf8) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
   return out + "\"";
 }
 
-std::string CsvLineOf(const std::vector<std::string>& cells) {
+std::string CsvLineOf(const std::vector<std::string>& cells, bool guardFormulas) {
   std::string line;
-  for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + CsvCell(cells[i]);
+  for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "," : "") + CsvCell(cells[i], guardFormulas);
   return line + "\r\n";
 }
 
@@ -156,7 +172,7 @@ std::string ExportVCard(const TTelBase& store) {
   return out;
 }
 
-std::string ExportCsv(const TTelBase& store) {
+std::string ExportCsv(const TTelBase& store, const CsvExportOptions& options) {
   std::vector<std::pair<unsigned char, int>> columns;  // (code, occurrence)
   auto columnOf = [&](unsigned char code, int n) {
     for (std::size_t c = 0; c < columns.size(); ++c)
@@ -178,10 +194,10 @@ std::string ExportCsv(const TTelBase& store) {
   }
   std::vector<std::string> header;
   for (const auto& [code, n] : columns) header.push_back(HeaderOf(code, n, store.Types()));
-  std::string out = CsvLineOf(header);
+  std::string out = CsvLineOf(header, options.guardFormulas);
   for (std::vector<std::string>& cells : lines) {
     cells.resize(columns.size());
-    out += CsvLineOf(cells);
+    out += CsvLineOf(cells, options.guardFormulas);
   }
   return out;
 }

@@ -2,8 +2,9 @@
 // The proposed mapping of exchange columns to field types of the catalogue.
 //
 // A column first gets a role (what it holds): vCard keys by their property,
-// CSV headers by the words of the headers that the common mail and phone
-// programs write (English and Russian). A role then names a type: the fixed
+// CSV headers first by the whole headers that Outlook (English and Russian)
+// and Thunderbird write, then by the words of the headers that other mail
+// and phone programs write (English and Russian). A role then names a type: the fixed
 // codes for e-mail (','), fax ('!'), web ('2'), company ('-') and the name
 // parts ('"' surname, '*' first name, '7' patronymic), the others by words
 // of the catalogue's long names ("Телефон" + "рабочий", "Должность", ...).
@@ -14,6 +15,8 @@
 
 #include "ExchangeTable.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -34,6 +37,22 @@ enum class Role {
 
 // The role of a CSV header (UTF-8), from its words.
 Role RoleOfHeader(std::string_view header);
+// Which part of a birthday written in three columns (Thunderbird's "Birth
+// Year", "Birth Month", "Birth Day") a header names: 0 the year, 1 the
+// month, 2 the day.
+std::optional<int> BirthDatePart(std::string_view header);
+// Where a header names a part of one address that the program writes in
+// several columns (Outlook's "Business Street" ... "Business Country/Region",
+// Thunderbird's "Home Address" ... "Home Country", Google's "Address 1 -
+// Street" ...): the address (a key of the program's own) and the part's
+// place in reading order (post box, streets, region, postcode, country; the
+// city is no part: it has a type of its own).
+struct AddressPart {
+  std::string address;
+  int order = 0;
+};
+std::optional<AddressPart> AddressPartOf(std::string_view header);
+
 // The role of a vCard column key (VCardReader.h).
 Role RoleOfVCardKey(std::string_view key);
 

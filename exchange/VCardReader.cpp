@@ -1,5 +1,6 @@
 #include "VCardReader.h"
 
+#include "Dates.h"
 #include "TextCodec.h"
 #include "TextFold.h"
 
@@ -14,74 +15,94 @@ namespace {
 
 constexpr std::string_view kDorvanelPrefix = "X-DORVANEL-";
 
+// One property of a card. The views point into the file or into `line`,
+// which holds the property when it had to be unfolded.
 struct Property {
   std::string name;  // upper case, without its group
-  std::vector<std::pair<std::string, std::string>> params;  // upper-case names
-  std::string value;  // raw, as in the file after unfolding
+  std::vector<std::pair<std::string, std::string_view>> params;  // upper-case names
+  std::string_view value;  // raw, as in the file after unfolding
+  std::string line;
+  std::string joined;  // the value with its quoted-printable soft breaks followed
 };
 
 bool StartsWithBlank(std::string_view line) {
   return !line.empty() && (line[0] == ' ' || line[0] == '\t');
 }
 
-// The parameter values of a name; 2.1's bare words ("WORK") are TYPE values.
-std::vector<std::string> ParamValues(const Property& p, std::string_view name) {
-  std::vector<std::string> values;
+bool SameAscii(std::string_view a, std::string_view upper) {
+  if (a.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char c = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
+// Calls each(value) for the comma-separated values of the parameters of a
+// name; 2.1's bare words ("WORK") are TYPE values.
+template <class Each>
+void ForEachParamValue(const Property& p, std::string_view name, Each each) {
   for (const auto& [key, value] : p.params) {
     if (key != name) continue;
     std::string_view rest = value;
     while (true) {
       const std::size_t comma = std::min(rest.find(','), rest.size());
-      if (comma > 0) values.push_back(AsciiUpper(rest.substr(0, comma)));
+      if (comma > 0) each(rest.substr(0, comma));
       if (comma == rest.size()) break;
       rest.remove_prefix(comma + 1);
     }
   }
+}
+
+std::vector<std::string> ParamValues(const Property& p, std::string_view name) {
+  std::vector<std::string> values;
+  ForEachParamValue(p, name, [&](std::string_view v) { values.push_back(AsciiUpper(v)); });
   return values;
 }
 
-bool HasParamValue(const Property& p, std::string_view name, std::string_view value) {
-  std::vector<std::string> values = ParamValues(p, name);
-  return std::find(values.begin(), values.end(), value) != values.end();
+bool HasParamValue(const Property& p, std::string_view name, std::string_view upperValue) {
+  bool found = false;
+  ForEachParamValue(p, name, [&](std::string_view v) { found = found || SameAscii(v, upperValue); });
+  return found;
 }
 
 bool IsQuotedPrintable(const Property& p) {
   return HasParamValue(p, "ENCODING", "QUOTED-PRINTABLE") || HasParamValue(p, "TYPE", "QUOTED-PRINTABLE");
 }
 
-std::string Unquoted(std::string_view value) {
+std::string_view Unquoted(std::string_view value) {
   if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-  return std::string(value);
+  return value;
 }
 
 // "group.NAME;PARAM=V;WORD:value" split at the first colon outside quotes;
 // false when the line has no colon.
 bool ParseHead(std::string_view line, Property& p) {
-  bool quoted = false;
-  std::size_t colon = std::string_view::npos;
-  for (std::size_t i = 0; i < line.size() && colon == std::string_view::npos; ++i) {
-    if (line[i] == '"') quoted = !quoted;
-    if (line[i] == ':' && !quoted) colon = i;
+  std::size_t colon = line.find(':');
+  if (const std::size_t quote = line.find('"'); quote < colon) {
+    bool quoted = false;
+    colon = std::string_view::npos;
+    for (std::size_t i = 0; i < line.size() && colon == std::string_view::npos; ++i) {
+      if (line[i] == '"') quoted = !quoted;
+      if (line[i] == ':' && !quoted) colon = i;
+    }
   }
   if (colon == std::string_view::npos) return false;
   std::string_view head = line.substr(0, colon);
-  p.value = std::string(line.substr(colon + 1));
-  std::vector<std::string_view> parts;
-  for (std::size_t start = 0;;) {
-    const std::size_t semi = std::min(head.find(';', start), head.size());
-    parts.push_back(head.substr(start, semi - start));
-    if (semi == head.size()) break;
-    start = semi + 1;
-  }
-  std::string_view name = parts[0];
+  p.value = line.substr(colon + 1);
+  const std::size_t firstSemi = std::min(head.find(';'), head.size());
+  std::string_view name = head.substr(0, firstSemi);
   if (std::size_t dot = name.rfind('.'); dot != std::string_view::npos) name.remove_prefix(dot + 1);
   p.name = AsciiUpper(name);
-  for (std::size_t k = 1; k < parts.size(); ++k) {
-    const std::size_t eq = parts[k].find('=');
+  for (std::size_t start = firstSemi + 1; start <= head.size();) {
+    const std::size_t semi = std::min(head.find(';', start), head.size());
+    const std::string_view part = head.substr(start, semi - start);
+    const std::size_t eq = part.find('=');
     if (eq == std::string_view::npos)
-      p.params.emplace_back("TYPE", Unquoted(parts[k]));
+      p.params.emplace_back("TYPE", Unquoted(part));
     else
-      p.params.emplace_back(AsciiUpper(parts[k].substr(0, eq)), Unquoted(parts[k].substr(eq + 1)));
+      p.params.emplace_back(AsciiUpper(part.substr(0, eq)), Unquoted(part.substr(eq + 1)));
+    start = semi + 1;
   }
   return true;
 }
@@ -108,40 +129,45 @@ std::string DecodeQuotedPrintable(std::string_view text) {
   return out;
 }
 
-// The text of an escaped value: \\ \, \; and \n (or \N, a line break);
-// a backslash before anything else stays.
-std::string Unescape(std::string_view text) {
+// The text of an escaped value: \n and \N are a line break; in 3.0 and 4.0
+// a backslash before anything else stands for that character ("\:" is
+// ":"), in 2.1, which escapes only \\ \; and \, (and whose values hold
+// Windows paths), a backslash before anything else stays.
+std::string Unescape(std::string_view text, bool v21) {
   std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
-      out += text[i];
-      continue;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t slash = std::min(text.find('\\', i), text.size());
+    out.append(text.substr(i, slash - i));
+    if (slash + 1 >= text.size()) {  // no escape left; a last backslash stays
+      out.append(text.substr(slash));
+      break;
     }
-    const char next = text[++i];
+    const char next = text[slash + 1];
     if (next == 'n' || next == 'N')
       out += "\r\n";
-    else if (next == '\\' || next == ',' || next == ';')
+    else if (!v21 || next == '\\' || next == ',' || next == ';')
       out += next;
     else
       (out += '\\') += next;
+    i = slash + 2;
   }
   return out;
 }
 
 // The components of a structured value, split at unescaped semicolons.
-std::vector<std::string> Components(std::string_view text) {
+std::vector<std::string> Components(std::string_view text, bool v21) {
   std::vector<std::string> parts;
   std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] == '\\') {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\') {
       ++i;
-      continue;
-    }
-    if (i == text.size() || text[i] == ';') {
-      parts.push_back(Unescape(text.substr(start, i - start)));
+    } else if (text[i] == ';') {
+      parts.push_back(Unescape(text.substr(start, i - start), v21));
       start = i + 1;
     }
   }
+  parts.push_back(Unescape(text.substr(std::min(start, text.size())), v21));
   return parts;
 }
 
@@ -166,45 +192,71 @@ std::string TelephoneColumn(const Property& p) {
   return "TEL";
 }
 
+// The components of ADR: post box, extended address, street, city, region,
+// postcode, country.
+constexpr std::size_t kAdrCity = 3;
+
 // Collects the cells of one card.
 class CardBuilder {
  public:
-  explicit CardBuilder(ExchangeTable& table) : table_(table) {}
+  CardBuilder(ExchangeTable& table, TCharsetDecoder& charsets) : table_(table), charsets_(charsets) {}
+
+  void SetVersion21(bool v21) { v21_ = v21; }
+  bool Version21() const { return v21_; }
 
   void Add(const Property& p) {
-    std::string value = DecodedValue(p);
     const std::string& n = p.name;
+    const bool known = n == "N" || n == "ADR" || n == "ORG" || n == "TEL" || n == "FN" || n == "TITLE" ||
+                       n == "EMAIL" || n == "URL" || n == "NOTE" || n == "BDAY" || CodeOfDorvanelProperty(n) != 0;
+    if (!known) {
+      ++table_.skippedProperties[n];
+      return;
+    }
+    std::optional<std::string> decoded = DecodedValue(p);
+    if (!decoded) return;
+    const std::string& value = *decoded;
     if (n == "N") {
       table_.structuredNames = true;
-      Parts(Components(value), {"N.FAMILY", "N.GIVEN", "N.ADDITIONAL", "N.PREFIX", "N.SUFFIX"});
+      Parts(Components(value, v21_), {"N.FAMILY", "N.GIVEN", "N.ADDITIONAL", "N.PREFIX", "N.SUFFIX"});
     } else if (n == "ADR") {
-      std::vector<std::string> parts = Components(value);
-      Cell("ADR", Joined(parts, 0, 3, ", "));
-      parts.erase(parts.begin(), parts.begin() + std::min<std::size_t>(3, parts.size()));
-      Parts(parts, {"ADR.CITY", "ADR.REGION", "ADR.POSTCODE", "ADR.COUNTRY"});
+      AddAddress(Components(value, v21_));
     } else if (n == "ORG") {
-      std::vector<std::string> parts = Components(value);
+      std::vector<std::string> parts = Components(value, v21_);
       Cell("ORG", parts.empty() ? "" : parts[0]);
       Cell("ORG.UNIT", Joined(parts, 1, parts.size(), "; "));
     } else if (n == "TEL") {
-      std::string number = Unescape(value);
+      std::string number = Unescape(value, v21_);
       if (HasParamValue(p, "VALUE", "URI") && AsciiUpper(number.substr(0, 4)) == "TEL:") number.erase(0, 4);
       Cell(TelephoneColumn(p), number);
-    } else if (n == "FN" || n == "TITLE" || n == "EMAIL" || n == "URL" || n == "NOTE" || n == "BDAY" ||
-               CodeOfDorvanelProperty(n) != 0) {
-      Cell(n, Unescape(value));
+    } else if (n == "BDAY" && IsEmptyDate(value)) {
+      ++table_.changes.emptyDates;
     } else {
-      ++table_.skippedProperties[n];
+      Cell(n, Unescape(value, v21_));
     }
   }
 
   ExchangeRecord Take() { return std::move(record_); }
 
  private:
-  static std::string DecodedValue(const Property& p) {
-    std::string raw = IsQuotedPrintable(p) ? DecodeQuotedPrintable(p.value) : p.value;
-    std::vector<std::string> charset = ParamValues(p, "CHARSET");
-    return DecodeCharset(raw, charset.empty() ? "" : charset.front());
+  // The address is one value: every component but the city joined in the
+  // order they are read (post box, extended, street, region, postcode,
+  // country); the city goes to its own column.
+  void AddAddress(std::vector<std::string> parts) {
+    std::string city;
+    if (parts.size() > kAdrCity) city = std::move(parts[kAdrCity]), parts[kAdrCity].clear();
+    Cell("ADR", Joined(parts, 0, parts.size(), ", "));
+    Cell("ADR.CITY", city);
+  }
+
+  std::optional<std::string> DecodedValue(const Property& p) {
+    const bool qp = IsQuotedPrintable(p);
+    const std::string quoted = qp ? DecodeQuotedPrintable(p.value) : std::string();
+    const std::string_view raw = qp ? std::string_view(quoted) : p.value;
+    std::string_view name;
+    ForEachParamValue(p, "CHARSET", [&](std::string_view v) { name = name.empty() ? v : name; });
+    std::optional<std::string> text = charsets_.Decode(raw, name);
+    if (!text) ++table_.changes.unknownCharsets[AsciiUpper(name)];
+    return text;
   }
 
   void Parts(const std::vector<std::string>& parts, std::initializer_list<const char*> keys) {
@@ -215,32 +267,42 @@ class CardBuilder {
     }
   }
 
-  void Cell(std::string_view key, std::string text) {
-    if (!text.empty()) record_.push_back({table_.ColumnOf(key), std::move(text)});
+  void Cell(std::string_view key, std::string_view text) {
+    if (!text.empty()) record_.push_back({table_.ColumnOf(key), table_.Keep(text)});
   }
 
   ExchangeTable& table_;
+  TCharsetDecoder& charsets_;
   ExchangeRecord record_;
+  bool v21_ = false;
 };
 
 // One logical line from lines[i] on: folded continuations joined (2.1 keeps
 // the blank, later versions drop it) and quoted-printable soft breaks
 // followed. False when the line is no property.
 bool NextProperty(const std::vector<std::string_view>& lines, std::size_t& i, bool v21, Property& p) {
-  std::string line(lines[i++]);
-  while (i < lines.size() && StartsWithBlank(lines[i])) line += lines[i++].substr(v21 ? 0 : 1);
-  if (!ParseHead(line, p)) return false;
-  if (!IsQuotedPrintable(p)) return true;
-  while (!p.value.empty() && p.value.back() == '=' && i < lines.size()) {
-    p.value.pop_back();
-    p.value += lines[i++];
+  std::string_view line = lines[i++];
+  if (i < lines.size() && StartsWithBlank(lines[i])) {
+    p.line = line;
+    while (i < lines.size() && StartsWithBlank(lines[i])) p.line += lines[i++].substr(v21 ? 0 : 1);
+    line = p.line;
   }
+  if (!ParseHead(line, p)) return false;
+  if (p.value.empty() || p.value.back() != '=' || !IsQuotedPrintable(p)) return true;
+  p.joined = p.value;
+  while (!p.joined.empty() && p.joined.back() == '=' && i < lines.size()) {
+    p.joined.pop_back();
+    p.joined += lines[i++];
+  }
+  p.value = p.joined;
   return true;
 }
 
 }  // namespace
 
 bool LooksLikeVCard(std::string_view bytes) {
+  const std::string head = WideToUtf8(bytes.substr(0, 256));
+  bytes = head;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   const std::size_t start = bytes.find_first_not_of(" \t\r\n");
   if (start == std::string_view::npos) return false;
@@ -261,27 +323,43 @@ unsigned char CodeOfDorvanelProperty(std::string_view key) {
 }
 
 ExchangeTable ReadVCards(std::string_view bytes) {
+  const std::string wide = IsWide(DetectEncoding(bytes.substr(0, 4096))) ? WideToUtf8(bytes) : std::string();
+  if (!wide.empty()) bytes = wide;
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   const std::vector<std::string_view> lines = SplitLines(bytes);
   ExchangeTable table;
   table.vcard = true;
+  TCharsetDecoder charsets;
   std::optional<CardBuilder> card;
   int depth = 0;  // cards inside a card (2.1's AGENT) are skipped whole
-  bool v21 = false;
   for (std::size_t i = 0; i < lines.size();) {
+    if (lines[i].find_first_not_of(" \t") == std::string_view::npos) {
+      ++i;
+      continue;
+    }
     Property p;
-    if (!NextProperty(lines, i, v21, p)) continue;
-    const std::string value = AsciiUpper(p.value);
-    if (p.name == "BEGIN" && value == "VCARD") {
-      if (depth++ == 0) card.emplace(table), v21 = false;
-    } else if (p.name == "END" && value == "VCARD" && depth > 0) {
-      if (--depth == 0 && card) table.records.push_back(card->Take()), card.reset();
-    } else if (depth == 1 && card) {
+    if (!NextProperty(lines, i, card && card->Version21(), p)) {
+      ++table.changes.strayLines;
+      continue;
+    }
+    const bool vcardValue = SameAscii(p.value, "VCARD");
+    if (p.name == "BEGIN" && vcardValue) {
+      if (depth++ == 0) card.emplace(table, charsets);
+      else if (depth == 2) ++table.changes.innerCards;
+    } else if (p.name == "END" && vcardValue && depth > 0) {
+      if (--depth == 0) table.records.push_back(card->Take()), card.reset();
+    } else if (depth == 0) {
+      ++table.changes.strayLines;
+    } else if (depth == 1) {
       if (p.name == "VERSION")
-        v21 = p.value == "2.1";
+        card->SetVersion21(p.value == "2.1");
       else
         card->Add(p);
     }
+  }
+  if (card) {  // the file ends inside a card: what it holds is kept
+    table.records.push_back(card->Take());
+    ++table.changes.unterminatedCards;
   }
   return table;
 }

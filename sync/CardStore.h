@@ -25,8 +25,8 @@ struct ESyncError : std::runtime_error {
 // fingerprint is not the accepted one: the caller may ask the user to accept
 // `fingerprint` and try again with it.
 struct EUntrustedCertificate : ESyncError {
-  EUntrustedCertificate(const std::string& message, std::string fingerprint)
-      : ESyncError(message), fingerprint(std::move(fingerprint)) {}
+  EUntrustedCertificate(const std::string& message, std::string certificateFingerprint)
+      : ESyncError(message), fingerprint(std::move(certificateFingerprint)) {}
   std::string fingerprint;  // hex pairs joined by ':', upper case
 };
 
@@ -63,6 +63,11 @@ struct TChanges {
 
 enum class TWriteResult { Stored, PreconditionFailed };
 
+struct TNewCard {
+  std::string name;  // a file name such as "<uid>.vcf"
+  std::string text;  // the vCard, UTF-8
+};
+
 struct TWritten {
   TWriteResult result = TWriteResult::Stored;
   std::string href;
@@ -81,6 +86,14 @@ class TCardStore {
   // A new card named `name` (a file name such as "<uid>.vcf") in the book,
   // PUT with If-None-Match: *.
   virtual TWritten Create(const std::string& name, const std::string& text) = 0;
+  // Create for each card, answered in the same order; a client may send
+  // them over several connections at once.
+  virtual std::vector<TWritten> CreateMany(const std::vector<TNewCard>& cards) {
+    std::vector<TWritten> written;
+    written.reserve(cards.size());
+    for (const TNewCard& card : cards) written.push_back(Create(card.name, card.text));
+    return written;
+  }
   // A changed card, PUT with If-Match: etag.
   virtual TWritten Update(const std::string& href, const std::string& etag, const std::string& text) = 0;
   // DELETE with If-Match: etag; a card already gone counts as removed.

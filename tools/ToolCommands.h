@@ -26,5 +26,10 @@ int RunImport(ToolArgs& args);
 int RunExport(ToolArgs& args);
 // ToolDuplicates.cpp
 int RunDuplicates(ToolArgs& args);
+// ToolSync.cpp
+inline constexpr char kSyncUsage[] =
+    "sync BASE.alz [--url URL] [--user NAME] [--password-file FILE] [--conflict keep-both|local|remote] "
+    "[--accept-certificate FINGERPRINT] [--allow-http] | sync BASE.alz --status";
+int RunSync(ToolArgs& args);
 
 }  // namespace dorvanel::tool

@@ -15,6 +15,7 @@
 #include "ListVar.h"
 #include "Startup.h"
 #include "TelBase.h"
+#include "VCardReader.h"
 
 #include <filesystem>
 
@@ -77,10 +78,13 @@ int RunImport(ToolArgs& args) {
   if (header && *header != "yes" && *header != "no") throw ToolUsageError("--header: yes или no");
   const TToolSettings settings;
 
-  const std::string bytes = ReadWholeFile(file);
-  CsvOptions csv = DetectCsv(bytes);
-  if (header) csv.header = *header == "yes";
-  const ExchangeTable table = ReadExchangeFile(bytes, csv);
+  ExchangeTable table;
+  {  // the file's bytes are freed before the rows are built
+    const std::string bytes = ReadWholeFile(file);
+    CsvOptions csv = LooksLikeVCard(bytes) ? CsvOptions{} : DetectCsv(bytes);
+    if (header) csv.header = *header == "yes";
+    table = ReadExchangeFile(bytes, csv);
+  }
   const ListVar types;
   std::vector<unsigned char> codes = ProposeCodes(table, types);
   for (const MapOption& map : maps) {
@@ -89,21 +93,24 @@ int RunImport(ToolArgs& args) {
                       Cp1251ToUtf8(std::string(1, static_cast<char>(map.code))));
     codes[ColumnNamed(table, map.column)] = map.code;
   }
-  const ImportBatch batch = BuildRows(table, codes);
+  const std::string mapping = MappingText(table, codes, types);
   std::error_code error;
   const bool created = !std::filesystem::exists(base, error);
-  ImportIntoBase(settings, base, batch);
+  const ImportSummary summary = ImportTableIntoBase(settings, base, std::move(table), codes);
   if (created) TrustMadeDatabase(base);
-  WriteOut(MappingText(table, codes, types) + Cp1251ToUtf8(SummaryText(batch.summary)));
+  WriteOut(mapping + SummaryText(summary));
   return 0;
 }
 
 int RunExport(ToolArgs& args) {
   const bool vcard = args.TakeFlag("--vcard");
   const bool csv = args.TakeFlag("--csv");
+  CsvExportOptions csvOptions;
+  csvOptions.guardFormulas = !args.TakeFlag("--keep-formulas");
   const std::string base = args.TakePositional("путь к базе данных");
   args.Finish();
   if (vcard == csv) throw ToolUsageError("нужен ровно один из параметров --vcard и --csv");
+  if (vcard && !csvOptions.guardFormulas) throw ToolUsageError("--keep-formulas относится только к --csv");
   std::error_code error;
   if (!std::filesystem::is_regular_file(base, error)) throw ToolError("нет базы данных " + base);
   TToolSettings settings;
@@ -111,7 +118,7 @@ int RunExport(ToolArgs& args) {
   db.UseFile(base);
   TTelBase store;
   db.ReadRows(store);
-  WriteOut(vcard ? ExportVCard(store) : ExportCsv(store));
+  WriteOut(vcard ? ExportVCard(store) : ExportCsv(store, csvOptions));
   return 0;
 }
 

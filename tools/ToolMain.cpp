@@ -50,8 +50,13 @@ constexpr ToolCommand kCommands[] = {
 #endif
     {"import", "import BASE.alz FILE [--header yes|no] [--map PROPERTY=CODE|PROPERTY=skip]...", RunImport,
      "добавить контакты из файла vCard или CSV"},
-    {"export", "export BASE.alz --vcard|--csv", RunExport, "строки базы в vCard 3.0 или CSV на стандартный вывод"},
+    {"export", "export BASE.alz --vcard|--csv [--keep-formulas]", RunExport,
+     "строки базы в vCard 3.0 или CSV на стандартный вывод"},
     {"duplicates", "duplicates BASE.alz [--json] [--merge]", RunDuplicates, "найти или объединить дубликаты"},
+    {"import", "import BASE.alz FILE [--header yes|no] [--map PROPERTY=CODE|PROPERTY=skip]...", RunImport},
+    {"export", "export BASE.alz --vcard|--csv  (to stdout)", RunExport},
+    {"duplicates", "duplicates BASE.alz [--json] [--merge]", RunDuplicates},
+    {"sync", kSyncUsage, RunSync},
 };
 
 }  // namespace

@@ -8,8 +8,9 @@ packages=(
   qt6-base-dev qt6-translations-l10n libqt6svg6 libzip-dev zlib1g-dev libssl-dev
   libgtest-dev libgmock-dev
   libphonenumber-dev
-  libcurl4-openssl-dev libxml2-dev qtkeychain-qt6-dev libdeflate-dev
+  libcurl4-openssl-dev libxml2-dev qtkeychain-qt6-dev libdeflate-dev libicu-dev
   radicale xandikos
+  dbus-daemon gnome-keyring openssl
   desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl librsvg2-bin groff-base
   fonts-dejavu-core
   "$@"

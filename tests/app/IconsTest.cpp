@@ -21,7 +21,7 @@ const Picture kPictures[] = {
     {"Finds", "edit-find"},          {"ToolButton13", "document-print"}, {"PrnDef", "dorvanel-print-selected"},
     {"ToolButton3", "list-add"},     {"AddTB", "contact-new"},           {"tbFone", "call-start"},
     {"tbFax", "fax"},                {"tbEmail", "mail-send"},           {"tbWeb", "internet-web-browser"},
-    {"PrintSetup1", "printer"},
+    {"PrintSetup1", "printer"},      {"SyncTB", "view-refresh"},
 };
 
 QImage Image(const QIcon& icon) { return icon.pixmap(24, 24).toImage(); }

@@ -54,7 +54,7 @@ inline std::vector<std::vector<std::string>> Cells(const exchange::ExchangeTable
   std::vector<std::vector<std::string>> out;
   for (const exchange::ExchangeRecord& record : table.records) {
     std::vector<std::string> cells;
-    for (const exchange::ExchangeCell& cell : record) cells.push_back(table.columns[cell.column] + "=" + cell.text);
+    for (const exchange::ExchangeCell& cell : record) cells.push_back(table.columns[cell.column] + "=" + std::string(cell.text));
     out.push_back(cells);
   }
   return out;

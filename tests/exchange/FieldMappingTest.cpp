@@ -69,8 +69,8 @@ TEST_F(FieldMappingTest, ProposesTypesForVCardProperties) {
   std::string codes;
   for (unsigned char code : ProposeCodes(table, types)) codes += code ? static_cast<char>(code) : '_';
   // N.FAMILY .. N.SUFFIX, FN, ORG, ORG.UNIT, TITLE, TEL.WORK, TEL.HOME, TEL.CELL, TEL.FAX, TEL, EMAIL,
-  // URL, NOTE, BDAY, ADR, ADR.CITY .. ADR.COUNTRY, X-DORVANEL-46
-  EXPECT_EQ(codes, "\"*7___-_8134!1,20965666F");
+  // URL, NOTE, BDAY, ADR (one address), ADR.CITY, X-DORVANEL-46
+  EXPECT_EQ(codes, "\"*7___-_8134!1,20965F");
 
   ExchangeTable onlyFullNames = ReadVCards("BEGIN:VCARD\r\nFN:a b\r\nEND:VCARD\r\n");
   EXPECT_EQ(ProposeCodes(onlyFullNames, types), std::vector<unsigned char>{'"'});

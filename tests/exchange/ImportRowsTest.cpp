@@ -43,7 +43,7 @@ TEST_F(ImportRowsTest, BuildsRowsAndCountsWhatIsLeftOut) {
   table.columns = {"a", "b", "c"};
   table.records = {
       {{0, "Иван"}, {1, "skipped"}, {2, "line\none"}},
-      {{0, "日本 Ω"}, {2, std::string("bad\x1F", 4)}, {0, std::string("nul\0", 4)}},
+      {{0, "日本 Ω"}, {2, std::string_view("bad\x1F", 4)}, {0, std::string_view("nul\0", 4)}},
       {{1, "only skipped"}},
       {{0, "x\xC3"}},  // a malformed byte
   };
@@ -55,14 +55,14 @@ TEST_F(ImportRowsTest, BuildsRowsAndCountsWhatIsLeftOut) {
   EXPECT_EQ(s.values, 4u);
   EXPECT_EQ(s.unmapped, 2u);
   EXPECT_EQ(s.forbidden, 2u);
-  EXPECT_EQ(s.replaced, 4u);
+  EXPECT_EQ(s.characters.Replaced(), 4u);
   EXPECT_EQ(s.emptyRecords, 1u);
   EXPECT_EQ(SummaryText(s), "Добавлено записей: 3\nДобавлено значений: 4\n"
                             "Пропущено значений в столбцах без типа: 2\n"
                             "Пропущено значений с символами 0x00 или 0x1F: 2\n"
-                            "Символов, которых нет в Windows-1251, заменено на \"?\": 4\n"
+                            "Символов, которых нет в Windows-1251, заменено на \"?\": 4 (Ω, 日, 本, \uFFFD)\n"
                             "Пропущено пустых записей: 1\n"
-                            "Пропущено неизвестных свойств vCard: 2 (PHOTO)\n"_cp);
+                            "Пропущено неизвестных свойств vCard: 2 (PHOTO ×2)\n");
 }
 
 TEST_F(ImportRowsTest, ExportThenImportKeepsEveryValue) {
@@ -89,7 +89,7 @@ TEST_F(ImportRowsTest, ExportThenImportKeepsEveryValue) {
     EXPECT_EQ(table.vcard, vcard);
     ImportBatch batch = BuildRows(table, ProposeCodes(table, types));
     EXPECT_EQ(Sorted(batch.rows), Sorted(rows)) << text;
-    EXPECT_EQ(batch.summary.replaced, 0u);
+    EXPECT_EQ(batch.summary.characters.Replaced(), 0u);
   }
 }
 
@@ -193,4 +193,74 @@ TEST_F(ImportRowsTest, TwoImportsAtOnceKeepEveryRow) {
   ::waitpid(pid, &status, 0);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(RowsInDatabase(settings_, path).size(), 1u + 2 * kEach);
+}
+
+// What strict readers ask of a vCard: one BDAY, and that an ISO 8601 date;
+// one ADR per address; escapes only of \\ \, \; and \n; lines of at most 75
+// bytes. A birthday that is no date, or a second one, is kept as a note.
+TEST_F(ImportRowsTest, TheVCardExportKeepsToWhatStrictReadersAsk) {
+  TTelBase store;
+  const std::vector<ImportRow> rows = {
+      {{'"', "Иванов"_cp}, {'9', "7.5.1840"}, {'9', "20/01/1991"}, {'9', "весной"_cp},
+       {'6', "ул. Ленина, 1; кв. 2"_cp}, {'6', "второй адрес"_cp}, {'5', "Москва"_cp}, {'0', "a\\b:c"}},
+      {{'9', "--12-31"}, {'5', "Тверь"_cp}},
+  };
+  for (const ImportRow& row : rows) {
+    const int r = store.AddRow();
+    for (const auto& [code, value] : row) store.AddField(r, code, value);
+  }
+  const std::string text = ExportVCard(store);
+  std::vector<std::vector<std::string>> cards;  // unfolded lines of each card
+  for (std::string_view rest = text; !rest.empty();) {
+    const std::size_t end = rest.find("\r\n");
+    ASSERT_NE(end, std::string_view::npos);
+    const std::string_view line = rest.substr(0, end);
+    EXPECT_LE(line.size(), 75u) << line;
+    if (line.starts_with(' '))
+      cards.back().back() += line.substr(1);
+    else if (line == "BEGIN:VCARD")
+      cards.emplace_back();
+    else
+      cards.back().emplace_back(line);
+    rest.remove_prefix(end + 2);
+  }
+  auto linesOf = [](const std::vector<std::string>& card, std::string_view name) {
+    std::vector<std::string> found;
+    for (const std::string& line : card)
+      if (line.starts_with(std::string(name) + ":")) found.push_back(line);
+    return found;
+  };
+  ASSERT_EQ(cards.size(), 2u);
+  EXPECT_EQ(linesOf(cards[0], "BDAY"), std::vector<std::string>{"BDAY:1840-05-07"});
+  EXPECT_EQ(linesOf(cards[0], "NOTE"), (std::vector<std::string>{"NOTE:День рождения: 20/01/1991",
+                                                                 "NOTE:День рождения: весной", "NOTE:a\\\\b:c"}));
+  EXPECT_EQ(linesOf(cards[0], "ADR"),
+            (std::vector<std::string>{"ADR:;;ул. Ленина\\, 1\\; кв. 2;Москва;;;", "ADR:;;второй адрес;;;;"}));
+  EXPECT_EQ(linesOf(cards[1], "BDAY"), std::vector<std::string>{"BDAY:--12-31"});
+  EXPECT_EQ(linesOf(cards[1], "ADR"), std::vector<std::string>{"ADR:;;;Тверь;;;"});
+  for (const auto& card : cards)
+    for (const std::string& line : card)
+      for (std::size_t i = line.find('\\'); i != std::string::npos; i = line.find('\\', i + 2))
+        EXPECT_NE(std::string_view("\\,;n").find(line[i + 1]), std::string_view::npos) << line;
+
+  ExchangeTable table = ReadVCards(text);
+  const std::vector<ImportRow> back = BuildRows(table, ProposeCodes(table, store.Types())).rows;
+  EXPECT_EQ(Sorted(back), Sorted({{{'"', "Иванов"_cp}, {'9', "1840-05-07"}, {'0', "День рождения: 20/01/1991"_cp},
+                                   {'0', "День рождения: весной"_cp}, {'6', "ул. Ленина, 1; кв. 2"_cp},
+                                   {'6', "второй адрес"_cp}, {'5', "Москва"_cp}, {'0', "a\\b:c"}},
+                                  {{'9', "--12-31"}, {'5', "Тверь"_cp}}}));
+}
+
+TEST_F(ImportRowsTest, CsvCellsASpreadsheetWouldRunGetAnApostrophe) {
+  TTelBase store;
+  const ImportRow row = {{'0', "=1+2"}, {'1', "+7 900"}, {'3', "-5"}, {',', "@home"}, {'2', "'=x"}, {'8', "a=b"}};
+  const int r = store.AddRow();
+  for (const auto& [code, value] : row) store.AddField(r, code, value);
+  const std::string guarded = ExportCsv(store);
+  EXPECT_EQ(guarded.substr(guarded.find("\r\n") + 2), "'=1+2,'+7 900,'-5,'@home,''=x,a=b\r\n");
+  ExchangeTable table = ReadExchangeFile(guarded, DetectCsv(guarded));
+  EXPECT_EQ(BuildRows(table, ProposeCodes(table, store.Types())).rows, std::vector<ImportRow>{row});
+
+  const std::string plain = ExportCsv(store, {.guardFormulas = false});
+  EXPECT_EQ(plain.substr(plain.find("\r\n") + 2), "=1+2,+7 900,-5,@home,'=x,a=b\r\n");
 }

@@ -40,12 +40,15 @@ TEST(VCardReader, ReadsThePropertiesOfEachVersion) {
       {"2.1 bytes without a charset that are no UTF-8 are Windows-1251",
        Card("2.1", std::string("TITLE:") + "Инженер"_cp + "\r\n"), {{"TITLE=Инженер"}}},
       {"escapes of 3.0 text", Card("3.0", "NOTE:a\\, b\\; c\\\\d\\nnext\\Nlast\r\n"), {{"NOTE=a, b; c\\d\r\nnext\r\nlast"}}},
+      {"any other escape of 3.0 and 4.0 is its character",
+       Card("4.0", "URL:http\\://x.ru/\\\"a\\\"\r\nNOTE:end\\\r\n"), {{"URL=http://x.ru/\"a\"", "NOTE=end\\"}}},
+      {"2.1 keeps a backslash before anything else", Card("2.1", "NOTE:C:\\temp\\; x\r\n"), {{"NOTE=C:\\temp; x"}}},
       {"structured N, ADR and ORG",
        Card("3.0", "N:Smith;John;Paul;Dr.;Jr.\r\nADR;TYPE=WORK:;Suite 5;1 Main St\\, East;Springfield;IL;62701;USA\r\n"
                    "ORG:Acme\\; Sons;Sales;North\r\n"),
        {{"N.FAMILY=Smith", "N.GIVEN=John", "N.ADDITIONAL=Paul", "N.PREFIX=Dr.", "N.SUFFIX=Jr.",
-         "ADR=Suite 5, 1 Main St, East", "ADR.CITY=Springfield", "ADR.REGION=IL", "ADR.POSTCODE=62701",
-         "ADR.COUNTRY=USA", "ORG=Acme; Sons", "ORG.UNIT=Sales; North"}}},
+         "ADR=Suite 5, 1 Main St, East, IL, 62701, USA", "ADR.CITY=Springfield", "ORG=Acme; Sons",
+         "ORG.UNIT=Sales; North"}}},
       {"several TEL and EMAIL with their types in every notation",
        Card("3.0", "TEL;TYPE=WORK,VOICE:1\r\nTEL;TYPE=home:2\r\nTEL;TYPE=cell:3\r\nTEL;TYPE=WORK;TYPE=FAX:4\r\n"
                    "TEL:5\r\nEMAIL;TYPE=INTERNET:a@x.ru\r\nEMAIL;TYPE=INTERNET,HOME:b@x.ru\r\n"),

@@ -70,6 +70,34 @@ TEST_F(ToolExchangeTest, TheMappingCanBeChangedPerColumn) {
   EXPECT_NE(run.out.find("Пропущено значений в столбцах без типа: 1"), std::string::npos) << run.out;
 }
 
+// A file Windows writes in UTF-16 is read as such, and what Windows-1251
+// lacks is written in Latin letters and counted.
+TEST_F(ToolExchangeTest, AUtf16FileIsReadAndEveryChangeCounted) {
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t c : std::u16string(u"Last Name,City\r\nStraße,Łódź\r\n")) {
+    utf16 += static_cast<char>(c & 0xFF);
+    utf16 += static_cast<char>(c >> 8);
+  }
+  Write("list.csv", utf16);
+  ToolRun run = Run({"import", Path("a.alz"), Path("list.csv")});
+  ASSERT_EQ(run.exit, 0) << run.err;
+  EXPECT_NE(run.out.find("Добавлено записей: 1\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("записано латиницей: 4 (ß→ss, ó→o, Ł→L, ź→z)"), std::string::npos) << run.out;
+  EXPECT_EQ(Run({"dump", Path("a.alz")}).out, "\"Strasse\t5Lodz\n");
+}
+
+TEST_F(ToolExchangeTest, TheCsvExportGuardsFormulasUnlessToldNot) {
+  Write("list.csv", "Примечание,Телефон рабочий\r\n'=SUM(A1),'+7 900\r\n");  // read as a spreadsheet shows it
+  ASSERT_EQ(Run({"import", Path("a.alz"), Path("list.csv")}).exit, 0);
+  EXPECT_EQ(Run({"dump", Path("a.alz")}).out, "0=SUM(A1)\t1+7 900\n");
+  EXPECT_EQ(Run({"export", Path("a.alz"), "--csv"}).out, "Примечание,Телефон рабочий\r\n'=SUM(A1),'+7 900\r\n");
+  EXPECT_EQ(Run({"export", Path("a.alz"), "--csv", "--keep-formulas"}).out,
+            "Примечание,Телефон рабочий\r\n=SUM(A1),+7 900\r\n");
+  ToolRun vcard = Run({"export", Path("a.alz"), "--vcard", "--keep-formulas"});
+  EXPECT_EQ(vcard.exit, 2);
+  EXPECT_NE(vcard.err.find("--keep-formulas относится только к --csv"), std::string::npos) << vcard.err;
+}
+
 TEST_F(ToolExchangeTest, BadArgumentsAreRefusedAndWriteNothing) {
   Write("list.csv", "Фамилия\r\nПетров\r\n");
   struct Case {
@@ -80,7 +108,7 @@ TEST_F(ToolExchangeTest, BadArgumentsAreRefusedAndWriteNothing) {
       {{"import", Path("a.alz"), Path("list.csv"), "--map", "Нет=4"}, 2, "в файле нет столбца Нет"},
       {{"import", Path("a.alz"), Path("list.csv"), "--map", "Фамилия=Ж"}, 2, "в каталоге нет кода типа Ж"},
       {{"import", Path("a.alz"), Path("list.csv"), "--map", "Фамилия"}, 2, "нужно СВОЙСТВО=КОД"},
-      {{"import", Path("a.alz"), Path("missing.csv")}, 1, "cannot read the file"},
+      {{"import", Path("a.alz"), Path("missing.csv")}, 1, "не удаётся прочитать файл"},
       {{"import", Path("a.alz"), Path("list.csv"), "--header", "maybe"}, 2, "--header: yes или no"},
       {{"export", Path("a.alz"), "--csv"}, 1, "нет базы данных"},
       {{"export", Path("list.csv"), "--csv", "--vcard"}, 2, "ровно один из параметров --vcard и --csv"},

@@ -14,6 +14,10 @@ namespace dorvanel::mortak {
 
 namespace {
 constexpr char kSeparators[] = {',', ';', '\t'};
+// The encodings offered, in the order of the list.
+constexpr exchange::TextEncoding kEncodings[] = {
+    exchange::TextEncoding::Utf8,    exchange::TextEncoding::Cp1251,  exchange::TextEncoding::Utf16Le,
+    exchange::TextEncoding::Utf16Be, exchange::TextEncoding::Utf32Le, exchange::TextEncoding::Utf32Be};
 constexpr int kShownLines = 8;
 }  // namespace
 
@@ -23,7 +27,7 @@ TCsvPage::TCsvPage(TImportJob& job) : job_(job) {
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   encoding_ = Named(new QComboBox(this), U("Кодировка"));
-  encoding_->addItems({"UTF-8", "Windows-1251"});
+  encoding_->addItems({"UTF-8", "Windows-1251", "UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"});
   separator_ = Named(new QComboBox(this), U("Разделитель"));
   separator_->addItems({U("Запятая ( , )"), U("Точка с запятой ( ; )"), U("Табуляция")});
   header_ = Named(new QCheckBox(U("Первая строка - названия столбцов"), this), U("Первая строка - названия столбцов"));
@@ -41,7 +45,8 @@ TCsvPage::TCsvPage(TImportJob& job) : job_(job) {
 
 void TCsvPage::initializePage() {
   const exchange::CsvOptions& detected = job_.csv;
-  encoding_->setCurrentIndex(detected.encoding == exchange::TextEncoding::Utf8 ? 0 : 1);
+  for (int i = 0; i < static_cast<int>(std::size(kEncodings)); ++i)
+    if (kEncodings[i] == detected.encoding) encoding_->setCurrentIndex(i);
   for (int i = 0; i < 3; ++i)
     if (kSeparators[i] == detected.separator) separator_->setCurrentIndex(i);
   header_->setChecked(detected.header);
@@ -50,7 +55,7 @@ void TCsvPage::initializePage() {
 
 exchange::CsvOptions TCsvPage::Chosen() const {
   exchange::CsvOptions options;
-  options.encoding = encoding_->currentIndex() == 0 ? exchange::TextEncoding::Utf8 : exchange::TextEncoding::Cp1251;
+  options.encoding = kEncodings[std::max(encoding_->currentIndex(), 0)];
   options.separator = kSeparators[std::max(separator_->currentIndex(), 0)];
   options.header = header_->isChecked();
   return options;
@@ -67,7 +72,7 @@ void TCsvPage::ShowLines() {
   lines_->setRowCount(rows);
   for (int r = 0; r < rows; ++r)
     for (const exchange::ExchangeCell& cell : table.records[static_cast<std::size_t>(r)])
-      lines_->setItem(r, static_cast<int>(cell.column), new QTableWidgetItem(QString::fromStdString(cell.text)));
+      lines_->setItem(r, static_cast<int>(cell.column), new QTableWidgetItem(QString::fromUtf8(cell.text.data(), static_cast<qsizetype>(cell.text.size()))));
 }
 
 bool TCsvPage::validatePage() {

@@ -1,6 +1,5 @@
 #include "ImportPage.h"
 
-#include "QtText.h"
 #include "Trust.h"
 #include "WizardText.h"
 
@@ -41,7 +40,7 @@ void TImportPage::initializePage() {
     progress_->setValue(progress_->maximum());
     succeeded_ = true;
     summary_->setText(U("Импорт выполнен в ") + QString::fromStdString(job_.target) + "\n\n" +
-                      ToQString(exchange::SummaryText(job_.batch.summary)) +
+                      QString::fromStdString(exchange::SummaryText(job_.batch.summary)) +
                       U("\nЕсли эта база данных открыта в Dorvanel, откройте её заново, чтобы увидеть новые записи."));
   } catch (const std::exception& error) {
     succeeded_ = false;

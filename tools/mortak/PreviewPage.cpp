@@ -44,7 +44,10 @@ void TPreviewPage::initializePage() {
   QString text = U("Записей к импорту: ") + QString::number(s.rows) + U(", значений: ") + QString::number(s.values);
   if (s.unmapped) text += U("\nЗначений в столбцах без типа (не войдут): ") + QString::number(s.unmapped);
   if (s.forbidden) text += U("\nЗначений с символами 0x00 или 0x1F (не войдут): ") + QString::number(s.forbidden);
-  if (s.replaced) text += U("\nСимволов, которых нет в Windows-1251 (будут \"?\"): ") + QString::number(s.replaced);
+  if (const std::size_t n = s.characters.Transliterated())
+    text += U("\nСимволов, которых нет в Windows-1251 (будут записаны латиницей): ") + QString::number(n);
+  if (const std::size_t n = s.characters.Replaced())
+    text += U("\nСимволов, которых нет в Windows-1251 (будут \"?\"): ") + QString::number(n);
   counts_->setText(text);
 }
 

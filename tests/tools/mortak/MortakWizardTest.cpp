@@ -103,6 +103,39 @@ TEST_F(MortakWizardTest, ASemicolonCsvInWindows1251BecomesANewDatabase) {
                 {{'"', "Петров"_cp}, {'4', "8 495"}}}));
 }
 
+// A UTF-16 file as Windows writes it: its encoding is told, and the last
+// page counts every value that did not come in as written.
+TEST_F(MortakWizardTest, TheLastPageCountsEveryChangeByItsReason) {
+  const std::string csv = folder_.Path("list.csv");
+  std::string utf16 = "\xFF\xFE";
+  for (char16_t c : std::u16string(u"Last Name\tCity\tBirthday\r\nWeiß\tTver\t0.0.00\r\n")) {
+    utf16 += static_cast<char>(c & 0xFF);
+    utf16 += static_cast<char>(c >> 8);
+  }
+  WriteFile(csv, utf16);
+  TMortakWizard wizard(settings_, "");
+  wizard.show();
+  Type(wizard, "Файл", csv);
+  Next(wizard);
+  ASSERT_EQ(wizard.currentId(), kCsvPage);
+  EXPECT_EQ(Named<QComboBox>(wizard, "Кодировка")->currentText(), "UTF-16LE");
+  EXPECT_EQ(Named<QComboBox>(wizard, "Разделитель")->currentIndex(), 2);
+  Next(wizard);
+  Next(wizard);
+  ASSERT_EQ(wizard.currentId(), kPreviewPage);
+  EXPECT_TRUE(Named<QLabel>(wizard, "Сводка")->text().contains(QString::fromUtf8("(будут записаны латиницей): 1")));
+  Next(wizard);
+  Type(wizard, "Файл базы данных", folder_.Path("new.alz"));
+  Commit(wizard);
+  ASSERT_EQ(wizard.currentId(), kImportPage);
+  const QString summary = Named<QLabel>(wizard, "Итог")->text();
+  EXPECT_TRUE(summary.contains(QString::fromUtf8("Добавлено записей: 1\n"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QString::fromUtf8("Пропущено пустых дат (\"0.0.00\"): 1\n"))) << summary.toStdString();
+  EXPECT_TRUE(summary.contains(QString::fromUtf8("записано латиницей: 1 (ß→ss)\n"))) << summary.toStdString();
+  EXPECT_EQ(RowsInDatabase(settings_, folder_.Path("new.alz")),
+            (std::vector<exchange::ImportRow>{{{'"', "Weiss"}, {'5', "Tver"}}}));
+}
+
 TEST_F(MortakWizardTest, VCardsGoIntoAnExistingDatabaseWhoseRowsAreKept) {
   const std::string base = folder_.Path("base.alz");
   exchange::ImportIntoBase(settings_, base, {{{{'"', "old"}}}, {}});
