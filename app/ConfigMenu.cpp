@@ -111,6 +111,7 @@ void TConfigMenu::KonfigPopup() {
     const std::string name = entry.substr(prefix);
     QAction* item = menu->addAction(Plain(name));
     item->setObjectName("ScLoad");
+    item->setProperty("plainCaption", true);  // shown as it is (Mnemonics.h)
     item->setCheckable(true);
     item->setChecked(name == db.Params().ConfigName);
     connect(item, &QAction::triggered, this, [this, name] { form_.Guarded([&] { ScLoadClick(name); }); });

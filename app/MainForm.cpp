@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "Accessibility.h"
 #include "OpenDatabase.h"
 #include "ConfigMenu.h"
 #include "ControlSetup.h"
@@ -15,6 +16,7 @@
 #include "KepComp.h"
 #include "MemIni.h"
 #include "MenuBarButton.h"
+#include "Mnemonics.h"
 #include "PanelArea.h"
 #include "PrBase.h"
 #include "PrintCommands.h"
@@ -27,6 +29,7 @@
 #include "QtText.h"
 #include "Search.h"
 #include "SetOut.h"
+#include "Shortcuts.h"
 #include "ShellOpen.h"
 #include "Startup.h"
 #include "TelBase.h"
@@ -105,7 +108,8 @@ QString ShortHint(const QWidget* widget) {
 void NameButtons(const QToolBar* bar) {
   for (QToolButton* button : bar->findChildren<QToolButton*>()) {
     const QAction* command = button->defaultAction();
-    button->setAccessibleName(command ? command->text() : button->text());
+    if (!command && button->text().isEmpty()) continue;  // the bar's extension button is named apart
+    button->setAccessibleName(WithoutMnemonic(command ? command->text() : button->text()));
     button->setAccessibleDescription(ShortHint(button));
   }
 }
@@ -147,21 +151,6 @@ class PanelLabel : public QLabel {
   QStringList fits_;
 };
 
-// A status panel as a screen reader sees it: its name says what the panel
-// is, its value is what it shows now.
-class PanelAccessible : public QAccessibleWidget {
- public:
-  explicit PanelAccessible(QLabel* panel) : QAccessibleWidget(panel, QAccessible::StaticText) {}
-  QString text(QAccessible::Text t) const override {
-    return t == QAccessible::Value ? static_cast<const QLabel*>(widget())->text() : QAccessibleWidget::text(t);
-  }
-};
-
-QAccessibleInterface* PanelAccessibility(const QString&, QObject* object) {
-  auto* panel = dynamic_cast<PanelLabel*>(object);
-  return panel ? new PanelAccessible(panel) : nullptr;
-}
-
 // The splitter's handles, which the user drags, carry a name.
 class NamedSplitter : public QSplitter {
  public:
@@ -187,6 +176,7 @@ TMainForm::TMainForm(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs), db_(db), trust_(std::make_unique<TTrustGate>(db, dialogs, *this)) {
   setObjectName("MainForm");
   db_.SetHooks(this);
+  new TAccessibility(this);  // before the parts it speaks for are made
   BuildCommands();
   BuildMenus();
   BuildBars();
@@ -201,6 +191,8 @@ TMainForm::TMainForm(TDialogs& dialogs, TOpenDatabase& db, QWidget* parent)
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   qApp->installEventFilter(this);
+  new TShortcuts(*this, [this] { UpdateCommands(); });
+  new TMnemonics(this);
 }
 
 TMainForm::~TMainForm() { db_.SetHooks(nullptr); }
@@ -388,7 +380,7 @@ void TMainForm::BuildBars() {
 
   bars_[0] = new QToolBar(cb1_);
   bars_[0]->setObjectName("tb0");
-  const char* captions[] = {"Файл", "Вид", "Сервис", "Помощь"};
+  const char* captions[] = {"&Файл", "&Вид", "&Сервис", "&Помощь"};
   for (int i = 0; i < 4; ++i) bars_[0]->addWidget(new TMenuBarButton(U(captions[i]), menus_[i]));
 
   bars_[1] = new QToolBar(U("Панель инструментов"), cb1_);
@@ -458,10 +450,9 @@ void TMainForm::BuildLayout() {
   const char* names[] = {"Итог поиска", "Подсказка"};
   // The search's texts, a count of up to ten million rows among them.
   const QStringList fits[] = {{U("Ошибка в маске"), U("Найдено 10000000")}, {}};
-  QAccessible::installFactory(PanelAccessibility);
   for (int i = 0; i < 2; ++i) {
     statusPanels_[i] = new PanelLabel(widths[i], fits[i]);
-    statusPanels_[i]->setAccessibleName(U(names[i]));
+    MakeStatusPanel(statusPanels_[i], U(names[i]));
     statusPanels_[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     status->addWidget(statusPanels_[i]);
   }
@@ -676,7 +667,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
   if (event->type() == QEvent::KeyRelease && widget == first) {
     auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->isAutoRepeat()) Guarded([&] { KeyReleased(key->key()); });
+    if (!key->isAutoRepeat()) Guarded([&] { KeyReleased(*key); });
   } else if (event->type() == QEvent::ToolTip && !widget->toolTip().isEmpty()) {
     auto* help = static_cast<QHelpEvent*>(event);
     QToolTip::showText(help->globalPos(), ShortHint(widget), widget, {}, kHintShowMs);
@@ -691,7 +682,10 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void TMainForm::KeyReleased(int key) {
+// Keys of shortcuts, and Space or Enter that give a focused button or link,
+// are commands of their own rather than typing: they start no search.
+void TMainForm::KeyReleased(const QKeyEvent& released) {
+  const int key = released.key();
   switch (key) {
     case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
     case Qt::Key_Tab: case Qt::Key_Backtab:
@@ -699,8 +693,9 @@ void TMainForm::KeyReleased(int key) {
     default:
       break;
   }
-  bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   QWidget* focus = QApplication::focusWidget();
+  if (IsShortcutKey(released) || GivesControl(key, focus)) return;
+  bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
   bool inList = focus && (focus == lb1_ || lb1_->isAncestorOf(focus));
   if (!enter && inList) return;
   if (enter || db_.Params().KeyFind) RunSearch();
@@ -850,6 +845,14 @@ void TMainForm::ServiceMenuPopup() {
   Command("nOpt")->setChecked(scins1_->EditMode());
   Command("N28")->setVisible(scins1_->EditMode());
   Command("nResetColor")->setVisible(scins1_->EditMode());
+}
+
+// Every menu's opening rules, for a shortcut that reaches a command
+// without its menu.
+void TMainForm::UpdateCommands() {
+  N1Click();
+  ServiceMenuPopup();
+  ForLBPopup();
 }
 
 void TMainForm::ForLBPopup() {

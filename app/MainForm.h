@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -139,7 +140,7 @@ class TMainForm : public QMainWindow,
   void DesignMenu(QWidget* part, QMenu* menu);
   QAction* AddCommand(const char* name, const char* caption, const char* hint,
                       void (TMainForm::*handler)());
-  void KeyReleased(int key);
+  void KeyReleased(const QKeyEvent& released);
   void RunScript(const std::string& script);
 
   // Menus as they open.
@@ -147,6 +148,7 @@ class TMainForm : public QMainWindow,
   void ViewMenuPopup();
   void ServiceMenuPopup();
   void ForLBPopup();
+  void UpdateCommands();
 
   // File menu.
   void N37Click();  // Создать...

@@ -5,6 +5,7 @@
 #include <QCursor>
 #include <QMenu>
 #include <QPainter>
+#include <QStyle>
 
 namespace dorvanel {
 namespace {
@@ -59,8 +60,10 @@ void TMenuBarButton::paintEvent(QPaintEvent* event) {
     painter.fillRect(QRect(r.right() + 1, r.top() + 2, 2, r.height() - 2), kShadowGray);
   painter.setFont(font());
   painter.setPen(palette().color(QPalette::ButtonText));
-  QFontMetrics metrics(font());
-  painter.drawText(QPoint(5, 5 + metrics.ascent()), text());
+  // The caption's top-left corner at (5, 5), its mark underlined as the style does.
+  const int mark = style()->styleHint(QStyle::SH_UnderlineShortcut, nullptr, this) ? Qt::TextShowMnemonic
+                                                                                    : Qt::TextHideMnemonic;
+  painter.drawText(rect().adjusted(5, 5, 0, 0), Qt::AlignLeft | Qt::AlignTop | mark, text());
 }
 
 }  // namespace dorvanel

@@ -93,6 +93,11 @@ std::vector<Scenario> Scenarios() {
        "SELECT DISTINCT row FROM t WHERE v LIKE ?1 AND code IN (49, 51, 52, 33) ORDER BY row", {"%(916)%"}},
       {"ContainsDigits", {{"123", kAllTypes, kContains}},
        kAllLike, kAllTrigram, {"%123%"}},
+      // A birthday's beginning that a dozen rows hold.
+      {"RarePrefix", {{"17.03.196", "9", kStartsWith}},
+       "SELECT row FROM f WHERE code = 57 AND v LIKE ?1",
+       "SELECT DISTINCT row FROM fi WHERE v >= ?2 AND v < ?3 AND code = 57 ORDER BY row",
+       {"17.03.196%", "17.03.196", "17.03.197"}},
       {"NothingFoundPrefix", {{W("щщщ"), kNameTypes, kStartsWith}},
        kNamesLike, kNamesRange,
        {"ЩЩЩ%", "ЩЩЩ", "ЩЩЪ"}},
@@ -268,14 +273,15 @@ BENCHMARK(BM_BuildIndex)->Name("Search/RowStore/BuildIndex")->Unit(benchmark::kM
 const bool kRegistered = [] {
   static const std::vector<Scenario> scenarios = Scenarios();
   for (const Scenario& s : scenarios) {
+    // CPU is the whole process's: the row store searches on several threads.
     benchmark::RegisterBenchmark((std::string("Search/RowStore/") + s.name).c_str(), BM_RowStore, s, false)
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
     benchmark::RegisterBenchmark((std::string("Search/RowStoreIndexed/") + s.name).c_str(), BM_RowStore, s, true)
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
     benchmark::RegisterBenchmark((std::string("Search/SqliteScan/") + s.name).c_str(), BM_Sqlite, s, s.sql)
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
     benchmark::RegisterBenchmark((std::string("Search/SqliteBest/") + s.name).c_str(), BM_Sqlite, s, s.best)
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
   }
   return true;
 }();

@@ -121,6 +121,7 @@ class TBench {
       WriteRow(store, row, fields, uid);
     }
     const std::string path = (folder_ / name).string();
+    fs::remove(path);
     TOpenDatabase db(settings_);
     db.Load(path, store.SaveToStream());
     return path;
@@ -165,12 +166,18 @@ class TBench {
     return Seconds(start);
   }
 
-  // Cards written straight into Radicale's folder of the book, as if a
-  // client had uploaded them.
-  static void Plant(const test::TDavServer& server, const std::vector<std::pair<std::string, std::string>>& cards) {
+  // Cards written straight into the server's folder of the book, as if a
+  // client had uploaded them (Xandikos keeps a book as a git repository).
+  static void Plant(const test::TDavServer& server, test::TServerKind kind,
+                    const std::vector<std::pair<std::string, std::string>>& cards) {
     const std::string path = server.BookUrl().substr(server.RootUrl().size());
-    const fs::path dir = server.Folder() / "storage" / "collection-root" / path;
+    const bool radicale = kind == test::TServerKind::Radicale;
+    const fs::path dir = server.Folder() / "storage" / (radicale ? "collection-root" : "") / path;
     for (const auto& [uid, text] : cards) std::ofstream(dir / (uid + ".vcf"), std::ios::binary) << text;
+    if (!radicale)
+      (void)!std::system(("git -C '" + dir.string() + "' add -A && git -C '" + dir.string() +
+                          "' -c user.name=bench -c user.email=bench@localhost commit -qm cards")
+                             .c_str());
   }
 
   fs::path folder_;
@@ -196,18 +203,21 @@ void FirstUpload(TBench& bench, int kContacts) {
               kContacts, dorvanel, summary.sent, calls, vdirsyncer, vdirsyncer / dorvanel);
 }
 
-void TenThousand(TBench& bench) {
+void TenThousand(TBench& bench, test::TServerKind kind) {
   constexpr int kContacts = 10000;
-  test::TDavServer server;
+  test::TDavServerOptions options;
+  options.kind = kind;
+  test::TDavServer server(options);
+  std::printf("%s:\n", server.Name());
   std::vector<std::pair<std::string, std::string>> cards;
   const std::string base = bench.MakeBase("ten.alz", kContacts, &cards);
-  TBench::Plant(server, cards);
+  TBench::Plant(server, kind, cards);
   const long open = PeakOf([&] {
     TOpenDatabase db(bench.settings_);
     db.Open(base);
   });
   const std::string copy = (bench.folder_ / "ten-copy.alz").string();
-  fs::copy_file(base, copy);
+  fs::copy_file(base, copy, fs::copy_options::overwrite_existing);
   const long syncing = PeakOf([&] { bench.Sync(copy, server, server.BookUrl()); });
   std::printf("memory, 10000 contacts: open database %ld kB, first sync (all cards fetched and merged) %ld kB, "
               "ratio %.2f\n", open, syncing, double(syncing) / double(open));
@@ -239,14 +249,16 @@ void TenThousand(TBench& bench) {
   TCardDavStore store(server.Account());
   const auto start = Clock::now();
   store.ChangesSince(token);
-  std::printf("  of which the listing of the changes since the token (Radicale's answer): %.3f s\n", Seconds(start));
+  std::printf("  of which the listing of the changes since the token (the server's answer): %.3f s\n", Seconds(start));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is measured
   TBench bench;
   const std::string only = argc > 1 ? argv[1] : "";
   if (only.empty() || only == "upload") FirstUpload(bench, argc > 2 ? std::atoi(argv[2]) : 2000);
-  if (only.empty() || only == "ten") TenThousand(bench);
+  for (test::TServerKind kind : {test::TServerKind::Radicale, test::TServerKind::Xandikos})
+    if (only.empty() || only == "ten") TenThousand(bench, kind);
 }

@@ -14,3 +14,4 @@ done
 [[ $found -eq 1 ]] || { echo "no benchmark programs in $build/bench (run make bench)" >&2; exit 1; }
 "$(dirname "$0")/script_vs_lua.sh" "$build"
 "$(dirname "$0")/import_vs_python.py" "$build"
+"$(dirname "$0")/tool_vs_sqlite.py" "$build"

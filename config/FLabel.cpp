@@ -3,10 +3,12 @@
 #include "ColorValue.h"
 #include "ControlMenu.h"
 #include "FontStyle.h"
+#include "LinkAccessible.h"
 #include "PanelArea.h"
 #include "QtText.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QCursor>
 #include <QMenu>
 #include <QMetaMethod>
@@ -18,9 +20,18 @@ namespace {
 
 constexpr std::uint32_t kBlue = 16711680;
 
+// An active label is a link to screen readers while it looks like one; a
+// press runs its script as a click does.
+QAccessibleInterface* LabelAccessibility(const QString&, QObject* object) {
+  auto* label = qobject_cast<TFLabel*>(object);
+  return label ? new TLinkAccessible(label, [label] { return label->Link(); }, [label] { label->Press(); })
+               : nullptr;
+}
+
 }  // namespace
 
 TFLabel::TFLabel(QWidget* parent) : QLabel(parent), menu_(new QMenu(this)) {
+  [[maybe_unused]] static const bool installed = (QAccessible::installFactory(LabelAccessibility), true);
   setObjectName("TFLabel");
   setAttribute(Qt::WA_TranslucentBackground);
   QFont f = font();
@@ -65,6 +76,7 @@ void TFLabel::SetLink(bool on) {
   SetFontColor(on ? kBlue : 0);
   SetFontStyle(on ? 4 : 0);
   setCursor(on ? Qt::PointingHandCursor : Qt::ArrowCursor);
+  setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);  // a link is reached with Tab as well
 }
 
 void TFLabel::SetFontColor(std::uint32_t color) {
@@ -131,11 +143,40 @@ void TFLabel::mouseReleaseEvent(QMouseEvent* event) {
     QLabel::mouseReleaseEvent(event);
     return;
   }
-  if (!link_ || !scriptRun_) return;
   QPointer<TFLabel> self(this);  // the script may close the database and so the label
-  emit ScriptRequested(script_);
+  Press();
   // A window the script showed took the pointer's leaving, if it left.
-  if (self && !rect().contains(mapFromGlobal(QCursor::pos()))) ShowLeaveColour();
+  if (self && !rect().contains(mapFromGlobal(QCursor::pos())) && !hasFocus()) ShowLeaveColour();
+}
+
+void TFLabel::Press() {
+  if (link_ && scriptRun_) emit ScriptRequested(script_);
+}
+
+// Space and Enter give a focused link as a click does; outside design mode
+// only, as a click (the designer keeps the focus off the panel's controls).
+void TFLabel::keyPressEvent(QKeyEvent* event) {
+  const auto* panel = qobject_cast<TPanelArea*>(parentWidget());
+  const bool give = event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (!give || (panel && panel->EditMode())) {
+    QLabel::keyPressEvent(event);
+    return;
+  }
+  Press();
+}
+
+// The focus shows as the pointer does: in the pointer's colour.
+void TFLabel::focusInEvent(QFocusEvent* event) {
+  QLabel::focusInEvent(event);
+  if (!link_) return;
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, ResolveColor(colorEnter_));
+  setPalette(p);
+}
+
+void TFLabel::focusOutEvent(QFocusEvent* event) {
+  QLabel::focusOutEvent(event);
+  ShowLeaveColour();
 }
 
 void TFLabel::contextMenuEvent(QContextMenuEvent* event) {

@@ -54,6 +54,8 @@ class TFLabel : public QLabel {
   void SetAnchors(int sides) { anchors_ = sides; }
 
   QMenu* ContextMenu() const { return menu_; }
+  // What a click does: with Link and ScriptRun on, asks for the script.
+  void Press();
 
  signals:
   void SetupRequested();
@@ -67,6 +69,9 @@ class TFLabel : public QLabel {
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:

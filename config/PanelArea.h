@@ -49,6 +49,8 @@ class TPanelArea : public QFrame {
   // In the panel's component order.
   virtual std::vector<InputLine> InputLines() const { return {}; }
   virtual std::vector<TOutputField*> OutputFields() const { return {}; }
+  // The first input line in component order; nullptr when there is none.
+  virtual QWidget* FirstInputLine() const { return nullptr; }
   // Destroys every control of the panel (a database was closed).
   virtual void ClearControls() {}
   // The control sections ("s_" + k) of a window configuration.

@@ -244,6 +244,12 @@ std::vector<InputLine> TScins::InputLines() const {
   return lines;
 }
 
+QWidget* TScins::FirstInputLine() const {
+  for (QWidget* c : Components())
+    if (IsExactly<TFeditEx>(c)) return c;
+  return nullptr;
+}
+
 std::vector<TOutputField*> TScins::OutputFields() const {
   std::vector<TOutputField*> fields;
   for (QWidget* c : Components())

@@ -42,6 +42,7 @@ class TScins : public TFormDsg {
   void Build(const std::vector<TControlDesc>& controls);
 
   std::vector<InputLine> InputLines() const override;
+  QWidget* FirstInputLine() const override;
   std::vector<TOutputField*> OutputFields() const override;
   void ClearControls() override;
   void SetColor(std::uint32_t color) override;

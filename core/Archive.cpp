@@ -2,15 +2,18 @@
 
 #include "OpenDatabase.h"
 #include "Cp1251.h"
+#include "Parallel.h"
 #include "SafeSave.h"
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <zip.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,9 +72,8 @@ bool MethodsSupported(zip_t* zip, zip_uint64_t index) {
 
 using Take = std::function<void(std::string_view)>;
 
-// The size of every read of an entry's bytes. The inflater gets them in
-// pieces of exactly this size (the last one shorter) however they are read,
-// so a damaged entry gives the same first fault whichever way it is read.
+// The size of every read of an entry's stored bytes, and of every piece of
+// its content handed on: a reader of the pieces may keep less than the whole.
 constexpr std::size_t kReadBytes = std::size_t{1} << 16;
 
 struct CloseFile {
@@ -89,76 +91,50 @@ int AesKeyBytes(std::uint16_t method) {
   }
 }
 
-// An entry's stored bytes, decrypted, turned into its content as they come:
-// the content is checked against the stated size as it grows.
-class EntryInflater {
- public:
-  EntryInflater(const std::string& file, const std::string& entry, std::uint16_t method, std::uint64_t size,
-                bool crc)
-      : file_(file), entry_(entry), size_(size), deflate_(method == ZIP_CM_DEFLATE), crcOn_(crc) {
-    if (method != ZIP_CM_STORE && method != ZIP_CM_DEFLATE) Fail(" is stored in a way this program cannot read");
-    if (deflate_ && inflateInit2(&z_, -MAX_WBITS) != Z_OK)
-      throw EInOutError(file + ": not enough memory to read " + entry);
-    finished_ = !deflate_ && size == 0;
+// All of `read` (which fills a buffer and gives 0 at the end) in one
+// string, room for `expected` bytes taken first.
+template <class ReadFn>
+std::string ReadAll(ReadFn read, std::size_t expected) {
+  std::string bytes;
+  bytes.reserve(expected + 1);  // one more, so that the end is met without growing
+  while (true) {
+    const std::size_t have = bytes.size();
+    bytes.resize(have + (bytes.capacity() > have ? bytes.capacity() - have : kReadBytes));
+    const std::size_t n = read(bytes.data() + have, bytes.size() - have);
+    bytes.resize(have + n);
+    if (n == 0) return bytes;
   }
-  ~EntryInflater() {
-    if (deflate_) inflateEnd(&z_);
-  }
-  EntryInflater(const EntryInflater&) = delete;
-  EntryInflater& operator=(const EntryInflater&) = delete;
+}
 
-  void Feed(char* in, std::size_t n, const Take& take) {
-    if (!deflate_) {
-      Give(in, n, take);
-      finished_ = produced_ == size_;
-      return;
-    }
-    if (finished_) return;  // after the end of the stream: read on, so the rest is checked
-    z_.next_in = reinterpret_cast<Bytef*>(in);
-    z_.avail_in = static_cast<uInt>(n);
-    while (z_.avail_in > 0 && !finished_) {
-      z_.next_out = reinterpret_cast<Bytef*>(out_.get());
-      z_.avail_out = kReadBytes;
-      const int rc = inflate(&z_, Z_NO_FLUSH);
-      if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
-        Fail(std::string(" cannot be inflated: ") + (z_.msg ? z_.msg : "bad data"));
-      Give(out_.get(), kReadBytes - z_.avail_out, take);
-      finished_ = rc == Z_STREAM_END;
-      if (rc == Z_BUF_ERROR) break;
-    }
-  }
-  void Finish() const {
-    if (!finished_ || produced_ != size_) Fail(" is shorter than its stated size");
-  }
-  std::uint32_t Crc() const { return static_cast<std::uint32_t>(crc_); }
-
- private:
-  [[noreturn]] void Fail(const std::string& detail) const { throw EDamagedFile(file_, entry_ + detail); }
-  void Give(const char* bytes, std::size_t n, const Take& take) {
-    if (n > size_ - produced_) Fail(" holds more than its stated size");
-    produced_ += n;
-    if (crcOn_) crc_ = crc32_z(crc_, reinterpret_cast<const Bytef*>(bytes), n);
-    if (n > 0) take({bytes, n});
-  }
-
-  const std::string& file_;
-  const std::string& entry_;
-  const std::uint64_t size_;
-  const bool deflate_, crcOn_;
-  z_stream z_{};
-  std::unique_ptr<char[]> out_ = std::make_unique<char[]>(kReadBytes);
-  std::uint64_t produced_ = 0;
-  uLong crc_ = crc32_z(0, nullptr, 0);
-  bool finished_ = false;
+struct FreeDecompressor {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
 };
 
-// Reads an entry to its end through `read`, which fills a buffer and gives
-// 0 at the end, into the inflater.
-template <class ReadFn>
-void Pump(ReadFn read, EntryInflater& inflater, const Take& take) {
-  const auto in = std::make_unique<char[]>(kReadBytes);
-  while (const std::size_t n = read(in.get(), kReadBytes)) inflater.Feed(in.get(), n, take);
-  inflater.Finish();
+// An entry's stored bytes (decrypted) as its content, in `into`, which
+// holds exactly its stated size: a content of another size, or a deflated
+// stream that does not decode, is damage. Bytes after the end of a deflated
+// stream are not looked at.
+void Unpack(std::string_view stored, std::uint16_t method, const TEntryContent& into, std::size_t size,
+            const std::string& file, const std::string& entry) {
+  const auto damaged = [&](const char* detail) { throw EDamagedFile(file, entry + detail); };
+  if (method == ZIP_CM_STORE) {
+    if (stored.size() > size) damaged(" holds more than its stated size");
+    if (stored.size() < size) damaged(" is shorter than its stated size");
+    if (size > 0) std::memcpy(into.Data(), stored.data(), size);
+    return;
+  }
+  if (method != ZIP_CM_DEFLATE) damaged(" is stored in a way this program cannot read");
+  const std::unique_ptr<libdeflate_decompressor, FreeDecompressor> inflater(libdeflate_alloc_decompressor());
+  if (!inflater) throw EInOutError(file + ": not enough memory to read " + entry);
+  std::size_t produced = 0;
+  switch (libdeflate_deflate_decompress(inflater.get(), stored.data(), stored.size(), into.Data(), size,
+                                        &produced)) {
+    case LIBDEFLATE_SUCCESS:
+      if (produced < size) damaged(" is shorter than its stated size");
+      return;
+    case LIBDEFLATE_INSUFFICIENT_SPACE: damaged(" holds more than its stated size");
+    default: damaged(" cannot be inflated: bad data");
+  }
 }
 
 std::size_t ReadLibzip(zip_file_t* file, char* into, std::size_t n, const std::string& path,
@@ -308,6 +284,159 @@ class AesReader {
   std::size_t streamAt_ = 0, streamEnd_ = 0;
 };
 
+// Content from this size on is deflated here, on several threads, and
+// handed to libzip as it is to be stored; smaller content libzip deflates.
+constexpr std::size_t kParallelDeflateBytes = std::size_t{1} << 20;
+
+// Content deflated here is deflated in blocks of this many bytes, each
+// block on its own: its matches reach back into no other block, and it ends
+// on a byte boundary with a sync flush, so the blocks' bytes simply follow
+// one another as one raw deflate stream, and only the last ends it.
+constexpr std::size_t kDeflateBlock = std::size_t{1} << 20;
+
+// The central directory's extra field of an entry deflated in blocks: the
+// deflated size of each block, four bytes little-endian each. Other programs
+// skip it; this one inflates the blocks side by side when it finds it, and
+// the whole stream in one piece when it does not (or the field does not fit
+// the stream: it is only a hint, the checksum decides).
+constexpr zip_uint16_t kBlockTableField = 0x6C64;
+
+struct Deflated {
+  std::string stream;
+  std::vector<std::uint32_t> blockBytes;
+};
+
+Deflated DeflateInBlocks(std::string_view content) {
+  const std::size_t blocks = (content.size() + kDeflateBlock - 1) / kDeflateBlock;
+  std::vector<std::string> out(blocks);
+  OnWorkers(blocks, [&](std::size_t k) {
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+    const std::size_t from = k * kDeflateBlock, n = std::min(kDeflateBlock, content.size() - from);
+    const bool last = k + 1 == blocks;
+    out[k].resize(deflateBound(&z, n) + 16);  // and room for the sync flush's marker
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data() + from));
+    z.avail_in = static_cast<uInt>(n);
+    z.next_out = reinterpret_cast<Bytef*>(out[k].data());
+    z.avail_out = static_cast<uInt>(out[k].size());
+    const bool done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) == (last ? Z_STREAM_END : Z_OK) && z.avail_in == 0;
+    out[k].resize(out[k].size() - z.avail_out);
+    deflateEnd(&z);
+    if (!done) throw std::bad_alloc();
+  });
+  Deflated deflated;
+  std::size_t total = 0;
+  for (const std::string& block : out) total += block.size();
+  deflated.stream.reserve(total);
+  for (std::string& block : out) {
+    deflated.stream += block;
+    deflated.blockBytes.push_back(static_cast<std::uint32_t>(block.size()));
+    std::string().swap(block);
+  }
+  return deflated;
+}
+
+// The block table of an entry, when it has one that fits a stream of
+// `streamBytes` for a content of `size`; empty otherwise.
+std::vector<std::uint32_t> BlockTable(zip_t* zip, zip_uint64_t index, std::size_t streamBytes, std::size_t size) {
+  zip_uint16_t length = 0;
+  const zip_uint8_t* field =
+      zip_file_extra_field_get_by_id(zip, index, kBlockTableField, 0, &length, ZIP_FL_CENTRAL | ZIP_FL_UNCHANGED);
+  if (!field || length % 4 != 0 || length / 4 != (size + kDeflateBlock - 1) / kDeflateBlock) return {};
+  std::vector<std::uint32_t> table(length / 4);
+  std::uint64_t sum = 0;
+  for (std::size_t k = 0; k < table.size(); ++k) {
+    table[k] = static_cast<std::uint32_t>(field[4 * k] | field[4 * k + 1] << 8 | field[4 * k + 2] << 16) |
+               static_cast<std::uint32_t>(field[4 * k + 3]) << 24;
+    sum += table[k];
+  }
+  return sum == streamBytes ? table : std::vector<std::uint32_t>();
+}
+
+// Inflates the blocks of a stream side by side into `into` (the content's
+// stated size); false when any block does not give exactly its part.
+bool InflateBlocks(std::string_view stream, const std::vector<std::uint32_t>& table, char* into, std::size_t size) {
+  if (table.empty()) return false;
+  std::vector<std::size_t> starts(table.size());
+  for (std::size_t k = 1; k < table.size(); ++k) starts[k] = starts[k - 1] + table[k - 1];
+  std::atomic<bool> whole{true};
+  OnWorkers(table.size(), [&](std::size_t k) {
+    z_stream z{};
+    if (!whole || inflateInit2(&z, -MAX_WBITS) != Z_OK) {
+      whole = false;
+      return;
+    }
+    const bool last = k + 1 == table.size();
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stream.data() + starts[k]));
+    z.avail_in = table[k];
+    z.next_out = reinterpret_cast<Bytef*>(into + k * kDeflateBlock);
+    z.avail_out = static_cast<uInt>(last ? size - k * kDeflateBlock : kDeflateBlock);
+    const int rc = inflate(&z, Z_SYNC_FLUSH);
+    if (z.avail_out != 0 || (last ? rc != Z_STREAM_END : (rc != Z_OK && rc != Z_BUF_ERROR) || z.avail_in != 0))
+      whole = false;
+    inflateEnd(&z);
+  });
+  return whole;
+}
+
+// A libzip source of content deflated here: its stat names the method,
+// sizes and checksum, so libzip stores the bytes as they are (encrypting
+// them when a password is set). The source owns its bytes; libzip frees it.
+class DeflatedSource {
+ public:
+  static zip_source_t* Make(zip_t* zip, std::string_view content, Deflated deflated) {
+    auto* state = new DeflatedSource(content, std::move(deflated.stream));
+    zip_source_t* source = zip_source_function(zip, &DeflatedSource::Callback, state);
+    if (!source) delete state;
+    return source;
+  }
+
+ private:
+  DeflatedSource(std::string_view content, std::string deflated)
+      : deflated_(std::move(deflated)),
+        size_(content.size()),
+        crc_(libdeflate_crc32(0, content.data(), content.size())) {
+    zip_error_init(&error_);
+  }
+  ~DeflatedSource() { zip_error_fini(&error_); }
+
+  static zip_int64_t Callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+    auto* self = static_cast<DeflatedSource*>(state);
+    switch (command) {
+      case ZIP_SOURCE_OPEN: self->at_ = 0; return 0;
+      case ZIP_SOURCE_READ: {
+        const std::size_t n = std::min<std::size_t>(length, self->deflated_.size() - self->at_);
+        std::memcpy(data, self->deflated_.data() + self->at_, n);
+        self->at_ += n;
+        return static_cast<zip_int64_t>(n);
+      }
+      case ZIP_SOURCE_CLOSE: return 0;
+      case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC |
+                    ZIP_STAT_ENCRYPTION_METHOD;
+        st->size = self->size_;
+        st->comp_size = self->deflated_.size();
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = self->crc_;
+        st->encryption_method = ZIP_EM_NONE;
+        return sizeof(zip_stat_t);
+      }
+      case ZIP_SOURCE_ERROR: return zip_error_to_data(&self->error_, data, length);
+      case ZIP_SOURCE_FREE: delete self; return 0;
+      case ZIP_SOURCE_SUPPORTS: return ZIP_SOURCE_SUPPORTS_READABLE;
+      default: zip_error_set(&self->error_, ZIP_ER_OPNOTSUPP, 0); return -1;
+    }
+  }
+
+  const std::string deflated_;
+  const std::size_t size_;
+  const std::uint32_t crc_;
+  std::size_t at_ = 0;
+  zip_error_t error_;
+};
+
 }  // namespace
 
 std::string StoredEntryName(std::string_view name) {
@@ -368,6 +497,29 @@ TFileStamp StampOf(const std::string& path) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return {};
   return StampOfStat(st);
+}
+
+TEntryContent::~TEntryContent() { Free(); }
+
+void TEntryContent::Free() {
+  if (bytes_) ::munmap(bytes_, size_);
+  bytes_ = nullptr;
+  size_ = 0;
+}
+
+void TEntryContent::Reserve(std::size_t size, const std::string& file, const std::string& entry) {
+  Free();
+  if (size == 0) return;
+  void* at = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (at == MAP_FAILED) throw EInOutError(file + ": not enough memory to read " + entry);
+  bytes_ = static_cast<char*>(at);
+  size_ = size;
+}
+
+void TEntryContent::Release(std::size_t from, std::size_t to) {
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  const std::size_t first = (from + page - 1) / page * page, last = to == size_ ? to : to / page * page;
+  if (first < last) ::madvise(bytes_ + first, last - first, MADV_DONTNEED);
 }
 
 TArchive::TArchive() = default;
@@ -575,7 +727,7 @@ zip_file_t* TArchive::OpenEntry(std::uint64_t index, const std::string& entry, b
 // found as it finds them. A WinZip AES entry is then read raw and decrypted
 // here: libzip's own counter mode encrypts one block at a time without the
 // processor's AES instructions, which made it most of the time of opening.
-bool TArchive::Read(std::string_view name, const Take& take) const {
+bool TArchive::ReadWhole(std::string_view name, TEntryContent& content) const {
   const long long index = IndexOf(name);
   if (index < 0) return false;
   const auto i = static_cast<zip_uint64_t>(index);
@@ -594,25 +746,64 @@ bool TArchive::Read(std::string_view name, const Take& take) const {
                          st.encryption_method != ZIP_EM_NONE;
   OpenFile file(OpenEntry(i, entry, stored, encrypted, st.encryption_method));
   const bool checkCrc = stored && (st.valid & ZIP_STAT_CRC) && (!encrypted || st.crc != 0);
-  EntryInflater inflater(fileName_, entry, stored ? st.comp_method : ZIP_CM_STORE, st.size, checkCrc);
+  // The stored bytes are read whole and inflated in one step, which is
+  // several times faster than inflating piece by piece; they are far fewer
+  // than the content. Room for them is taken by the size the entry states,
+  // but never beyond the file's.
+  const std::uint64_t storedSize = !stored ? st.size : (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+  const auto expected = static_cast<std::size_t>(
+      std::min<std::uint64_t>(storedSize, stamp_.Size > 0 ? static_cast<std::uint64_t>(stamp_.Size) : 0));
+  std::string bytes;
   if (encrypted && AesKeyBytes(st.encryption_method) > 0) {
     file.reset(zip_fopen_index(zip_, i, ZIP_FL_ENCRYPTED));
     if (!file) Damaged("cannot read " + entry + ": " + zip_error_strerror(zip_get_error(zip_)));
     AesReader reader(file.get(), st.encryption_method, password_, st.comp_size, fileName_, entry);
-    Pump([&](char* into, std::size_t n) { return reader.Read(into, n); }, inflater, take);
+    bytes = ReadAll([&](char* into, std::size_t n) { return reader.Read(into, n); }, expected);
   } else {
-    Pump([&](char* into, std::size_t n) { return ReadLibzip(file.get(), into, n, fileName_, entry); }, inflater,
-         take);
+    bytes = ReadAll([&](char* into, std::size_t n) { return ReadLibzip(file.get(), into, n, fileName_, entry); },
+                    expected);
   }
   file.reset();
-  if (checkCrc && inflater.Crc() != st.crc) Damaged(entry + " does not match its checksum");
+  const auto size = static_cast<std::size_t>(st.size);
+  content.Reserve(size, fileName_, entry);
+  try {
+    const bool blocks = stored && st.comp_method == ZIP_CM_DEFLATE &&
+                        InflateBlocks(bytes, BlockTable(zip_, i, bytes.size(), size), content.Data(), size);
+    if (!blocks) Unpack(bytes, stored ? st.comp_method : ZIP_CM_STORE, content, size, fileName_, entry);
+    std::string().swap(bytes);
+    if (checkCrc && libdeflate_crc32(0, content.Data(), size) != st.crc)
+      Damaged(entry + " does not match its checksum");
+  } catch (...) {
+    content.Free();
+    throw;
+  }
+  return true;
+}
+
+bool TArchive::Read(std::string_view name, const Take& take) const {
+  TEntryContent content;
+  if (!ReadWhole(name, content)) return false;
+  for (std::size_t at = 0; at < content.Size(); at += kReadBytes) {
+    const std::size_t n = std::min(kReadBytes, content.Size() - at);
+    take({content.Data() + at, n});
+    content.Release(at, at + n);
+  }
   return true;
 }
 
 void TArchive::Add(std::string_view name, std::string content) {
-  // libzip reads the source at Close; the content stays here until then.
-  const std::string& kept = *added_.emplace_back(std::make_unique<std::string>(std::move(content)));
-  zip_source_t* source = zip_source_buffer(zip_, kept.empty() ? nullptr : kept.data(), kept.size(), 0);
+  zip_source_t* source = nullptr;
+  std::vector<std::uint32_t> blockBytes;
+  if (content.size() >= kParallelDeflateBytes) {
+    Deflated deflated = DeflateInBlocks(content);
+    blockBytes = std::move(deflated.blockBytes);
+    source = DeflatedSource::Make(zip_, content, std::move(deflated));
+    std::string().swap(content);
+  } else {
+    // libzip reads the source at Close; the content stays here until then.
+    const std::string& kept = *added_.emplace_back(std::make_unique<std::string>(std::move(content)));
+    source = zip_source_buffer(zip_, kept.empty() ? nullptr : kept.data(), kept.size(), 0);
+  }
   if (!source) Fail("cannot add the entry " + std::string(name));
   // A replaced entry is deleted and added anew at the end: libzip keeps a
   // replaced entry's former compression level, and new entries get level 9.
@@ -629,6 +820,14 @@ void TArchive::Add(std::string_view name, std::string content) {
   if (zip_set_file_compression(zip_, i, ZIP_CM_DEFLATE, 9) < 0 ||
       zip_file_set_encryption(zip_, i, encrypt ? ZIP_EM_AES_256 : ZIP_EM_NONE,
                               encrypt ? password_.c_str() : nullptr) < 0)
+    Fail("cannot add the entry " + std::string(name));
+  std::string table;
+  for (const std::uint32_t n : blockBytes)
+    for (int b = 0; b < 4; ++b) table += static_cast<char>(n >> (8 * b));
+  if (!table.empty() && table.size() <= 0xFFFF &&
+      zip_file_extra_field_set(zip_, i, kBlockTableField, ZIP_EXTRA_FIELD_NEW,
+                               reinterpret_cast<const zip_uint8_t*>(table.data()),
+                               static_cast<zip_uint16_t>(table.size()), ZIP_FL_CENTRAL) < 0)
     Fail("cannot add the entry " + std::string(name));
 }
 

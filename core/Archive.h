@@ -69,6 +69,33 @@ TFileStamp StampOf(const std::string& path);
 
 class TSaveTemp;
 
+// An entry's whole content, in pages of its own that are taken from the
+// system untouched (a stated size costs nothing until it is filled) and can
+// be given back range by range once their bytes are no longer needed.
+class TEntryContent {
+ public:
+  TEntryContent() = default;
+  ~TEntryContent();
+  TEntryContent(const TEntryContent&) = delete;
+  TEntryContent& operator=(const TEntryContent&) = delete;
+
+  char* Data() const { return bytes_; }
+  std::size_t Size() const { return size_; }
+  // Gives back the whole pages within [from, to); they read as zeros
+  // afterwards. Safe from several threads at once.
+  void Release(std::size_t from, std::size_t to);
+
+ private:
+  friend class TArchive;
+  // Room for `size` bytes, whatever was held before given back. Throws
+  // EInOutError when the system has no room.
+  void Reserve(std::size_t size, const std::string& file, const std::string& entry);
+  void Free();
+
+  char* bytes_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 class TArchive {
  public:
   TArchive();
@@ -113,9 +140,12 @@ class TArchive {
   bool Extract(std::string_view name, std::string& content) const;
   // The size an entry states for its content; none when there is no such entry.
   std::optional<std::uint64_t> StatedSize(std::string_view name) const;
-  // The same content piece by piece, as it is inflated, so that it is never
-  // held whole: `take` gets every piece in order. Checks and throws as
-  // Extract, but some pieces may have been taken before a fault is found.
+  // The same content into pages of its own (see TEntryContent), checked
+  // whole before anything of it is seen; throws as Extract.
+  bool ReadWhole(std::string_view name, TEntryContent& content) const;
+  // The same content piece by piece, each page given back once its bytes
+  // were taken: `take` gets every piece in order. Checks and throws as
+  // Extract, before any piece is taken.
   bool Read(std::string_view name, const std::function<void(std::string_view)>& take) const;
   // Adds an entry at the end, replacing every one of the same name (in any
   // letter case). Throws EInOutError when the archive refuses (read-only file).

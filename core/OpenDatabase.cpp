@@ -10,7 +10,6 @@
 #include "UserMessages.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <filesystem>
 
@@ -21,23 +20,6 @@ namespace {
 bool FileExists(const std::string& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(path, error);
-}
-
-// The row ends in a piece of the stored rows, eight bytes at a time: this
-// runs over every byte while the entry is inflated. A byte of ~word is zero
-// where the stored byte ends a row; each such byte gives exactly one bit.
-std::uint64_t RowEnds(std::string_view piece) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  std::uint64_t ends = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= piece.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, piece.data() + i, 8);
-    const std::uint64_t y = ~word;
-    ends += static_cast<std::uint64_t>(std::popcount(~(((y & kLow7) + kLow7) | y | kLow7)));
-  }
-  return ends + static_cast<std::uint64_t>(std::count(piece.begin() + static_cast<std::ptrdiff_t>(i), piece.end(),
-                                                      kStoredRowEnd));
 }
 
 TBaseHooks& NoWindow() {
@@ -146,22 +128,15 @@ void TOpenDatabase::WithArchive(Access access, F&& operation) {
                     std::to_string(limit.Value) + " " + what + " (setting " + limit.Setting + " of KVELT.ini)");
 }
 
-// The stored rows, piece by piece as they are decrypted and inflated, to
-// `take`. The inflated size is known before anything is inflated; the rows
-// are counted by their terminators before the store makes slots for them.
-void TOpenDatabase::ReadRowsEntry(const std::function<void(std::string_view)>& take) {
-  const TBaseLimit maxBytes = MaxBaseBytes(settings_), maxRows = MaxBaseRows(settings_);
-  std::uint64_t rows = 0;
-  const auto counted = [&](std::string_view piece) {
-    rows += RowEnds(piece);
-    if (rows > maxRows.Value) PastLimit(maxRows, "rows");
-    take(piece);
-  };
+// The stored rows, whole, into `content` (empty when there is no Base). The
+// inflated size is known before anything is inflated.
+void TOpenDatabase::ReadRowsEntry(TEntryContent& content) {
+  const TBaseLimit maxBytes = MaxBaseBytes(settings_);
   try {
     WithArchive(Access::Read, [&](TArchive& zip) {
       if (zip.StatedSize(kBaseEntry).value_or(0) > maxBytes.Value) PastLimit(maxBytes, "bytes");
       zip.SetPassword(ArchivePassword(settings_));
-      zip.Read(kBaseEntry, counted);
+      zip.ReadWhole(kBaseEntry, content);
     });
   } catch (const EWrongPassword&) {
     throw EWrongPassword(archive_.FileName() +
@@ -173,8 +148,18 @@ void TOpenDatabase::ReadRowsEntry(const std::function<void(std::string_view)>& t
 void TOpenDatabase::ReadRows(TTelBase& store) {
   store.SetMergeLetters(params_.Noc);
   rowsStamp_.reset();
-  // The rows are parsed while the entry is still being inflated.
-  store.LoadFromPieces([this](const TTelBase::PieceSink& take) { ReadRowsEntry(take); });
+  // The inflated rows go back to the system part by part as the store takes
+  // them; they are counted by their terminators before it makes slots for them.
+  const TBaseLimit maxRows = MaxBaseRows(settings_);
+  TEntryContent content;
+  store.LoadStored([&] {
+    ReadRowsEntry(content);
+    return TTelBase::StoredBytes{content.Data(), content.Size(),
+                                 [&](std::size_t from, std::size_t to) { content.Release(from, to); },
+                                 [&](std::size_t rows) {
+                                   if (rows > maxRows.Value) PastLimit(maxRows, "rows");
+                                 }};
+  });
   rowsStamp_ = archive_.Stamp();
 }
 

@@ -154,7 +154,7 @@ class TOpenDatabase {
   class Splash;
   template <class F>
   void WithArchive(Access access, F&& operation);
-  void ReadRowsEntry(const std::function<void(std::string_view)>& take);
+  void ReadRowsEntry(TEntryContent& content);
   [[noreturn]] void PastLimit(const TBaseLimit& limit, const char* what) const;
   void Open(const std::string& path, std::string* storedRows);
   void MakeFile(const std::string& path);

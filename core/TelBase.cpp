@@ -3,20 +3,14 @@
 #include "CardIdentity.h"
 
 #include "Errors.h"
+#include "Parallel.h"
 #include "TextFold.h"
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 namespace dorvanel {
@@ -79,45 +73,50 @@ void ForEachField(const char* begin, const char* term, Fn fn) {
 // A run of whole rows of the plain form, [begin, end), and where its rows,
 // slots and arena bytes go.
 struct LoadPart {
-  const char* begin = nullptr;
-  const char* end = nullptr;
-  std::size_t rows = 0, fields = 0, bytes = 0;  // its counts, then where they start
+  char* begin = nullptr;
+  char* end = nullptr;
+  // At most as many rows, slots and arena bytes as the part needs, then
+  // where they start; `fields` and `bytes` then what the part took of them.
+  std::size_t rows = 0, fields = 0, bytes = 0;
 };
 
-// The rows of a part, and the slots and bytes they need: a folded form equal
-// to its value is not stored twice.
-void CountPart(LoadPart& part, bool merge) {
-  std::string scratch;
-  for (const char* p = part.begin; const char* term = Find(p, part.end, kTerminator); p = term + 1) {
-    ++part.rows;
-    ForEachField(p, term, [&](const char* code, const char* stop) {
-      const std::size_t length = static_cast<std::size_t>(stop - code - 1);
-      scratch.resize(length);
-      FoldBytes(code + 1, length, scratch.data(), merge);
-      ++part.fields;
-      part.bytes += length == 0 || std::memcmp(scratch.data(), code + 1, length) == 0 ? length : 2 * length;
-    });
+// Complements a part of the stored rows in place and counts what it may
+// need: exactly one row per terminator, at most one slot per separator, and
+// at most twice the bytes that are neither (a value and its folded form).
+void InvertAndCount(LoadPart& part) {
+  const auto size = static_cast<std::size_t>(part.end - part.begin);
+  std::size_t rows = 0, separators = 0;
+  auto bytes = reinterpret_cast<std::uint8_t*>(part.begin);
+  for (std::size_t i = 0; i < size; ++i) {  // one pass, in vector code
+    const auto b = static_cast<std::uint8_t>(~bytes[i]);
+    bytes[i] = b;
+    rows += b == kTerminator;
+    separators += b == kSeparator;
   }
+  part.rows = rows;
+  part.fields = separators;
+  part.bytes = 2 * (size - rows - separators);
 }
 
-// Fills the part's rows, slots and arena bytes, where CountPart made room.
-void FillPart(const LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields, char* arena) {
+// Fills the part's rows, and from the starts of its room its slots and arena
+// bytes; then says how many of these it took. A folded form equal to its
+// value is not stored twice.
+void FillPart(LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields, char* arena) {
   RowSlot* row = rows + part.rows;
   FieldSlot* slot = fields + part.fields;
   std::size_t at = part.bytes;
-  std::string folded;
   for (const char* p = part.begin; const char* term = Find(p, part.end, kTerminator); p = term + 1) {
     row->first = static_cast<std::uint32_t>(slot - fields);
     ForEachField(p, term, [&](const char* code, const char* stop) {
       const std::size_t length = static_cast<std::size_t>(stop - code - 1);
-      folded.resize(length);
-      FoldBytes(code + 1, length, folded.data(), merge);
-      // Where the folded form equals the value, the room after it is the
-      // next field's (or another part's): only a different one is written.
-      const bool same = length == 0 || std::memcmp(folded.data(), code + 1, length) == 0;
-      // Rows of empty values only have no arena at all (a null pointer).
-      if (length > 0) std::memcpy(arena + at, code + 1, length);
-      if (!same) std::memcpy(arena + at + length, folded.data(), length);
+      // The folded form is written after the value; where it equals the
+      // value, the next field takes that room again. The part's room holds
+      // both forms of all its values, so the last one never writes beyond.
+      bool same = true;
+      if (length > 0) {
+        std::memcpy(arena + at, code + 1, length);
+        same = !FoldBytes(code + 1, length, arena + at + length, merge);
+      }
       *slot++ = {static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length), static_cast<unsigned char>(*code),
                  same};
       at += same ? length : 2 * length;
@@ -125,233 +124,78 @@ void FillPart(const LoadPart& part, bool merge, RowSlot* rows, FieldSlot* fields
     row->count = static_cast<std::uint32_t>(slot - fields) - row->first;
     ++row;
   }
+  part.fields = static_cast<std::size_t>(slot - fields) - part.fields;
+  part.bytes = at - part.bytes;
 }
 
-// Allocates anonymous pages, which go back to the system as soon as they
-// are freed: the chunks of a load, freed one by one while they are copied
-// into the store, make room for the store as it grows, and nothing of them
-// stays with the process (heap blocks could, and double the peak). New
-// elements get no value, as with UnfilledAllocator.
-template <class T>
-struct PageAllocator {
-  using value_type = T;
-  PageAllocator() = default;
-  template <class U>
-  PageAllocator(const PageAllocator<U>&) noexcept {}
-  T* allocate(std::size_t n) {
-    void* pages = ::mmap(nullptr, n * sizeof(T), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (pages == MAP_FAILED) throw std::bad_alloc();
-    return static_cast<T*>(pages);
+// The stored rows [begin, end) cut into runs of whole rows of about
+// `partBytes`, each ending just after a stored terminator; bytes after the
+// last terminator belong to no part.
+std::vector<LoadPart> CutParts(char* begin, char* end, std::size_t partBytes) {
+  std::vector<LoadPart> parts;
+  const auto last = static_cast<char*>(::memrchr(begin, kStoredRowEnd, static_cast<std::size_t>(end - begin)));
+  if (!last) return parts;
+  end = last + 1;
+  for (char* from = begin; from < end;) {
+    char* cut = from + std::min(partBytes, static_cast<std::size_t>(end - from)) - 1;
+    cut = static_cast<char*>(std::memchr(cut, kStoredRowEnd, static_cast<std::size_t>(end - cut))) + 1;
+    parts.push_back({from, cut});
+    from = cut;
   }
-  void deallocate(T* pages, std::size_t n) noexcept { ::munmap(pages, n * sizeof(T)); }
-  template <class U>
-  void construct(U*) noexcept {}
-  template <class U, class... Args>
-  void construct(U* at, Args&&... args) {
-    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-  }
-  friend bool operator==(const PageAllocator&, const PageAllocator&) noexcept { return true; }
-};
-using PageBytes = std::vector<char, PageAllocator<char>>;
-
-// The rows of one chunk, placed as if they began the store: slots, row
-// ranges and arena bytes side by side in one buffer of exactly their size.
-struct ParsedChunk {
-  std::size_t rows = 0, fields = 0, bytes = 0;
-  PageBytes pages;
-  FieldSlot* Fields() { return reinterpret_cast<FieldSlot*>(pages.data()); }
-  RowSlot* Rows() { return reinterpret_cast<RowSlot*>(pages.data() + fields * sizeof(FieldSlot)); }
-  char* Arena() { return pages.data() + fields * sizeof(FieldSlot) + rows * sizeof(RowSlot); }
-};
-
-// Complements a chunk of whole stored rows in place and reads its rows.
-ParsedChunk ParseChunk(char* begin, char* end, bool merge) {
-  InvertBuffer(begin, static_cast<std::size_t>(end - begin));
-  LoadPart part{begin, end};
-  CountPart(part, merge);
-  ParsedChunk chunk{part.rows, part.fields, part.bytes,
-                    PageBytes(part.fields * sizeof(FieldSlot) + part.rows * sizeof(RowSlot) + part.bytes)};
-  part.rows = part.fields = part.bytes = 0;
-  FillPart(part, merge, chunk.Rows(), chunk.Fields(), chunk.Arena());
-  return chunk;
-}
-
-constexpr std::size_t kMaxWorkers = 8;
-
-// Reads the stored stream as it arrives. The producer's pieces are gathered
-// into chunks that end just after a row terminator; worker threads parse
-// each chunk while the next ones arrive. A fixed number of chunk buffers
-// bounds the bytes in flight: the producer waits for a free one.
-class RowPipeline {
- public:
-  RowPipeline(bool merge, std::size_t chunkBytes)
-      : merge_(merge),
-        chunkBytes_(std::max<std::size_t>(chunkBytes, 1)),
-        maxWorkers_(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMaxWorkers)) {}
-  ~RowPipeline() {
-    {
-      std::lock_guard lock(mutex_);
-      queue_.clear();
-    }
-    Stop();
-  }
-  RowPipeline(const RowPipeline&) = delete;
-  RowPipeline& operator=(const RowPipeline&) = delete;
-
-  void Take(std::string_view piece) {
-    while (!piece.empty()) {
-      // A row longer than a chunk is gathered in ever larger steps.
-      const std::size_t room = fill_.size() < chunkBytes_ ? chunkBytes_ - fill_.size() : fill_.size();
-      const std::size_t n = std::min(room, piece.size());
-      const std::size_t from = fill_.size();
-      fill_.insert(fill_.end(), piece.data(), piece.data() + n);
-      piece.remove_prefix(n);
-      if (const void* term = ::memrchr(fill_.data() + from, kStoredRowEnd, n))
-        rowsEnd_ = static_cast<std::size_t>(static_cast<const char*>(term) - fill_.data()) + 1;
-      if (fill_.size() >= chunkBytes_ && rowsEnd_ > 0) Dispatch();
-    }
-  }
-
-  // Every chunk's rows, in stream order. Bytes after the last terminator are
-  // no row and are dropped.
-  std::deque<ParsedChunk>& Finish() {
-    fill_.resize(rowsEnd_);
-    if (!fill_.empty()) Dispatch();
-    Stop();
-    if (failure_) std::rethrow_exception(failure_);
-    return chunks_;
-  }
-
- private:
-  // Hands the rows of fill_ to a worker; the bytes after them start the next chunk.
-  void Dispatch() {
-    PageBytes next = FreeBuffer();
-    next.assign(fill_.begin() + static_cast<std::ptrdiff_t>(rowsEnd_), fill_.end());
-    fill_.resize(rowsEnd_);
-    {
-      std::lock_guard lock(mutex_);
-      queue_.emplace_back(&chunks_.emplace_back(), std::move(fill_));
-    }
-    work_.notify_one();
-    fill_ = std::move(next);
-    rowsEnd_ = 0;
-    if (workers_.size() < maxWorkers_) workers_.emplace_back([this] { Work(); });
-  }
-
-  PageBytes FreeBuffer() {
-    std::unique_lock lock(mutex_);
-    if (spare_.empty() && buffers_ < maxWorkers_ + 2) {
-      ++buffers_;
-      PageBytes buffer;
-      buffer.reserve(chunkBytes_);
-      return buffer;
-    }
-    free_.wait(lock, [&] { return !spare_.empty() || failure_; });
-    if (failure_) std::rethrow_exception(failure_);
-    PageBytes buffer = std::move(spare_.back());
-    spare_.pop_back();
-    return buffer;
-  }
-
-  void Work() {
-    while (true) {
-      std::pair<ParsedChunk*, PageBytes> job;
-      {
-        std::unique_lock lock(mutex_);
-        work_.wait(lock, [&] { return stopped_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        job = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      std::exception_ptr failure;
-      try {
-        *job.first = ParseChunk(job.second.data(), job.second.data() + job.second.size(), merge_);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      job.second.clear();
-      {
-        std::lock_guard lock(mutex_);
-        spare_.push_back(std::move(job.second));
-        if (failure && !failure_) failure_ = failure;
-      }
-      free_.notify_one();
-    }
-  }
-
-  // The workers finish what is queued and end.
-  void Stop() {
-    {
-      std::lock_guard lock(mutex_);
-      stopped_ = true;
-    }
-    work_.notify_all();
-    workers_.clear();
-  }
-
-  const bool merge_;
-  const std::size_t chunkBytes_, maxWorkers_;
-  PageBytes fill_;           // the chunk being gathered
-  std::size_t rowsEnd_ = 0;  // fill_'s bytes up to its last terminator
-  std::deque<ParsedChunk> chunks_;  // in stream order; a worker fills each in place
-  std::mutex mutex_;
-  std::condition_variable work_, free_;
-  std::deque<std::pair<ParsedChunk*, PageBytes>> queue_;
-  std::vector<PageBytes> spare_;
-  std::size_t buffers_ = 0;
-  std::exception_ptr failure_;
-  bool stopped_ = false;
-  std::vector<std::jthread> workers_;
-};
-
-// Copies one chunk's rows to its place in the store's arrays and frees it.
-void Place(ParsedChunk& chunk, const LoadPart& at, RowSlot* rows, FieldSlot* fields, char* arena) {
-  const auto fieldBase = static_cast<std::uint32_t>(at.fields);
-  const auto byteBase = static_cast<std::uint32_t>(at.bytes);
-  for (std::size_t r = 0; r < chunk.rows; ++r) {
-    const RowSlot& row = chunk.Rows()[r];
-    rows[at.rows + r] = {row.first + fieldBase, row.count};
-  }
-  for (std::size_t f = 0; f < chunk.fields; ++f) {
-    const FieldSlot& slot = chunk.Fields()[f];
-    fields[at.fields + f] = {slot.offset + byteBase, slot.length, slot.code, slot.foldedIsValue};
-  }
-  if (chunk.bytes > 0) std::memcpy(arena + at.bytes, chunk.Arena(), chunk.bytes);
-  chunk.pages = PageBytes();  // not = {}, which would keep the pages
-}
-
-// The chunks' rows, in order, as the store's arrays, copied by several
-// threads, each chunk freed as soon as it is copied.
-void Assemble(std::deque<ParsedChunk>& chunks, StoreArray<char>& storeArena, StoreArray<FieldSlot>& storeFields,
-              StoreArray<RowSlot>& storeRows) {
-  std::vector<LoadPart> at(chunks.size());  // where each chunk's rows, slots and bytes go
-  LoadPart total;
-  for (std::size_t k = 0; k < chunks.size(); ++k) {
-    at[k] = total;
-    total.rows += chunks[k].rows;
-    total.fields += chunks[k].fields;
-    total.bytes += chunks[k].bytes;
-  }
-  CheckLimit(total.bytes);
-  CheckLimit(total.fields);
-  StoreArray<char> arena(total.bytes);
-  StoreArray<FieldSlot> fields(total.fields);
-  StoreArray<RowSlot> rows(total.rows);
-  const std::size_t threads = std::min(chunks.size(), kMaxWorkers);
-  {
-    std::vector<std::jthread> copiers;
-    for (std::size_t t = 0; t < threads; ++t)
-      copiers.emplace_back([&, t] {
-        for (std::size_t k = t; k < chunks.size(); k += threads)
-          Place(chunks[k], at[k], rows.data(), fields.data(), arena.data());
-      });
-  }
-  storeArena = std::move(arena);
-  storeFields = std::move(fields);
-  storeRows = std::move(rows);
+  return parts;
 }
 
 }  // namespace
+
+// The parts are counted on several threads, then the store's arrays are
+// made as large as their sums, then each part fills its own range of them on
+// several threads again, and its bytes are handed back. Every row is
+// exactly the bytes before one of the terminators, so nothing outside a part
+// is read, whatever the bytes hold.
+void TTelBase::LoadStored(const std::function<StoredBytes()>& produce, std::size_t partBytes) {
+  WillChange();
+  loaded_ = false;
+  const StoredBytes stored = produce();
+  if (stored.size > 0) {
+    std::vector<LoadPart> parts = CutParts(stored.data, stored.data + stored.size, std::max<std::size_t>(partBytes, 1));
+    OnWorkers(parts.size(), [&](std::size_t k) { InvertAndCount(parts[k]); });
+    LoadPart room;
+    for (LoadPart& part : parts) {  // each part's counts become where its room starts
+      const LoadPart counts = part;
+      part.rows = room.rows;
+      part.fields = room.fields;
+      part.bytes = room.bytes;
+      room.rows += counts.rows;
+      room.fields += counts.fields;
+      room.bytes += counts.bytes;
+    }
+    if (stored.counted) stored.counted(room.rows);
+    CheckLimit(room.bytes);
+    CheckLimit(room.fields);
+    // Room a part does not take stays between the parts' slots and bytes,
+    // as an edit leaves it: untouched pages, which cost no memory.
+    StoreArray<char> arena(room.bytes);
+    StoreArray<FieldSlot> fields(room.fields);
+    StoreArray<RowSlot> rows(room.rows);
+    OnWorkers(parts.size(), [&](std::size_t k) {
+      FillPart(parts[k], mergeLetters_, rows.data(), fields.data(), arena.data());
+      if (stored.done)
+        stored.done(static_cast<std::size_t>(parts[k].begin - stored.data),
+                    static_cast<std::size_t>(parts[k].end - stored.data));
+    });
+    arena_ = std::move(arena);
+    fields_ = std::move(fields);
+    rows_ = std::move(rows);
+    liveFields_ = liveBytes_ = 0;
+    for (const LoadPart& part : parts) {
+      liveFields_ += part.fields;
+      liveBytes_ += part.bytes;
+    }
+  }
+  changed_ = false;
+  loaded_ = true;
+}
+
 
 DataArray RowRef::Copy() const {
   DataArray copy;
@@ -553,29 +397,8 @@ std::string TTelBase::SaveToStream() const {
 }
 
 void TTelBase::LoadFromStream(std::string_view stream) {
-  LoadFromPieces([&](const PieceSink& take) { take(stream); });
-}
-
-// Every row is exactly the bytes before one of the terminators, so nothing
-// outside a chunk is read, whatever the stream holds. Each chunk is counted
-// before it is parsed, and the store takes the chunks' sum, so it holds
-// exactly the memory it keeps; each chunk is freed as soon as it is copied.
-void TTelBase::LoadFromPieces(const std::function<void(const PieceSink&)>& produce, std::size_t chunkBytes) {
-  WillChange();
-  loaded_ = false;
-  RowPipeline pipeline(mergeLetters_, chunkBytes);
-  std::size_t size = 0;
-  produce([&](std::string_view piece) {
-    size += piece.size();
-    pipeline.Take(piece);
-  });
-  if (size > 0) {
-    Assemble(pipeline.Finish(), arena_, fields_, rows_);
-    liveFields_ = fields_.size();
-    liveBytes_ = arena_.size();
-  }
-  changed_ = false;
-  loaded_ = true;
+  std::string bytes(stream);
+  LoadStored([&] { return StoredBytes{bytes.data(), bytes.size(), {}, {}}; });
 }
 
 // The one way a written field enters the store: checked before anything

@@ -187,21 +187,28 @@ class TTelBase {
   std::string TypeNamesInUse() const;
 
   // The stored form of the rows; LoadFromStream replaces the rows by those of
-  // a whole stream, through LoadFromPieces.
+  // a whole stream, through LoadStored.
   std::string SaveToStream() const;
   void LoadFromStream(std::string_view stream);
 
-  // The stored form as it arrives: `produce` hands every piece of the stream,
-  // in order, to the sink it is given; a piece may end anywhere, inside a row,
-  // a field or a multi-byte letter. Whole rows are read on worker threads,
-  // about `chunkBytes` at a time, while later pieces still arrive, so the
-  // stream is never held whole. The rows come out as LoadFromStream of the
-  // whole stream would give them. When `produce` throws, the rows stay as
-  // they were, Loaded() stays false, and the exception goes on to the caller.
-  using PieceSink = std::function<void(std::string_view)>;
-  static constexpr std::size_t kLoadChunkBytes = std::size_t{1} << 18;
-  void LoadFromPieces(const std::function<void(const PieceSink&)>& produce,
-                      std::size_t chunkBytes = kLoadChunkBytes);
+  // The stored form, whole, in bytes the store may change: they are
+  // complemented in place and read on several threads, about `partBytes` of
+  // whole rows at a time, and done(from, to) is told of every range of them
+  // that is no longer needed (on any of those threads, maybe at once), so
+  // that the bytes can go back while the store grows; counted(rows) is told
+  // the number of rows before the store takes room for them, and may throw
+  // to refuse them. The rows come out as LoadFromStream of the same bytes
+  // gives them. `produce` gives the bytes; when it or `counted` throws, the
+  // rows stay as they were, Loaded() stays false, and the exception goes on
+  // to the caller.
+  struct StoredBytes {
+    char* data = nullptr;
+    std::size_t size = 0;
+    std::function<void(std::size_t from, std::size_t to)> done;
+    std::function<void(std::size_t rows)> counted;
+  };
+  static constexpr std::size_t kLoadPartBytes = std::size_t{1} << 20;
+  void LoadStored(const std::function<StoredBytes()>& produce, std::size_t partBytes = kLoadPartBytes);
 
  private:
   // A row is a range of slots in fields_ (RowSlot). Ranges of non-empty rows never

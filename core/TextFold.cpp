@@ -24,8 +24,14 @@ inline std::uint8_t FoldByte(std::uint8_t c) {
 }
 
 template <bool Merge>
-void FoldLoop(const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
-  for (std::size_t i = 0; i < n; ++i) dst[i] = FoldByte<Merge>(src[i]);
+bool FoldLoop(const std::uint8_t* src, std::size_t n, std::uint8_t* dst) {
+  std::uint8_t changed = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint8_t c = src[i], r = FoldByte<Merge>(c);
+    changed |= static_cast<std::uint8_t>(c ^ r);
+    dst[i] = r;
+  }
+  return changed != 0;
 }
 
 int HexDigit(char c) {
@@ -74,13 +80,10 @@ std::string ReplacePass(std::string_view text, std::string_view upperSearch,
 
 }  // namespace
 
-void FoldBytes(const char* src, std::size_t n, char* dst, bool mergeLetters) {
+bool FoldBytes(const char* src, std::size_t n, char* dst, bool mergeLetters) {
   auto s = reinterpret_cast<const std::uint8_t*>(src);
   auto d = reinterpret_cast<std::uint8_t*>(dst);
-  if (mergeLetters)
-    FoldLoop<true>(s, n, d);
-  else
-    FoldLoop<false>(s, n, d);
+  return mergeLetters ? FoldLoop<true>(s, n, d) : FoldLoop<false>(s, n, d);
 }
 
 std::string FoldText(std::string_view text, bool mergeLetters) {

@@ -16,8 +16,9 @@ namespace dorvanel {
 // result has the same length. Idempotent.
 std::string FoldText(std::string_view text, bool mergeLetters);
 
-// FoldText into a caller's buffer of at least n bytes (may be src itself).
-void FoldBytes(const char* src, std::size_t n, char* dst, bool mergeLetters);
+// FoldText into a caller's buffer of at least n bytes (may be src itself);
+// true when the folded form differs from the text.
+bool FoldBytes(const char* src, std::size_t n, char* dst, bool mergeLetters);
 
 // The folded, non-empty words of a trimmed text; only the space separates.
 std::vector<std::string> SplitWords(std::string_view text, bool mergeLetters);

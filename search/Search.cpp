@@ -122,9 +122,15 @@ std::optional<SearchResult> SearchRows(const TTelBase* base, const MaskList& cri
     else
       IndexedPart(*base, criteria, *index, keys, begin, end, parts[k]);
   };
-  // Even a few candidates are worth the pool: they lie all over the store,
-  // and one thread would wait on each one's memory in turn.
-  TWorkerPool::Shared().Run(static_cast<int>(parts.size()), search);
+  // Candidates that fill no more than one part are tested on this thread:
+  // waking the pool would cost more time on other threads than it saves.
+  // More are worth the pool: they lie all over the store, and one thread
+  // would wait on each one's memory in turn.
+  if (!keys.empty() && fewest <= kPartRows) {
+    for (int k = 0; k < static_cast<int>(parts.size()); ++k) search(k);
+  } else {
+    TWorkerPool::Shared().Run(static_cast<int>(parts.size()), search);
+  }
   return Join(parts);
 }
 

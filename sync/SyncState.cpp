@@ -82,9 +82,12 @@ std::string StoredSyncState(const TSyncState& state) {
   return out;
 }
 
+// The two fingerprints are mostly alike: a remote one equal to the other is
+// stored as "=" (no fingerprint is that text).
 void AppendStoredCard(std::string& stored, const TCardState& card) {
   stored += "card\t" + Escaped(card.uid) + "\t" + Escaped(card.href) + "\t" + Escaped(card.etag) + "\t" +
-            Escaped(card.fingerprint) + "\t" + Escaped(card.remote) + "\n";
+            Escaped(card.fingerprint) + "\t" + (card.remote == card.fingerprint ? "=" : Escaped(card.remote)) +
+            "\n";
 }
 
 TSyncState ParseSyncState(const std::string& stored) {
@@ -94,8 +97,10 @@ TSyncState ParseSyncState(const std::string& stored) {
     if (line.starts_with("card\t")) {
       const std::vector<std::string_view> parts = Split(line, '\t');
       if (parts.size() != 6) Damaged();
-      state.cards.push_back({Unescaped(parts[1]), Unescaped(parts[2]), Unescaped(parts[3]),
-                             Unescaped(parts[4]), Unescaped(parts[5])});
+      std::string fingerprint = Unescaped(parts[4]);
+      std::string remote = parts[5] == "=" ? fingerprint : Unescaped(parts[5]);
+      state.cards.push_back({Unescaped(parts[1]), Unescaped(parts[2]), Unescaped(parts[3]), std::move(fingerprint),
+                             std::move(remote)});
       continue;
     }
     const std::size_t equals = line.find('=');

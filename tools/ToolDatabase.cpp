@@ -10,16 +10,19 @@
 #include "ToolSettings.h"
 
 #include "OpenDatabase.h"
+#include "Parallel.h"
 #include "Trust.h"
 #include "Cp1251.h"
 #include "MemIni.h"
 #include "Startup.h"
 #include "TelBase.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace dorvanel::tool {
 
@@ -57,8 +60,8 @@ void ReadParameters(ToolArgs& args, TOpenDatabase& db) {
   db.LoadParams();
 }
 
-std::string Escape(std::string_view value) {
-  std::string out;
+// Appends a value with the dump's escapes.
+void AppendEscaped(std::string& out, std::string_view value) {
   for (char c : value) {
     switch (c) {
       case '\\': out += "\\\\"; break;
@@ -68,7 +71,6 @@ std::string Escape(std::string_view value) {
       default: out += c;
     }
   }
-  return out;
 }
 
 std::string Unescape(std::string_view value, const std::string& where) {
@@ -115,57 +117,109 @@ Row ParseLine(std::string_view utf8, std::size_t number) {
   }
 }
 
-// One dump line in the stored form of a row.
+// One dump line in the stored form of a row, appended.
 void StoreLine(std::string& stored, std::string_view line, std::size_t number) {
   if (number > static_cast<std::size_t>(INT_MAX))
     throw ToolError("больше " + std::to_string(INT_MAX) + " строк: столько не вмещает ни одна база данных");
-  stored.clear();
   for (const auto& [code, value] : ParseLine(line, number)) AppendStoredField(stored, code, value);
   AppendStoredRowEnd(stored);
 }
 
-// The dump on the standard input, line by line, in the stored form of its
-// rows, which is what the file takes: no row store is built for it, and only
-// one line of the dump is held at a time.
-std::string ReadDump() {
-  std::string stored, line, row;
-  std::size_t number = 0;
-  const auto take = [&] {
-    StoreLine(row, line, ++number);
-    stored += row;
-    line.clear();
+// Appends the stored rows of whole dump lines (each ended by LF, the last
+// one maybe not), numbered from `lines` + 1 on, and counts them into
+// `lines`. The text is cut into slices of whole lines that are turned into
+// rows on several threads; a fault is the first line's in the text.
+void StoreLines(std::string_view text, std::size_t& lines, std::string& stored) {
+  constexpr std::size_t kSliceBytes = std::size_t{1} << 20;
+  struct Slice {
+    std::string_view text;
+    std::size_t first = 0;  // the number of its first line, less one
+    std::string rows;
+    std::exception_ptr fault;
   };
-  char buffer[1 << 16];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
-    std::string_view chunk(buffer, n);
-    for (std::size_t lf; (lf = chunk.find('\n')) != std::string_view::npos; chunk.remove_prefix(lf + 1)) {
-      line += chunk.substr(0, lf);
-      take();
-    }
-    line += chunk;
+  std::vector<Slice> slices;
+  while (!text.empty()) {
+    const std::size_t lf = text.find('\n', std::min(kSliceBytes, text.size()) - 1);
+    const std::string_view slice = text.substr(0, lf == std::string_view::npos ? text.size() : lf + 1);
+    slices.push_back({slice, lines, {}, {}});
+    lines += static_cast<std::size_t>(std::count(slice.begin(), slice.end(), '\n')) + (slice.back() != '\n');
+    text.remove_prefix(slice.size());
   }
-  if (std::ferror(stdin)) throw ToolError("не удаётся прочитать стандартный ввод");
-  if (!line.empty()) take();
+  OnWorkers(slices.size(), [&](std::size_t k) {
+    Slice& slice = slices[k];
+    try {
+      std::size_t number = slice.first;
+      for (std::string_view rest = slice.text; !rest.empty();) {
+        const std::size_t lf = std::min(rest.find('\n'), rest.size());
+        StoreLine(slice.rows, rest.substr(0, lf), ++number);
+        rest.remove_prefix(std::min(lf + 1, rest.size()));
+      }
+    } catch (...) {
+      slice.fault = std::current_exception();
+    }
+  });
+  for (Slice& slice : slices) {
+    if (slice.fault) std::rethrow_exception(slice.fault);
+    stored += slice.rows;
+    std::string().swap(slice.rows);
+  }
+}
+
+// The dump on the standard input in the stored form of its rows, which is
+// what the file takes: no row store is built for it. The input is read a
+// block at a time, and only one block of it is held.
+std::string ReadDump() {
+  constexpr std::size_t kBlockBytes = std::size_t{8} << 20;
+  std::string stored, block;
+  std::size_t lines = 0;
+  for (bool end = false; !end;) {
+    const std::size_t have = block.size();
+    block.resize(have + kBlockBytes);
+    const std::size_t n = std::fread(block.data() + have, 1, kBlockBytes, stdin);
+    block.resize(have + n);
+    if (std::ferror(stdin)) throw ToolError("не удаётся прочитать стандартный ввод");
+    end = n == 0;
+    // Whole lines only, until the input ends: then the rest is the last line.
+    const std::size_t lf = block.rfind('\n');
+    const std::size_t whole = end ? block.size() : lf == std::string::npos ? 0 : lf + 1;
+    StoreLines(std::string_view(block).substr(0, whole), lines, stored);
+    block.erase(0, whole);
+  }
   return stored;
 }
 
-std::string DumpRows(const TTelBase& store) {
-  std::string out;
-  for (int r = 0; r < store.RowCount(); ++r) {
-    const char* separator = "";
-    for (FieldRef field : store.Row(r)) {
+// Every type code is checked before anything is written, so a dump that
+// cannot be written leaves no part of it behind.
+void RequireDumpableCodes(const TTelBase& store) {
+  for (int r = 0; r < store.RowCount(); ++r)
+    for (FieldRef field : store.Row(r))
       if (!CodeFits(field.TypeCode))
         throw ToolError("строка " + std::to_string(r + 1) + ": код типа " + Hex(field.TypeCode) +
                         " нельзя записать в формате dump");
-      out += separator;
-      out += static_cast<char>(field.TypeCode);
-      out += Escape(field.Value);
+}
+
+// The rows in the dump format, written out a block at a time, so that the
+// text of the whole dump is never held.
+void DumpRows(const TTelBase& store) {
+  RequireDumpableCodes(store);
+  constexpr std::size_t kBlockBytes = std::size_t{1} << 20;
+  std::string block;
+  block.reserve(kBlockBytes + 4096);
+  for (int r = 0; r < store.RowCount(); ++r) {
+    const char* separator = "";
+    for (FieldRef field : store.Row(r)) {
+      block += separator;
+      block += static_cast<char>(field.TypeCode);
+      AppendEscaped(block, field.Value);
       separator = "\t";
     }
-    out += '\n';
+    block += '\n';
+    if (block.size() >= kBlockBytes) {
+      WriteOut(Cp1251ToUtf8(block));
+      block.clear();
+    }
   }
-  return Cp1251ToUtf8(out);
+  WriteOut(Cp1251ToUtf8(block));
 }
 
 // Ini text inside the file (Windows-1251, CR LF) as the tool shows it
@@ -215,7 +269,7 @@ int RunDump(ToolArgs& args) {
   ReadParameters(args, db);
   TTelBase store;
   db.ReadRows(store);
-  WriteOut(DumpRows(store));
+  DumpRows(store);
   return 0;
 }
 

@@ -56,7 +56,7 @@ constexpr ToolCommand kCommands[] = {
     {"import", "import BASE.alz FILE [--header yes|no] [--map PROPERTY=CODE|PROPERTY=skip]...", RunImport},
     {"export", "export BASE.alz --vcard|--csv  (to stdout)", RunExport},
     {"duplicates", "duplicates BASE.alz [--json] [--merge]", RunDuplicates},
-    {"sync", kSyncUsage, RunSync},
+    {"sync", kSyncUsage, RunSync, "синхронизировать строки с адресной книгой сервера CardDAV"},
 };
 
 }  // namespace

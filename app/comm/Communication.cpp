@@ -116,6 +116,7 @@ TCommunication::TCommunication(TMainForm& form, TDialogs& dialogs)
 QMenu* TCommunication::NewMenu(const char* name, unsigned char code, ItemHandler handler) {
   auto* menu = new QMenu(&form_);
   menu->setObjectName(name);
+  menu->setProperty("plainCaptions", true);  // the captions are the numbers and addresses (Mnemonics.h)
   connect(menu, &QMenu::aboutToShow, this, [this, menu, code, handler] {
     form_.Guarded([&] { FillContactMenu(menu, code, handler); });
   });

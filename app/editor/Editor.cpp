@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyle>
 #include <QTableView>
@@ -66,6 +67,7 @@ TEditor::TEditor(TDialogs& dialogs, TOpenDatabase& db, QWidget* owner)
   layout()->activate();  // the splitters take the window's size before their parts' are set
   sides_->setSizes({kStartSize.width() - kFieldSideWidth, kFieldSideWidth});
   fieldParts_->setSizes({fieldParts_->height() - kPanelHeight, kPanelHeight});
+  lb_->setFocus();  // the keys of the rows work at once
 }
 
 TEditor::~TEditor() = default;
@@ -108,6 +110,18 @@ void TEditor::BuildCommands() {
   rowMenu_->addAction(stAdd_);
   rowMenu_->addSeparator();
   rowMenu_->addAction(stDelete_);
+  BindKeys();
+}
+
+// The keys of the row commands, shown in the row list's menu: Ctrl+S
+// anywhere in the editor, Insert and Delete in the row list.
+void TEditor::BindKeys() {
+  stSave_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  stSave_->setShortcutContext(Qt::WindowShortcut);
+  addAction(stSave_);
+  stAdd_->setShortcut(QKeySequence(Qt::Key_Insert));
+  stDelete_->setShortcut(QKeySequence(Qt::Key_Delete));
+  for (QAction* rowCommand : {stAdd_, stDelete_}) rowCommand->setShortcutContext(Qt::WidgetShortcut);
 }
 
 void TEditor::BuildLayout() {
@@ -130,6 +144,7 @@ QWidget* TEditor::BuildRowSide() {
   lb_->setObjectName("lb");
   lb_->setAccessibleName(U("Строки базы данных"));
   lb_->setContextMenuPolicy(Qt::CustomContextMenu);
+  lb_->addActions({stAdd_, stDelete_});  // their keys work in the list
   auto* side = new QWidget;
   auto* layout = new QVBoxLayout(side);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -208,6 +223,9 @@ void TEditor::Connect() {
   connect(panel_, &TEditPanel::WriteBack, this, [this] { Run([this] { WriteBack(); }); });
   connect(panel_, &TEditPanel::Paste, this, [this] { Paste(); });
   connect(panel_, &TEditPanel::Browse, this, [this] { Browse(); });
+  // Delete in the grid deletes the field, as "^ ^ Удалить ^ ^" does.
+  auto* deleteField = new QShortcut(QKeySequence(Qt::Key_Delete), dg_, nullptr, nullptr, Qt::WidgetShortcut);
+  connect(deleteField, &QShortcut::activated, this, [this] { DeleteField(); });
   stDelete_->setEnabled(false);
 }
 

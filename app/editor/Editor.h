@@ -59,6 +59,7 @@ class TEditor : public QWidget {
 
  private:
   void BuildCommands();
+  void BindKeys();
   void BuildLayout();
   QWidget* BuildRowSide();
   QWidget* BuildFieldSide();

@@ -1,35 +1,29 @@
 #include "LinkLabel.h"
 
-#include <QAccessibleWidget>
+#include "LinkAccessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace dorvanel {
 namespace {
 
-// Screen readers and desktop test tools see a link they can press.
-class LinkAccessible : public QAccessibleWidget {
- public:
-  explicit LinkAccessible(TLinkLabel* link) : QAccessibleWidget(link, QAccessible::Link) {}
-  QStringList actionNames() const override { return {pressAction()}; }
-  void doAction(const QString& action) override {
-    if (action == pressAction()) emit static_cast<TLinkLabel*>(widget())->clicked();
-  }
-};
-
 QAccessibleInterface* LinkAccessibility(const QString&, QObject* object) {
   auto* link = qobject_cast<TLinkLabel*>(object);
-  return link ? new LinkAccessible(link) : nullptr;
+  return link ? new TLinkAccessible(link, [] { return true; }, [link] { emit link->clicked(); }) : nullptr;
 }
 
 }  // namespace
 
-TLinkLabel::TLinkLabel(const QString& caption, const char* name, QWidget* parent) : QLabel(caption, parent) {
+// The caption comes once the link is whole: a screen reader that hears of
+// it earlier would know the link for good as the plain label it was then.
+TLinkLabel::TLinkLabel(const QString& caption, const char* name, QWidget* parent) : QLabel(parent) {
+  [[maybe_unused]] static const bool installed = (QAccessible::installFactory(LinkAccessibility), true);
   setObjectName(name);
   setAccessibleName(caption);
+  setText(caption);
   setCursor(Qt::PointingHandCursor);
   setFocusPolicy(Qt::TabFocus);
-  [[maybe_unused]] static const bool installed = (QAccessible::installFactory(LinkAccessibility), true);
   QFont underlined = font();
   underlined.setUnderline(true);
   setFont(underlined);

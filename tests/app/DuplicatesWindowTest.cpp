@@ -53,7 +53,7 @@ class DuplicatesWindowTest : public WindowTest {
   }
   QPushButton* Button(const char* caption) const {
     for (QPushButton* button : window_->findChildren<QPushButton*>())
-      if (button->text() == U(caption)) return button;
+      if (QString(button->text()).remove(u'&') == U(caption)) return button;  // shown windows carry mnemonics
     ADD_FAILURE() << caption;
     return nullptr;
   }

@@ -42,7 +42,7 @@ const std::vector<Fields> kRows = {
 
 void Press(QWidget& dialog, const char* caption) {
   for (QAbstractButton* b : dialog.findChildren<QAbstractButton*>())
-    if (b->text() == U(caption)) {
+    if (QString(b->text()).remove(u'&') == U(caption)) {  // shown dialogs carry mnemonics
       const bool box = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
       QTest::mouseClick(b, Qt::LeftButton, {}, box ? QPoint(6, b->height() / 2) : b->rect().center());
       return;

@@ -77,14 +77,18 @@ TEST_F(WindowAccessibilityTest, ListStatusPanelsAndSplitterHaveNames) {
   EXPECT_EQ(Accessible(list, QAccessible::Description), U("Правая кнопка мышы - дополнительные действия."));
   EXPECT_EQ(Accessible(form_->statusBar(), QAccessible::Name), U("Строка состояния"));
 
-  // A panel keeps its name while its text, read as its value, changes.
+  // A panel is named by what it shows, which a screen reader reads out as
+  // it changes, and described by what it is; an empty one by what it is.
   QLabel* found = form_->StatusPanel(0);
   EXPECT_EQ(Accessible(found, QAccessible::Name), U("Итог поиска"));
-  EXPECT_EQ(Accessible(form_->StatusPanel(1), QAccessible::Name), U("Подсказка"));
+  QLabel* hint = form_->StatusPanel(1);  // shows the hint under the pointer, if any
+  EXPECT_EQ(Accessible(hint, QAccessible::Name), hint->text().isEmpty() ? U("Подсказка") : hint->text());
+  EXPECT_EQ(Accessible(hint, QAccessible::Description), U("Подсказка"));
   OpenThroughMenu(MakeDatabase("a.alz", {{{'"', "Иванов"}}, {{'"', "Ивлев"}}}));
   list->setFocus();
   QTest::keyClick(list, Qt::Key_Return);
-  EXPECT_EQ(Accessible(found, QAccessible::Name), U("Итог поиска"));
+  EXPECT_EQ(Accessible(found, QAccessible::Name), U("Найдено 2"));
+  EXPECT_EQ(Accessible(found, QAccessible::Description), U("Итог поиска"));
   EXPECT_EQ(Accessible(found, QAccessible::Value), U("Найдено 2"));
 
   // The splitter's handle stays named when the panel moves or is replaced.

@@ -322,3 +322,77 @@ TEST_F(DamagedArchiveTest, EveryAesKeyLengthIsRead) {
     }
   }
 }
+
+// Content of a megabyte or more is deflated here in blocks on several
+// threads and stored by libzip as it is: libzip itself reads it back, with
+// and without the password, for a content of exactly one block, of several
+// with a short last one, and of text whose matches reach across blocks.
+TEST_F(DamagedArchiveTest, LargeEntriesDeflatedInBlocksAreReadByLibzip) {
+  std::string text;
+  while (text.size() < (std::size_t{3} << 20))
+    text += "Ivanov Petr; +7 (916) 123-45-67; " + std::to_string(text.size() % 977) + "\r\n";
+  const std::string contents[] = {Noise(std::size_t{1} << 20), Noise((std::size_t{3} << 20) + 17), text};
+  for (const std::string& content : contents) {
+    for (const char* password : {"secret", ""}) {
+      SCOPED_TRACE(std::to_string(content.size()) + " bytes, password \"" + password + "\"");
+      const std::string path = dir.Path("large.alz");
+      std::filesystem::remove(path);
+      TArchive large;
+      large.SetFileName(path);
+      large.Open();
+      large.SetPassword(password);
+      large.Add("Base", content);
+      large.Close();
+      EXPECT_TRUE(LibzipContent(path, "Base", *password ? password : nullptr) == content);
+      std::string read;
+      large.OpenForReading();
+      EXPECT_TRUE(large.Extract("Base", read));
+      large.Close();
+      EXPECT_TRUE(read == content);
+    }
+  }
+  EXPECT_LT(std::filesystem::file_size(dir.Path("large.alz")), text.size() / 20) << "text deflates well across blocks";
+}
+
+// The sizes of the blocks in the central directory are only a hint: sizes
+// that do not fit the blocks read the entry whole in one piece, and damage
+// inside a block is damage either way.
+TEST_F(DamagedArchiveTest, BlockSizesThatDoNotFitStillReadOnlyTheTrueContent) {
+  std::string content;
+  while (content.size() < (std::size_t{3} << 20)) content += "Petrov " + std::to_string(content.size() % 7919) + "\n";
+  const std::string path = dir.Path("blocks.alz");
+  TArchive blocks;
+  blocks.SetFileName(path);
+  blocks.Open();
+  blocks.Add("PARAM", "[x]\r\n");
+  blocks.Add("Base", content);
+  blocks.Close();
+  const std::string written = ReadFile(path);
+  const EntryAt e = Find(written, "Base");
+  const std::size_t extra = e.central + 46 + Get16(written, e.central + 28);
+  const std::size_t table = written.find("dl", extra) + 4;  // the field's id, then its length
+  ASSERT_LT(table, extra + Get16(written, e.central + 30));
+  const auto read = [&](const std::string& bytes) {
+    WriteFile(path, bytes);
+    std::string got;
+    blocks.OpenForReading();
+    try {
+      blocks.Extract("Base", got);
+    } catch (...) {
+      blocks.Close();
+      throw;
+    }
+    blocks.Close();
+    return got;
+  };
+  std::string swapped = written;  // the first two blocks' sizes exchanged: the same sum
+  std::swap_ranges(swapped.begin() + static_cast<std::ptrdiff_t>(table),
+                   swapped.begin() + static_cast<std::ptrdiff_t>(table + 4),
+                   swapped.begin() + static_cast<std::ptrdiff_t>(table + 4));
+  ASSERT_NE(swapped, written);
+  EXPECT_TRUE(read(swapped) == content);
+  std::string damaged = written;
+  damaged[e.local + 30 + Get16(written, e.local + 26) + Get16(written, e.local + 28) +
+          FieldOf(written, "Base", kCompressed) / 2] ^= 0x20;
+  EXPECT_THROW(read(damaged), EDamagedFile);
+}

@@ -561,8 +561,7 @@ std::vector<std::vector<std::pair<char, std::string>>> GeneratedRows(int count) 
 
 }  // namespace
 
-// A base of several megabytes is read in pieces while it is inflated and in
-// chunks on several threads: every field comes back with its value and the
+// A base of several megabytes is read in parts on several threads: every field comes back with its value and the
 // folded form of a stream, with and without merged letters; damage near the
 // end of the rows, after most of them were read, still leaves no rows.
 TEST_F(OpenDatabaseTest, AGeneratedBaseOpensAsItWasSaved) {
@@ -573,7 +572,7 @@ TEST_F(OpenDatabaseTest, AGeneratedBaseOpensAsItWasSaved) {
     for (const auto& [code, value] : row) base.Rows()->AddField(r, static_cast<unsigned char>(code), value);
   }
   base.SaveRows();
-  ASSERT_GT(base.Rows()->SaveToStream().size(), 3u * TTelBase::kLoadChunkBytes);
+  ASSERT_GT(base.Rows()->SaveToStream().size(), 3u * TTelBase::kLoadPartBytes);
   for (const bool noc : {false, true}) {
     base.Params().Noc = noc;
     TTelBase store;

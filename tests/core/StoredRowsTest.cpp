@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
 using namespace dorvanel;
 using namespace dorvanel::test;
 using namespace std::string_literals;
@@ -192,50 +198,100 @@ std::string Fields(const TTelBase& store) {
 
 }  // namespace
 
-// Chunks end after a terminator and pieces anywhere (inside a row, a field,
-// a value, a terminator run, the trailing unterminated row): every pair of
-// chunk and piece sizes gives the rows of one whole read.
-TEST_F(StoredRowsTest, CutsOfChunksAndPiecesAnywhereGiveTheSameRows) {
+// The bytes handed back as no longer needed, as ranges; with the parts they
+// must cover every row's bytes exactly once, and nothing after the last row.
+struct Handed {
+  std::mutex mutex;
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;
+  TTelBase::StoredBytes Of(std::string& bytes) {
+    return {bytes.data(), bytes.size(), [this](std::size_t from, std::size_t to) {
+              std::lock_guard lock(mutex);
+              ranges.emplace_back(from, to);
+            }};
+  }
+  // Sorted, the ranges follow one another from 0 to `end`.
+  bool Cover(std::size_t end) {
+    std::sort(ranges.begin(), ranges.end());
+    std::size_t at = 0;
+    for (const auto& [from, to] : ranges) {
+      if (from != at || to <= from) return false;
+      at = to;
+    }
+    return at == end;
+  }
+};
+
+// Parts end after a terminator, whatever their size: a part of one byte, of
+// a few, or of more than a row (inside a row, a field, a value, a
+// terminator run, the trailing unterminated row): every part size gives the
+// rows of one whole read, and every byte up to the last terminator is
+// handed back once.
+TEST_F(StoredRowsTest, PartsOfAnySizeGiveTheSameRows) {
   const std::string stored = CutFixture();
+  const std::size_t rowsEnd = stored.rfind('\xFF') + 1;
   for (const bool merge : {false, true}) {
     TTelBase whole;
     whole.SetMergeLetters(merge);
-    std::string copy = stored;
-    whole.LoadFromStream(copy);
+    whole.LoadFromStream(stored);
     const std::string expected = Fields(whole);
     ASSERT_EQ(whole.RowCount(), 7);
-    for (const std::size_t chunk : {1, 2, 3, 5, 8, 13, 64, 301, 4096}) {
-      for (const std::size_t piece : {1, 2, 7, 33, 1000}) {
-        TTelBase store;
-        store.SetMergeLetters(merge);
-        store.LoadFromPieces(
-            [&](const TTelBase::PieceSink& take) {
-              for (std::size_t at = 0; at < stored.size(); at += piece) take(std::string_view(stored).substr(at, piece));
-            },
-            chunk);
-        EXPECT_TRUE(store.Loaded());
-        EXPECT_EQ(Fields(store), expected) << "chunk " << chunk << ", piece " << piece << ", merge " << merge;
-      }
+    for (const std::size_t part : {1, 2, 3, 5, 8, 13, 64, 301, 4096}) {
+      std::string bytes = stored;
+      Handed handed;
+      TTelBase store;
+      store.SetMergeLetters(merge);
+      store.LoadStored([&] { return handed.Of(bytes); }, part);
+      EXPECT_TRUE(store.Loaded());
+      EXPECT_EQ(Fields(store), expected) << "part " << part << ", merge " << merge;
+      EXPECT_TRUE(handed.Cover(rowsEnd)) << "part " << part;
     }
+  }
+}
+
+// Many parts on several threads: one row, rows of one empty field each, a
+// stream of terminators only, a row far longer than a part, and no
+// terminator at all.
+TEST_F(StoredRowsTest, ManyPartsOnSeveralThreadsKeepTheRowOrder) {
+  const auto stored = [](const std::string& plain) {
+    std::string s = plain;
+    for (char& b : s) b = static_cast<char>(~b);
+    return s;
+  };
+  std::string numbered;
+  for (int i = 0; i < 5000; ++i) numbered += "\x1F" "A" + std::to_string(i) + "\x1F" "B" + "\x00"s;
+  const struct Case {
+    const char* what;
+    std::string plain;
+    int rows;
+  } cases[] = {
+      {"one row", "\x1F" "Ax\x00"s, 1},
+      {"numbered rows", numbered, 5000},
+      {"terminators only", std::string(10000, '\0'), 10000},
+      {"a row longer than every part", "\x1F" "A" + std::string(100000, 'q') + "\x00\x1F" "Bz\x00"s, 2},
+      {"no terminator", "\x1F" "Aabc", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TTelBase whole;
+    whole.LoadFromStream(stored(c.plain));
+    ASSERT_EQ(whole.RowCount(), c.rows);
+    std::string bytes = stored(c.plain);
+    TTelBase store;
+    store.LoadStored([&] { return TTelBase::StoredBytes{bytes.data(), bytes.size(), {}}; }, 7);
+    EXPECT_EQ(Fields(store), Fields(whole));
   }
 }
 
 TEST_F(StoredRowsTest, AFailingSourceLeavesTheRowsAndNoLoadedStore) {
   TTelBase base;
   base.AddField(base.AddRow(), 'A', "old");
-  const std::string stored = CutFixture();
-  EXPECT_THROW(base.LoadFromPieces(
-                   [&](const TTelBase::PieceSink& take) {
-                     take(stored);
-                     throw std::runtime_error("damaged");
-                   },
-                   3),
+  EXPECT_THROW(base.LoadStored([]() -> TTelBase::StoredBytes { throw std::runtime_error("damaged"); }, 3),
                std::runtime_error);
   EXPECT_FALSE(base.Loaded());
   ASSERT_EQ(base.RowCount(), 1);
   EXPECT_EQ(base.Row(0)[0].Value, "old");
-  // Pieces of nothing are an empty stream: the rows stay, the store is loaded.
-  base.LoadFromPieces([](const TTelBase::PieceSink& take) { take(""); });
+  // No bytes are an empty stream: the rows stay, the store is loaded.
+  base.LoadStored([] { return TTelBase::StoredBytes{}; });
   EXPECT_TRUE(base.Loaded());
   EXPECT_EQ(base.RowCount(), 1);
 }

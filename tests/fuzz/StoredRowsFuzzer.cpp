@@ -1,6 +1,6 @@
 // Arbitrary bytes as the stored rows of a database: loading must stay inside
-// the buffer, give the same rows however the stream is cut into pieces and
-// chunks, and what was loaded must write and read back unchanged.
+// the buffer, give the same rows however the stream is cut into parts, and
+// what was loaded must write and read back unchanged.
 #include "ListVar.h"
 #include "TelBase.h"
 
@@ -32,16 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (f.TypeCode == 0 || f.TypeCode == 0x1F || f.Value.find_first_of(std::string("\0\x1F", 2)) != std::string_view::npos)
         std::abort();
 
-  // Read again in chunks and pieces of sizes the input picks: the same rows.
-  const std::size_t chunk = size > 0 ? data[0] % 64 + 1 : 1, piece = size > 1 ? data[1] % 16 + 1 : 1;
-  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  // Read again in parts of a size the input picks: the same rows.
+  const std::size_t part = size > 0 ? data[0] % 64 + 1 : 1;
+  std::string bytes(reinterpret_cast<const char*>(data), size);
   TTelBase cut;
   cut.SetMergeLetters(store.MergeLetters());
-  cut.LoadFromPieces(
-      [&](const TTelBase::PieceSink& take) {
-        for (std::size_t at = 0; at < size; at += piece) take(std::string_view(bytes).substr(at, piece));
-      },
-      chunk);
+  cut.LoadStored([&] { return TTelBase::StoredBytes{bytes.data(), bytes.size(), {}}; }, part);
   if (cut.RowCount() != store.RowCount()) std::abort();
   for (int r = 0; r < store.RowCount(); ++r) {
     const RowRef a = store.Row(r), b = cut.Row(r);

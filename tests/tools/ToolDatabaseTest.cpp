@@ -321,10 +321,10 @@ TEST_F(DatabaseToolTest, ALoadEndedBySigtermLeavesNoTemporary) {
   EXPECT_EQ(Tool({"entries", db}).status, 0);  // the database is whole, old or new
 }
 
-// The dump is read in blocks of 64 KiB: a letter of two UTF-8 bytes, a field
+// The dump is read in blocks of 8 MiB: a letter of two UTF-8 bytes, a field
 // separator or a line end falling on a block's edge loads as anywhere else.
 TEST_F(DatabaseToolTest, RowsCutByTheInputBlocksLoadWhole) {
-  const std::size_t edge = 65536;
+  const std::size_t edge = std::size_t{8} << 20;
   for (const std::string& across : {"Ж"s, "\t,x"s, "\n"s, "\\t"s}) {
     SCOPED_TRACE(across);
     for (const std::size_t before : {std::size_t{1}, std::size_t{0}}) {  // which byte of it lies before the edge
@@ -335,6 +335,28 @@ TEST_F(DatabaseToolTest, RowsCutByTheInputBlocksLoadWhole) {
       EXPECT_TRUE(out.out == dump) << "edge at byte " << before << " of it";
     }
   }
+}
+
+// The lines of a block are read in slices of about a megabyte on several
+// threads: the rows keep their order across slices, a last line without its
+// line end is a row, and of two bad lines in different slices the first is
+// the one named.
+TEST_F(DatabaseToolTest, LinesReadOnSeveralThreadsKeepTheirOrderAndTheFirstFault) {
+  std::string dump;
+  for (int i = 1; i <= 60000; ++i) dump += "A" + std::to_string(i) + "\t" + std::string(90, 'x') + "\n";
+  Load(dump + "Blast");
+  EXPECT_TRUE(Tool({"dump", db}).out == dump + "Blast\n");
+  const auto lineStart = [&](int number) {
+    std::size_t at = 0;
+    for (int i = 1; i < number; ++i) at = dump.find('\n', at) + 1;
+    return at;
+  };
+  std::string bad = dump;
+  bad.insert(lineStart(50000), "\x1F");
+  bad.insert(lineStart(20000), "\x1F");
+  const Result refused = Tool({"load", dir.Path("bad.alz")}, bad);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("строка 20000: код типа 0x1F"), std::string::npos) << refused.err;
 }
 
 // A Base whose rows or inflated size pass a limit of the settings is refused
