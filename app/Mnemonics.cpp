@@ -21,10 +21,12 @@
 namespace dorvanel {
 namespace {
 
-// The Cyrillic letters of the ЙЦУКЕН layout and, at the same index, what
-// the same key types on a QWERTY keyboard.
-const QString kCyrillic = QString::fromUtf8("ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮЁ");
-const QString kLatin = QStringLiteral("QWERTYUIOP[]ASDFGHJKL;'ZXCVBNM,.`");
+// The Cyrillic letters that one Latin letter transliterates and, at the same
+// index, that letter ("Файл": F). Letters written with two (Ж, Ш, Я...) or
+// none (Ъ, Ь), and those that share a Latin letter with another (Ё, Э),
+// have no twin, so that every twin leads back to one Cyrillic letter.
+const QString kCyrillic = QString::fromUtf8("АБВГДЕЗИЙКЛМНОПРСТУФХЦЫ");
+const QString kLatin = QStringLiteral("ABVGDEZIJKLMNOPRSTUFHCY");
 
 constexpr const char* kTwinName = "latinMnemonic";
 
@@ -38,19 +40,35 @@ QChar MarkOf(const QString& caption) {
   return {};
 }
 
+// The key a mark takes: a Cyrillic letter and the Latin letter standing for
+// it are one key, so no two marks of a menu or window share Alt+letter in
+// either layout.
+QChar KeyOf(QChar mark) {
+  const QChar latin = LatinTwin(mark);
+  return latin.isNull() ? mark.toUpper() : latin;
+}
+
 // `caption` with a mark on the first free letter starting a word, else on
-// the first free letter; unchanged when every letter is taken. The chosen
-// letter joins `taken`.
+// the first free letter; unchanged when every letter is taken. Letters that
+// a Latin letter can stand for come first in either group, so the mark also
+// works in a Latin layout. The chosen letter's key joins `taken`.
 QString Marked(const QString& caption, QSet<QChar>& taken) {
   std::vector<qsizetype> candidates;
-  for (qsizetype i = 0; i < caption.size(); ++i)
-    if (caption[i].isLetter() && (i == 0 || !caption[i - 1].isLetterOrNumber())) candidates.push_back(i);
-  for (qsizetype i = 0; i < caption.size(); ++i)
-    if (caption[i].isLetter()) candidates.push_back(i);
+  const auto add = [&](bool wordStart, bool twin) {
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+      const QChar c = caption[i];
+      if (!c.isLetter() || (wordStart && i > 0 && caption[i - 1].isLetterOrNumber())) continue;
+      if ((c.unicode() < 0x80 || !LatinTwin(c).isNull()) == twin) candidates.push_back(i);
+    }
+  };
+  add(true, true);
+  add(true, false);
+  add(false, true);
+  add(false, false);
   for (qsizetype at : candidates) {
     const QChar letter = caption[at].toUpper();
-    if (taken.contains(letter)) continue;
-    taken.insert(letter);
+    if (taken.contains(KeyOf(letter))) continue;
+    taken.insert(KeyOf(letter));
     return QString(caption).insert(at, u'&');
   }
   return caption;
@@ -115,10 +133,10 @@ void SetCaption(QWidget* widget, const QString& caption) {
 
 // Alt with the Latin twin of the part's mark does what the mark does, unless
 // some part of the window is marked with that Latin character itself.
-void BindTwin(QWidget* widget, QChar mark, const QSet<QChar>& taken) {
+void BindTwin(QWidget* widget, QChar mark, const QSet<QChar>& marks) {
   auto* twin = widget->findChild<QShortcut*>(kTwinName, Qt::FindDirectChildrenOnly);
   const QChar latin = LatinTwin(mark);
-  if (latin.isNull() || taken.contains(latin)) {
+  if (latin.isNull() || marks.contains(latin)) {
     delete twin;
     return;
   }
@@ -133,14 +151,14 @@ void BindTwin(QWidget* widget, QChar mark, const QSet<QChar>& taken) {
   twin->setKey(QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(latin.unicode()))));
 }
 
-// The Cyrillic letter whose key types the Latin `c`; null for none.
+// The Cyrillic letter that the Latin `c` transliterates; null for none.
 QChar CyrillicTwin(QChar c) {
   const qsizetype at = kLatin.indexOf(c.toUpper());
   return at < 0 ? QChar() : kCyrillic[at];
 }
 
 // A Latin character typed in an open menu chooses the item marked with the
-// Cyrillic letter on the same key, when no item is marked with it itself.
+// Cyrillic letter it transliterates, when no item is marked with it itself.
 bool ChooseByTwin(QMenu* menu, QKeyEvent* key) {
   if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier) || key->text().size() != 1) return false;
   const QChar typed = key->text()[0].toUpper();
@@ -183,7 +201,7 @@ void AssignMnemonics(QMenu* menu) {
   const QList<QAction*> actions = menu->actions();
   QSet<QChar> taken;
   for (const QAction* action : actions)
-    if (QChar mark = MarkOf(action->text()); !mark.isNull()) taken.insert(mark);
+    if (QChar mark = MarkOf(action->text()); !mark.isNull()) taken.insert(KeyOf(mark));
   for (QAction* action : actions) {
     if (action->isSeparator() || action->property("plainCaption").toBool()) continue;
     if (MarkOf(action->text()).isNull()) action->setText(Marked(action->text(), taken));
@@ -197,7 +215,7 @@ void AssignMnemonics(QWidget* window) {
   std::vector<Captioned> parts = CaptionedParts(window);
   QSet<QChar> taken;
   for (const Captioned& part : parts)
-    if (QChar mark = MarkOf(part.caption); !mark.isNull()) taken.insert(mark);
+    if (QChar mark = MarkOf(part.caption); !mark.isNull()) taken.insert(KeyOf(mark));
   auto letters = [](const QString& caption) {
     QSet<QChar> distinct;
     for (QChar c : caption)
@@ -208,7 +226,10 @@ void AssignMnemonics(QWidget* window) {
                    [&](const Captioned& a, const Captioned& b) { return letters(a.caption) < letters(b.caption); });
   for (const Captioned& part : parts)
     if (part.settable && MarkOf(part.caption).isNull()) SetCaption(part.widget, Marked(part.caption, taken));
-  for (const Captioned& part : CaptionedParts(window)) BindTwin(part.widget, MarkOf(part.caption), taken);
+  const std::vector<Captioned> marked = CaptionedParts(window);
+  QSet<QChar> marks;
+  for (const Captioned& part : marked) marks.insert(MarkOf(part.caption));
+  for (const Captioned& part : marked) BindTwin(part.widget, MarkOf(part.caption), marks);
 }
 
 TMnemonics::TMnemonics(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }

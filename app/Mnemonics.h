@@ -1,8 +1,7 @@
 #pragma once
 // Mnemonics the Russian way: the marked letter of a caption ("&Файл") with
-// Alt opens or presses it (Alt+Ф), and so does the Latin letter on the same
-// key of the keyboard (ЙЦУКЕН over QWERTY: Alt+A), so the keys stay where
-// they are when the layout is Latin at the moment. A caption without a mark
+// Alt opens or presses it (Alt+Ф), and so does the Latin letter that
+// transliterates it (Alt+F), for the moments the layout is Latin. A caption without a mark
 // gets one: the first letter of one of its words that its menu or window
 // has not taken yet, else its first free letter.
 
@@ -14,8 +13,8 @@ class QWidget;
 
 namespace dorvanel {
 
-// The character on the key that carries the Cyrillic `letter` (either
-// case) on a QWERTY keyboard, upper case; a null character for any other.
+// The Latin letter that transliterates the Cyrillic `letter` (either case),
+// upper case; a null character for a letter without one.
 QChar LatinTwin(QChar letter);
 // The caption as it reads, without its mark ("&&" is one "&").
 QString WithoutMnemonic(const QString& caption);
@@ -31,7 +30,7 @@ void AssignMnemonics(QWidget* window);
 // Watches the program's windows: each menu and each of the program's own
 // windows (and dialogs) is marked when it is shown, except menus whose items
 // are data (the property "plainCaptions": numbers, addresses), and in an
-// open menu a Latin letter chooses the item whose mark is on the same key.
+// open menu a Latin letter chooses the item whose mark it transliterates.
 class TMnemonics : public QObject {
   Q_OBJECT
 

@@ -4,10 +4,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "Cp1251.h"
 #include "HostFunctions.h"
@@ -39,15 +41,16 @@ void RunProgram(benchmark::State& state, const std::string& name) {
   StopScriptEngine();
 }
 
-// One benchmark a program, named after its file.
+// One benchmark a program, named after its file, in the order of the names.
 void RegisterPrograms() {
-  for (const auto& entry : std::filesystem::directory_iterator(DORVANEL_BENCH_SCRIPTS)) {
-    if (entry.path().extension() != ".pas") continue;
-    const std::string name = entry.path().stem().string();
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(DORVANEL_BENCH_SCRIPTS))
+    if (entry.path().extension() == ".pas") names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names)
     benchmark::RegisterBenchmark(("BM_Script/" + name).c_str(), [name](benchmark::State& state) {
       RunProgram(state, name);
     })->Unit(benchmark::kMillisecond);
-  }
 }
 
 // What the translation costs when a program is loaded: a program of 2,000

@@ -9,7 +9,9 @@
 # rounds' ratios: the speed of a shared machine changes from one second to
 # the next, and a round mostly sees one speed where separate medians may each
 # see another.
-# Prints every program's median times and ratios, then the worst ratios.
+# Prints the start of each process alone (an empty program), which every
+# figure includes, then every program's median times and ratios, then the
+# worst ratios.
 # Usage: bench/script_vs_lua.sh [BUILD] [RUNS]
 set -euo pipefail
 build="${1:-build}"
@@ -42,6 +44,33 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { print a / b }'; }
 greater() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
+# Medians of RUNS rounds of the three on the program in pas, lua and jit,
+# the one that goes first turning round, into m; the rounds' ratios of ours
+# to each peer into byLua and byJit.
+rounds() {
+  local times=([0]="" [1]="" [2]="") t r k c
+  byLua=() byJit=() m=()
+  for ((r = 0; r < runs; r++)); do
+    t=()
+    for ((k = 0; k < 3; k++)); do
+      c=$(((r + k) % 3))
+      t[c]=$(seconds program $c)
+    done
+    for c in 0 1 2; do times[c]+="${t[c]} "; done
+    byLua+=("$(ratio "${t[0]}" "${t[1]}")") byJit+=("$(ratio "${t[0]}" "${t[2]}")")
+  done
+  for c in 0 1 2; do m[c]=$(printf '%s\n' ${times[c]} | median); done
+}
+
+# The start of each process alone, which every figure below includes.
+empty=$(mktemp -d)
+trap 'rm -rf "$empty"' EXIT
+pas=$empty/empty.pas lua=$empty/empty.lua jit=$lua
+echo 'begin end.' >"$pas"
+: >"$lua"
+rounds
+printf 'start of the process (an empty program): script %.3fs, lua5.4 %.3fs, luajit %.3fs\n' "${m[0]}" "${m[1]}" "${m[2]}"
+
 printf '%-14s %9s %9s %9s %8s %8s\n' program script lua5.4 luajit "vs lua" "vs jit"
 worstLua=0 worstLuaName="" worstJit=0 worstJitName=""
 for pas in "$here"/scripts/*.pas; do
@@ -57,18 +86,7 @@ for pas in "$here"/scripts/*.pas; do
       exit 1
     fi
   done
-  times=([0]="" [1]="" [2]="") byLua=() byJit=()
-  for ((r = 0; r < runs; r++)); do
-    t=()
-    for ((k = 0; k < 3; k++)); do
-      c=$(((r + k) % 3))
-      t[c]=$(seconds program $c)
-    done
-    for c in 0 1 2; do times[c]+="${t[c]} "; done
-    byLua+=("$(ratio "${t[0]}" "${t[1]}")") byJit+=("$(ratio "${t[0]}" "${t[2]}")")
-  done
-  m=()
-  for c in 0 1 2; do m[c]=$(printf '%s\n' ${times[c]} | median); done
+  rounds
   rl=$(printf '%s\n' "${byLua[@]}" | median | awk '{ printf "%.2f", $1 }')
   rj=$(printf '%s\n' "${byJit[@]}" | median | awk '{ printf "%.2f", $1 }')
   printf '%-14s %8.3fs %8.3fs %8.3fs %7sx %7sx\n' "$name" "${m[0]}" "${m[1]}" "${m[2]}" "$rl" "$rj"

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <deque>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -47,21 +48,23 @@ std::string TrimmedSpaces(std::string_view text) {
 
 // Reads the records of CSV text one at a time: Next fills `cells` with the
 // next record's cells (true) or finds the text at its end (false). A cell is
-// taken a run at a time: an unquoted one up to the separator or line break,
-// a quoted one up to its next quote.
+// a view into the text (a quoted one without its quotes), or, when quotes
+// inside it are doubled, into a copy kept until the next record.
 class CsvScanner {
  public:
+  using Cells = std::vector<std::string_view>;
+
   CsvScanner(std::string_view text, char separator) : text_(text), separator_(separator) {
     stop_['\r'] = stop_['\n'] = true;
     stop_[static_cast<unsigned char>(separator)] = true;
   }
 
-  bool Next(CsvLine& cells) {
+  bool Next(Cells& cells) {
     cells.clear();
+    built_.clear();
     if (i_ >= text_.size()) return false;
     while (true) {
-      bool quoted = false;
-      cells.push_back(Cell(quoted));
+      cells.push_back(Cell());
       if (i_ >= text_.size()) return true;
       if (text_[i_] == separator_) {
         ++i_;
@@ -77,36 +80,50 @@ class CsvScanner {
   }
 
  private:
+  std::size_t UnquotedEnd(std::size_t from) const {
+    while (from < text_.size() && !stop_[static_cast<unsigned char>(text_[from])]) ++from;
+    return from;
+  }
+
   // One cell from i_ on, leaving i_ at its separator, line break or the end.
-  std::string Cell(bool& quoted) {
-    std::string cell;
-    if (i_ < text_.size() && text_[i_] == '"') {
-      quoted = true;
-      ++i_;
-      while (true) {
-        const std::size_t quote = text_.find('"', i_);
-        if (quote == std::string_view::npos) {  // open to the end: the rest is the cell's
-          cell.append(text_.substr(i_));
-          i_ = text_.size();
-          return cell;
-        }
-        cell.append(text_.substr(i_, quote - i_));
-        i_ = quote + 1;
-        if (i_ < text_.size() && text_[i_] == '"') {
-          cell += '"';
-          ++i_;
-        } else {
-          break;
-        }
-      }
+  std::string_view Cell() {
+    const std::size_t start = i_;
+    if (i_ >= text_.size() || text_[i_] != '"') {
+      i_ = UnquotedEnd(i_);
+      return text_.substr(start, i_ - start);
     }
-    // Unquoted text, or what follows the closing quote: quotes are text here.
-    std::size_t end = i_;
-    while (end < text_.size() && !stop_[static_cast<unsigned char>(text_[end])]) ++end;
-    if (cell.empty())
-      cell = std::string(text_.substr(i_, end - i_));  // made at its size: a table holds many cells
-    else
-      cell.append(text_.substr(i_, end - i_));
+    const std::size_t quote = text_.find('"', start + 1);
+    if (quote == std::string_view::npos) {  // open to the end: the rest is the cell's
+      i_ = text_.size();
+      return text_.substr(start + 1);
+    }
+    if (quote + 1 >= text_.size() || stop_[static_cast<unsigned char>(text_[quote + 1])]) {
+      i_ = quote + 1;
+      return text_.substr(start + 1, quote - start - 1);
+    }
+    return Built();
+  }
+
+  // A quoted cell with doubled quotes or text after its closing quote.
+  std::string_view Built() {
+    std::string& cell = built_.emplace_back();
+    ++i_;
+    while (true) {
+      const std::size_t quote = text_.find('"', i_);
+      if (quote == std::string_view::npos) {
+        cell.append(text_.substr(i_));
+        i_ = text_.size();
+        return cell;
+      }
+      cell.append(text_.substr(i_, quote - i_));
+      i_ = quote + 1;
+      if (i_ >= text_.size() || text_[i_] != '"') break;
+      cell += '"';
+      ++i_;
+    }
+    // What follows the closing quote: quotes are text here.
+    const std::size_t end = UnquotedEnd(i_);
+    cell.append(text_.substr(i_, end - i_));
     i_ = end;
     return cell;
   }
@@ -115,6 +132,7 @@ class CsvScanner {
   char separator_;
   std::array<bool, 256> stop_{};
   std::size_t i_ = 0;
+  std::deque<std::string> built_;  // a deque: a view of one stays valid as more are added
 };
 
 // A spreadsheet runs a cell that starts with one of these as a formula;
@@ -144,8 +162,6 @@ CsvText Decoded(std::string_view bytes, TextEncoding encoding) {
 
 // --- what the programs write beyond plain columns -----------------------------
 
-std::string Upper(std::string_view header) { return AsciiUpper(header); }
-
 // Google's "Phone 1 - Value" with "Phone 1 - Type" beside it: each value goes
 // to a column named by its type, "Phone 1 - Value (Mobile)", which the
 // mapping reads as any header; several values in one cell (" ::: ") are split.
@@ -154,14 +170,14 @@ void SplitTypedValues(ExchangeTable& table) {
   std::unordered_map<std::string, std::size_t> typeColumns;  // "PHONE 1" -> its type column
   std::vector<std::size_t> valueColumns;
   for (std::size_t c = 0; c < table.columns.size(); ++c) {
-    const std::string name = Upper(table.columns[c]);
+    const std::string name = AsciiUpper(table.columns[c]);
     if (name.ends_with(" - TYPE")) typeColumns.emplace(name.substr(0, name.size() - 7), c);
     if (name.ends_with(kValue)) valueColumns.push_back(c);
   }
   if (valueColumns.empty()) return;
   std::unordered_map<std::size_t, std::size_t> typeOfValue;
   for (std::size_t c : valueColumns) {
-    const std::string name = Upper(table.columns[c]);
+    const std::string name = AsciiUpper(table.columns[c]);
     auto it = typeColumns.find(name.substr(0, name.size() - kValue.size()));
     typeOfValue.emplace(c, it == typeColumns.end() ? table.columns.size() : it->second);
   }
@@ -207,34 +223,43 @@ void SplitTypedValues(ExchangeTable& table) {
 // Month", "Birth Day") become one date "YYYY-MM-DD" (or "--MM-DD" without a
 // year, "YYYY-MM" or "YYYY" without a day) in a column of its own. Parts
 // that make no date stay where they are.
+// A positive number of at most `most` digits, two digits at least.
+std::optional<std::string> DatePart(const std::string& text, std::size_t most) {
+  if (text.empty() || text.size() > most || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+      std::stoi(text) == 0)
+    return std::nullopt;
+  return text.size() == 1 ? "0" + text : text;
+}
+
+// The date of a year, a month and a day ("" each when missing); empty when
+// they make none.
+std::string DateOfParts(const std::string& yearText, const std::string& monthText, const std::string& dayText) {
+  const auto year = DatePart(yearText, 4), month = DatePart(monthText, 2), day = DatePart(dayText, 2);
+  if (month && day) return (year ? *year : "-") + "-" + *month + "-" + *day;
+  if (!year || !dayText.empty()) return {};
+  if (month) return *year + "-" + *month;
+  return monthText.empty() ? *year : std::string();
+}
+
 void JoinDateParts(ExchangeTable& table) {
   std::optional<std::size_t> part[3];  // year, month, day
   for (std::size_t c = 0; c < table.columns.size(); ++c)
     if (std::optional<int> which = BirthDatePart(table.columns[c])) part[*which] = c;
   if (!part[0] && !part[1]) return;  // "День рождения" alone is a whole date
-  std::size_t joined = 0;
-  bool made = false;
+  auto isPart = [&](std::size_t column) {
+    return std::any_of(std::begin(part), std::end(part), [&](const auto& p) { return p && *p == column; });
+  };
+  std::optional<std::size_t> joined;
   for (ExchangeRecord& record : table.records) {
     std::string text[3];
     for (const ExchangeCell& cell : record)
       for (int p = 0; p < 3; ++p)
         if (part[p] && cell.column == *part[p]) text[p] = TrimmedSpaces(cell.text);
-    auto digits = [](const std::string& s, std::size_t most) {
-      return !s.empty() && s.size() <= most && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    auto two = [](const std::string& s) { return s.size() == 1 ? "0" + s : s; };
-    const bool year = digits(text[0], 4) && std::stoi(text[0]) > 0, month = digits(text[1], 2) && std::stoi(text[1]) > 0,
-               day = digits(text[2], 2) && std::stoi(text[2]) > 0;
-    std::string date;
-    if (month && day) date = (year ? text[0] : "-") + "-" + two(text[1]) + "-" + two(text[2]);
-    else if (year && !day && text[2].empty()) date = month ? text[0] + "-" + two(text[1]) : (text[1].empty() ? text[0] : "");
+    const std::string date = DateOfParts(text[0], text[1], text[2]);
     if (date.empty()) continue;
-    if (!made) joined = table.ColumnOf("Birthday (Birth Year, Month, Day)"), made = true;
-    std::erase_if(record, [&](const ExchangeCell& cell) {
-      return (part[0] && cell.column == *part[0]) || (part[1] && cell.column == *part[1]) ||
-             (part[2] && cell.column == *part[2]);
-    });
-    record.push_back({joined, table.Keep(date)});
+    if (!joined) joined = table.ColumnOf("Birthday (Birth Year, Month, Day)");
+    std::erase_if(record, [&](const ExchangeCell& cell) { return isPart(cell.column); });
+    record.push_back({*joined, table.Keep(date)});
     ++table.changes.joinedDates;
   }
 }
@@ -290,7 +315,7 @@ void DropEmptyDates(ExchangeTable& table) {
 std::vector<CsvLine> ParseCsv(std::string_view text, char separator) {
   std::vector<CsvLine> lines;
   CsvScanner scanner(text, separator);
-  for (CsvLine line; scanner.Next(line);) lines.push_back(std::move(line));
+  for (CsvScanner::Cells cells; scanner.Next(cells);) lines.emplace_back(cells.begin(), cells.end());
   return lines;
 }
 
@@ -343,18 +368,18 @@ ExchangeTable ReadCsv(std::string_view bytes, const CsvOptions& options) {
     names.insert(name);
     table.columns.push_back(std::move(name));
   };
-  CsvLine line;
+  CsvScanner::Cells line;
+  auto unguarded = [](std::string_view cell) {
+    return !cell.empty() && cell.front() == '\'' && StartsLikeFormula(cell) ? cell.substr(1) : cell;
+  };
   if (options.header && scanner.Next(line))
-    for (const std::string& cell : line) addColumn(TrimmedSpaces(cell));
+    for (std::string_view cell : line) addColumn(TrimmedSpaces(unguarded(cell)));
   ExchangeRecord cells;
   while (scanner.Next(line)) {
     while (table.columns.size() < line.size()) addColumn({});
     cells.clear();
     for (std::size_t c = 0; c < line.size(); ++c) {
-      std::string_view cell = line[c];
-      if (cell.empty()) continue;
-      if (cell.front() == '\'' && StartsLikeFormula(cell)) cell.remove_prefix(1);
-      cells.push_back({c, table.Keep(cell)});
+      if (!line[c].empty()) cells.push_back({c, table.Keep(unguarded(line[c]))});
     }
     table.records.emplace_back(cells.begin(), cells.end());
   }

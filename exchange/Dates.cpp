@@ -64,23 +64,31 @@ bool IsEmptyDate(std::string_view text) {
   return digits;
 }
 
+// Whether text has the shape of a pattern: 'd' a digit, anything else itself.
+bool Shaped(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (pattern[i] == 'd' ? !IsDigit(text[i]) : text[i] != pattern[i]) return false;
+  return true;
+}
+
+int Digits(std::string_view text, std::size_t at, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+// ISO 8601, extended or basic: "1980-05-12", "19800512", "--05-12", "--0512".
+std::optional<std::string> Iso(std::string_view text) {
+  if (Shaped(text, "dddd-dd-dd")) return Formatted(Digits(text, 0, 4), Digits(text, 5, 2), Digits(text, 8, 2));
+  if (Shaped(text, "dddddddd")) return Formatted(Digits(text, 0, 4), Digits(text, 4, 2), Digits(text, 6, 2));
+  if (Shaped(text, "--dd-dd")) return Formatted(-1, Digits(text, 2, 2), Digits(text, 5, 2));
+  if (Shaped(text, "--dddd")) return Formatted(-1, Digits(text, 2, 2), Digits(text, 4, 2));
+  return std::nullopt;
+}
+
 std::optional<std::string> IsoDate(std::string_view text) {
-  if (text.starts_with("--")) {
-    std::size_t i = 2;
-    const auto month = Number(text, i, 2, 2);
-    if (!month || !Expect(text, i, '-')) return std::nullopt;
-    const auto day = Number(text, i, 2, 2);
-    if (!day || i != text.size()) return std::nullopt;
-    return Formatted(-1, *month, *day);
-  }
-  std::size_t i = 0;
-  if (const auto year = Number(text, i, 4, 4); year && Expect(text, i, '-')) {
-    const auto month = Number(text, i, 2, 2);
-    if (!month || !Expect(text, i, '-')) return std::nullopt;
-    const auto day = Number(text, i, 2, 2);
-    if (!day || i != text.size()) return std::nullopt;
-    return Formatted(*year, *month, *day);
-  }
+  if (auto date = Iso(text)) return date;
   if (auto date = DayFirst(text, '.')) return date;
   return DayFirst(text, '/');
 }

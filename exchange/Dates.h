@@ -12,7 +12,8 @@ namespace dorvanel::exchange {
 bool IsEmptyDate(std::string_view text);
 
 // The ISO 8601 form of a date written DD.MM.YYYY, D.M.YYYY, YYYY-MM-DD,
-// DD/MM/YYYY or --MM-DD (no year): "YYYY-MM-DD" or "--MM-DD"; nothing for
+// DD/MM/YYYY or --MM-DD (no year), or in ISO's basic form (YYYYMMDD,
+// --MMDD, as vCard 4.0 writes it): "YYYY-MM-DD" or "--MM-DD"; nothing for
 // any other text or a day the calendar lacks.
 std::optional<std::string> IsoDate(std::string_view text);
 

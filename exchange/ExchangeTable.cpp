@@ -22,9 +22,19 @@ std::string_view TextStore::Keep(std::string_view text) {
 std::size_t ExchangeTable::ColumnOf(std::string_view key) {
   if (indexed_ > columns.size()) index_.clear(), indexed_ = 0;  // the columns were replaced
   for (; indexed_ < columns.size(); ++indexed_) index_.emplace(columns[indexed_], indexed_);
-  auto [it, added] = index_.emplace(std::string(key), columns.size());
-  if (added) columns.emplace_back(key), ++indexed_;
-  return it->second;
+  if (auto it = index_.find(key); it != index_.end()) return it->second;
+  index_.emplace(std::string(key), columns.size());
+  columns.emplace_back(key);
+  ++indexed_;
+  return columns.size() - 1;
+}
+
+// The other's blocks go before this one's last, which stays the one filled.
+void TextStore::Adopt(TextStore&& other) {
+  blocks_.insert(blocks_.begin(), std::make_move_iterator(other.blocks_.begin()),
+                 std::make_move_iterator(other.blocks_.end()));
+  other.blocks_.clear();
+  other.used_ = other.room_ = 0;
 }
 
 std::vector<std::string> ExchangeTable::Samples(std::size_t column, std::size_t count) const {

@@ -6,6 +6,7 @@
 // rows are built (ImportRows.h), where what the code page lacks is counted.
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ struct ExchangeCell {
 class TextStore {
  public:
   std::string_view Keep(std::string_view text);
+  // Takes the texts of another store; views of them stay valid.
+  void Adopt(TextStore&& other);
 
  private:
   std::vector<std::unique_ptr<char[]>> blocks_;
@@ -74,7 +77,11 @@ struct ExchangeTable {
  private:
   // The index of columns[0 .. indexed_) (the first of equal names);
   // ColumnOf first takes in columns added to the vector directly.
-  std::unordered_map<std::string, std::size_t> index_;
+  struct NameHash {
+    using is_transparent = void;  // looked up by a view, with no string made
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> index_;
   std::size_t indexed_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 #include <malloc.h>
 
@@ -36,11 +37,6 @@ std::string Counted(const char* label, const std::map<std::string, std::size_t>&
   return label + std::to_string(total) + " (" + names + ")\n";
 }
 
-void Merge(Cp1251Changes& into, const Cp1251Changes& from) {
-  for (const auto& [kind, n] : from.transliterated) into.transliterated[kind] += n;
-  for (const auto& [kind, n] : from.replaced) into.replaced[kind] += n;
-  into.marksDropped += from.marksDropped;
-}
 
 }  // namespace
 
@@ -66,41 +62,55 @@ namespace {
 
 // Hands the row of each record of the table to add(row), each record freed
 // once its row is built; the summary of what was left out or changed.
+using Fields = std::span<const std::pair<unsigned char, std::string>>;
+
+// CheckField's rule, the value searched for each byte in one pass apiece.
+bool Storable(unsigned char code, std::string_view text) {
+  return CheckField(code, {}) == FieldFault::None && text.find('\0') == std::string_view::npos &&
+         text.find('\x1F') == std::string_view::npos;
+}
+
+// Hands the fields of each record's row to add(fields), each record freed
+// once its row is built; the summary of what was left out or changed. The
+// fields' texts are reused from row to row, so building a row allocates
+// nothing once the first rows have been built.
 template <class Add>
 ImportSummary BuildEach(ExchangeTable& table, const std::vector<unsigned char>& codes, Add add) {
   ImportSummary s;
   s.skippedProperties = std::move(table.skippedProperties);
   s.read = table.changes;
   TCp1251Encoder encoder;
-  Cp1251Changes changes;
   ImportRow row;
   for (ExchangeRecord& record : table.records) {
-    row.clear();
+    std::size_t used = 0;
     for (const ExchangeCell& cell : record) {
       const unsigned char code = cell.column < codes.size() ? codes[cell.column] : 0;
       if (code == 0) {
         ++s.unmapped;
         continue;
       }
-      std::string value;
-      value.reserve(cell.text.size());
-      const bool storable = encoder.Append(cell.text, value, changes);
-      if (!storable || CheckField(code, {}) != FieldFault::None) {
+      // Bytes 0x00 and 0x1F are only ever themselves (UTF-8 and the code
+      // page agree below 0x80), so a value is refused before it is encoded
+      // and what it holds is never counted as changed.
+      if (!Storable(code, cell.text)) {
         ++s.forbidden;
         continue;
       }
-      Merge(s.characters, changes);
-      changes = {};
-      row.emplace_back(code, std::move(value));
+      if (used == row.size()) row.emplace_back();
+      auto& [fieldCode, value] = row[used];
+      value.clear();
+      encoder.Append(cell.text, value, s.characters);
+      fieldCode = code;
+      ++used;
     }
     ExchangeRecord().swap(record);
-    if (row.empty()) {
+    if (used == 0) {
       ++s.emptyRecords;
       continue;
     }
-    s.values += row.size();
+    s.values += used;
     ++s.rows;
-    add(row);
+    add(Fields(row.data(), used));
   }
   return s;
 }
@@ -135,7 +145,7 @@ void AppendRows(const TSettingsFile& settings, const std::string& path,
   zip.Close();
 }
 
-void AppendRow(std::string& stored, const ImportRow& row) {
+void AppendRow(std::string& stored, Fields row) {
   for (const auto& [code, value] : row) AppendStoredField(stored, code, value);
   AppendStoredRowEnd(stored);
 }
@@ -145,7 +155,7 @@ void AppendRow(std::string& stored, const ImportRow& row) {
 ImportBatch BuildRows(ExchangeTable table, const std::vector<unsigned char>& codes) {
   ImportBatch batch;
   batch.rows.reserve(table.records.size());
-  batch.summary = BuildEach(table, codes, [&](ImportRow& row) { batch.rows.push_back(std::move(row)); });
+  batch.summary = BuildEach(table, codes, [&](Fields row) { batch.rows.emplace_back(row.begin(), row.end()); });
   return batch;
 }
 
@@ -171,7 +181,7 @@ ImportSummary ImportTableIntoBase(const TSettingsFile& settings, const std::stri
     for (const ExchangeRecord& record : table.records)
       for (const ExchangeCell& cell : record) bytes += cell.text.size();
     stored.reserve(stored.size() + bytes);
-    summary = BuildEach(table, codes, [&](const ImportRow& row) { AppendRow(stored, row); });
+    summary = BuildEach(table, codes, [&](Fields row) { AppendRow(stored, row); });
   });
   return summary;
 }

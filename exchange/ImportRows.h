@@ -53,8 +53,7 @@ ExchangeTable ReadExchangeFile(std::string_view bytes, const CsvOptions& csv);
 // The rows of the table's records under `codes` (one per column; 0 skips the
 // column). Line breaks become CR LF; a record with nothing to add adds no row.
 // Takes the table (move it in when it is not needed after) and frees each
-// record once its row is built, so the table and the rows are not held
-// whole at once.
+// record's cells once its row is built.
 ImportBatch BuildRows(ExchangeTable table, const std::vector<unsigned char>& codes);
 
 // Appends the batch's rows to the database at `path` (made when missing; its
@@ -62,13 +61,13 @@ ImportBatch BuildRows(ExchangeTable table, const std::vector<unsigned char>& cod
 // rows and the password are all read before anything is written. Throws
 // EInOutError (the file unchanged) on failure. `progress(done, total)` is
 // called as rows are added. Each row of the batch (move it in when it is
-// not needed after) is freed once it is in the store.
+// not needed after) is freed once it is in the stored rows.
 // The archive password comes from `settings`.
 void ImportIntoBase(const TSettingsFile& settings, const std::string& path, ImportBatch batch,
                     const std::function<void(std::size_t, std::size_t)>& progress = {});
 
-// BuildRows and ImportIntoBase in one: each row goes into the database as
-// it is built, so the rows are never held apart from the store (the
+// BuildRows and ImportIntoBase in one: each row goes into the stored rows
+// as it is built, so the rows are never held on their own (the
 // command-line import). The summary of BuildRows.
 ImportSummary ImportTableIntoBase(const TSettingsFile& settings, const std::string& path, ExchangeTable table,
                                   const std::vector<unsigned char>& codes);

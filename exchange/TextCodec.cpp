@@ -127,11 +127,10 @@ constexpr TwoByteTable MakeTwoByteTable() {
 }
 constexpr TwoByteTable kTwoByte = MakeTwoByteTable();
 
-// The ASCII bytes copied as they are: all but the line breaks and the two
-// bytes rows cannot store (TelBase.h), which the encoder looks at one by one.
+// The ASCII bytes copied as they are: all but the line breaks.
 constexpr std::array<bool, 256> MakePlainTable() {
   std::array<bool, 256> plain{};
-  for (int b = 0; b < 0x80; ++b) plain[b] = b != '\r' && b != '\n' && b != 0x00 && b != 0x1F;
+  for (int b = 0; b < 0x80; ++b) plain[b] = b != '\r' && b != '\n';
   return plain;
 }
 constexpr std::array<bool, 256> kPlain = MakePlainTable();
@@ -256,9 +255,8 @@ std::string TCp1251Encoder::Transliterated(std::string_view character) {
   return out;
 }
 
-bool TCp1251Encoder::Append(std::string_view utf8, std::string& out, Cp1251Changes& changes) {
+void TCp1251Encoder::Append(std::string_view utf8, std::string& out, Cp1251Changes& changes) {
   long previous = -1;  // the code point last written, for a combining mark after it
-  bool storable = true;
   for (std::size_t i = 0; i < utf8.size();) {
     std::size_t run = i;
     while (run < utf8.size() && kPlain[static_cast<unsigned char>(utf8[run])]) ++run;
@@ -269,19 +267,22 @@ bool TCp1251Encoder::Append(std::string_view utf8, std::string& out, Cp1251Chang
       continue;
     }
     const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      if (lead == '\r' || lead == '\n') {
-        out += "\r\n";
-        i += lead == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n' ? 2 : 1;
-      } else {
-        storable = false;
-        out += static_cast<char>(lead);
-        ++i;
-      }
+    if (lead < 0x80) {  // a line break
+      out += "\r\n";
+      i += lead == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n' ? 2 : 1;
       previous = lead;
       continue;
     }
     const std::size_t n = SequenceLength(lead);
+    // Cyrillic, the most of what comes here: two bytes the table knows.
+    if (n == 2 && i + 1 < utf8.size() && (utf8[i + 1] & 0xC0) == 0x80) {
+      if (const unsigned char byte = kTwoByte[lead & 0x1F][utf8[i + 1] & 0x3F]) {
+        out += static_cast<char>(byte);
+        previous = ((lead & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
+        i += 2;
+        continue;
+      }
+    }
     const long cp = CodePoint(utf8, i, n);
     if (cp < 0) {  // a malformed byte stands alone
       out += '?';
@@ -327,7 +328,6 @@ bool TCp1251Encoder::Append(std::string_view utf8, std::string& out, Cp1251Chang
     }
     previous = cp;
   }
-  return storable;
 }
 
 std::string Cp1251OrQuestionMarks(std::string_view utf8) {

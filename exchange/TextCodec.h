@@ -76,9 +76,8 @@ class TCp1251Encoder {
 
   // Appends the Windows-1251 of `utf8` to `out`, line breaks of any kind
   // (CR LF, LF, CR) as CR LF, the program's line end; counts each change
-  // into `changes`. A malformed byte becomes "?". False when the text holds
-  // a byte 0x00 or 0x1F, which rows cannot store (TelBase.h).
-  bool Append(std::string_view utf8, std::string& out, Cp1251Changes& changes);
+  // into `changes`. A malformed byte becomes "?".
+  void Append(std::string_view utf8, std::string& out, Cp1251Changes& changes);
   std::string Encode(std::string_view utf8, Cp1251Changes& changes);
 
  private:

@@ -5,6 +5,7 @@
 #include "TextFold.h"
 
 #include <algorithm>
+#include <thread>
 #include <optional>
 #include <cstdio>
 #include <set>
@@ -205,16 +206,16 @@ class CardBuilder {
   bool Version21() const { return v21_; }
 
   void Add(const Property& p) {
-    const std::string& n = p.name;
+    const std::string_view n = p.name;  // compared by length first
     const bool known = n == "N" || n == "ADR" || n == "ORG" || n == "TEL" || n == "FN" || n == "TITLE" ||
                        n == "EMAIL" || n == "URL" || n == "NOTE" || n == "BDAY" || CodeOfDorvanelProperty(n) != 0;
     if (!known) {
-      ++table_.skippedProperties[n];
+      ++table_.skippedProperties[p.name];
       return;
     }
-    std::optional<std::string> decoded = DecodedValue(p);
+    const std::optional<std::string_view> decoded = DecodedValue(p);
     if (!decoded) return;
-    const std::string& value = *decoded;
+    const std::string_view value = *decoded;
     if (n == "N") {
       table_.structuredNames = true;
       Parts(Components(value, v21_), {"N.FAMILY", "N.GIVEN", "N.ADDITIONAL", "N.PREFIX", "N.SUFFIX"});
@@ -230,6 +231,8 @@ class CardBuilder {
       Cell(TelephoneColumn(p), number);
     } else if (n == "BDAY" && IsEmptyDate(value)) {
       ++table_.changes.emptyDates;
+    } else if (value.find('\\') == std::string_view::npos) {
+      Cell(n, value);
     } else {
       Cell(n, Unescape(value, v21_));
     }
@@ -248,15 +251,21 @@ class CardBuilder {
     Cell("ADR.CITY", city);
   }
 
-  std::optional<std::string> DecodedValue(const Property& p) {
+  // The value as UTF-8: a view of the file's text when it is UTF-8 already,
+  // else of the decoded text, valid until the next property.
+  std::optional<std::string_view> DecodedValue(const Property& p) {
     const bool qp = IsQuotedPrintable(p);
-    const std::string quoted = qp ? DecodeQuotedPrintable(p.value) : std::string();
-    const std::string_view raw = qp ? std::string_view(quoted) : p.value;
     std::string_view name;
     ForEachParamValue(p, "CHARSET", [&](std::string_view v) { name = name.empty() ? v : name; });
-    std::optional<std::string> text = charsets_.Decode(raw, name);
-    if (!text) ++table_.changes.unknownCharsets[AsciiUpper(name)];
-    return text;
+    if (!qp && name.empty() && IsValidUtf8(p.value)) return p.value;
+    const std::string quoted = qp ? DecodeQuotedPrintable(p.value) : std::string();
+    std::optional<std::string> text = charsets_.Decode(qp ? std::string_view(quoted) : p.value, name);
+    if (!text) {
+      ++table_.changes.unknownCharsets[AsciiUpper(name)];
+      return std::nullopt;
+    }
+    decoded_ = std::move(*text);
+    return decoded_;
   }
 
   void Parts(const std::vector<std::string>& parts, std::initializer_list<const char*> keys) {
@@ -274,6 +283,7 @@ class CardBuilder {
   ExchangeTable& table_;
   TCharsetDecoder& charsets_;
   ExchangeRecord record_;
+  std::string decoded_;
   bool v21_ = false;
 };
 
@@ -322,22 +332,23 @@ unsigned char CodeOfDorvanelProperty(std::string_view key) {
   return hi < 0 || lo < 0 ? 0 : static_cast<unsigned char>(hi * 16 + lo);
 }
 
-ExchangeTable ReadVCards(std::string_view bytes) {
-  const std::string wide = IsWide(DetectEncoding(bytes.substr(0, 4096))) ? WideToUtf8(bytes) : std::string();
-  if (!wide.empty()) bytes = wide;
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+namespace {
+
+// The cards of UTF-8 text, read one after another.
+ExchangeTable ReadCardsInOrder(std::string_view bytes) {
   const std::vector<std::string_view> lines = SplitLines(bytes);
   ExchangeTable table;
   table.vcard = true;
   TCharsetDecoder charsets;
   std::optional<CardBuilder> card;
+  Property p;
   int depth = 0;  // cards inside a card (2.1's AGENT) are skipped whole
   for (std::size_t i = 0; i < lines.size();) {
     if (lines[i].find_first_not_of(" \t") == std::string_view::npos) {
       ++i;
       continue;
     }
-    Property p;
+    p.params.clear();  // one property object for all: its buffers are kept
     if (!NextProperty(lines, i, card && card->Version21(), p)) {
       ++table.changes.strayLines;
       continue;
@@ -362,6 +373,89 @@ ExchangeTable ReadVCards(std::string_view bytes) {
     ++table.changes.unterminatedCards;
   }
   return table;
+}
+
+bool IsEndLine(std::string_view line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  return SameAscii(line, "END:VCARD");
+}
+
+// Where the text can be cut into `parts` runs of whole cards: before a line
+// "BEGIN:VCARD" whose last non-blank line before it is "END:VCARD", the first
+// such after each even share. A cut that falls inside a card after all (two
+// cards inside one) is found when the runs are read.
+std::vector<std::string_view> CardRuns(std::string_view text, std::size_t parts) {
+  std::vector<std::string_view> runs;
+  std::size_t start = 0;
+  for (std::size_t k = 1; k < parts; ++k) {
+    std::size_t at = std::max(start, text.size() * k / parts);
+    for (;; ++at) {
+      at = text.find("BEGIN:VCARD", at);
+      if (at == std::string_view::npos) break;
+      if (at == 0 || (text[at - 1] != '\n' && text[at - 1] != '\r')) continue;
+      std::size_t end = at;  // the end of the last non-blank line before
+      while (end > start && std::string_view(" \t\r\n").find(text[end - 1]) != std::string_view::npos) --end;
+      const std::size_t lineStart = text.find_last_of("\r\n", end == 0 ? 0 : end - 1);
+      const std::size_t from = lineStart == std::string_view::npos || end == 0 ? 0 : lineStart + 1;
+      if (end > start && IsEndLine(text.substr(from, end - from))) break;
+    }
+    if (at == std::string_view::npos) break;
+    runs.push_back(text.substr(start, at - start));
+    start = at;
+  }
+  runs.push_back(text.substr(start));
+  return runs;
+}
+
+// The tables of consecutive runs as one: columns by name in order of first
+// appearance, records in order, every count summed; the texts stay where
+// they are.
+ExchangeTable JoinedTables(std::vector<ExchangeTable>& parts) {
+  ExchangeTable table;
+  table.vcard = true;
+  for (ExchangeTable& part : parts) {
+    std::vector<std::size_t> columnOf(part.columns.size());
+    for (std::size_t c = 0; c < part.columns.size(); ++c) columnOf[c] = table.ColumnOf(part.columns[c]);
+    for (ExchangeRecord& record : part.records) {
+      for (ExchangeCell& cell : record) cell.column = columnOf[cell.column];
+      table.records.push_back(std::move(record));
+    }
+    for (const auto& [name, n] : part.skippedProperties) table.skippedProperties[name] += n;
+    ReadChanges& to = table.changes;
+    const ReadChanges& from = part.changes;
+    for (const auto& [name, n] : from.unknownCharsets) to.unknownCharsets[name] += n;
+    to.emptyDates += from.emptyDates;
+    to.unterminatedCards += from.unterminatedCards;
+    to.strayLines += from.strayLines;
+    to.innerCards += from.innerCards;
+    table.structuredNames = table.structuredNames || part.structuredNames;
+    table.texts->Adopt(std::move(*part.texts));
+  }
+  return table;
+}
+
+}  // namespace
+
+// A large file is read in runs of whole cards on several threads (cards are
+// independent), and the runs' tables joined; when a cut fell inside a card,
+// the file is read again in one run.
+ExchangeTable ReadVCards(std::string_view bytes) {
+  const std::string wide = IsWide(DetectEncoding(bytes.substr(0, 4096))) ? WideToUtf8(bytes) : std::string();
+  if (!wide.empty()) bytes = wide;
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  constexpr std::size_t kRunBytes = std::size_t{4} << 20, kMostRuns = 8;
+  const std::size_t wanted = std::min<std::size_t>({bytes.size() / kRunBytes + 1, kMostRuns,
+                                                     std::max(1u, std::thread::hardware_concurrency())});
+  const std::vector<std::string_view> runs = CardRuns(bytes, wanted);
+  if (runs.size() == 1) return ReadCardsInOrder(bytes);
+  std::vector<ExchangeTable> parts(runs.size());
+  {
+    std::vector<std::jthread> readers;
+    for (std::size_t k = 0; k < runs.size(); ++k) readers.emplace_back([&, k] { parts[k] = ReadCardsInOrder(runs[k]); });
+  }
+  for (std::size_t k = 0; k + 1 < parts.size(); ++k)
+    if (parts[k].changes.unterminatedCards) return ReadCardsInOrder(bytes);
+  return JoinedTables(parts);
 }
 
 }  // namespace dorvanel::exchange

@@ -273,7 +273,10 @@ int TRowIndex::RowsHolding(std::uint32_t key) const {
 
 // The rarest listed key's rows are the first candidates, and each other key
 // keeps those it holds too; when every one fills a bitmap, the
-// bitmaps are and-ed a word at a time instead.
+// bitmaps are and-ed a word at a time instead. A key's list is read from
+// its start, so a list far longer than the rarest one costs more to read
+// than testing the few candidates it would drop: it is left out.
+constexpr std::uint32_t kListsWorthReading = 4;
 void TRowIndex::Candidates(int begin, int end, std::span<const std::uint32_t> keys,
                            std::vector<int>& rows) const {
   const int blockStart = begin & ~(kBlockRows - 1);
@@ -290,6 +293,8 @@ void TRowIndex::Candidates(int begin, int end, std::span<const std::uint32_t> ke
   });
   const int lo = begin - blockStart, hi = end - blockStart;
   if (IsBitmap(*lists.front())) return AndBitmaps(block, lists, lo, hi, blockStart, rows);
+  const std::uint32_t longest = lists.front()->count * kListsWorthReading;
+  std::erase_if(lists, [&](const Postings* p) { return !IsBitmap(*p) && p->count > longest; });
   std::vector<TListReader> readers;  // readers[k] reads lists[k]
   for (const Postings* p : lists) readers.emplace_back(block, *p);
   for (int row = readers[0].SkipTo(lo); row < hi; row = readers[0].SkipTo(row + 1)) {

@@ -47,8 +47,10 @@ class TRowIndex {
 
   // The number of rows holding the key, over the whole store.
   int RowsHolding(std::uint32_t key) const;
-  // Appends to `rows`, ascending, the rows of [begin, end) that hold every
-  // one of `keys` (not empty, no repeats). The range lies in one block.
+  // Appends to `rows`, ascending, rows of [begin, end) among which are all
+  // that hold every one of `keys` (not empty, no repeats); a key that far
+  // more rows hold than the rarest one is not looked at, so some rows may
+  // lack it. The range lies in one block.
   void Candidates(int begin, int end, std::span<const std::uint32_t> keys,
                   std::vector<int>& rows) const;
 

@@ -114,6 +114,17 @@ std::optional<SearchResult> SearchRows(const TTelBase* base, const MaskList& cri
   }
   // Candidates in most rows are tested no faster than every row in turn.
   if (fewest > rows / 2) keys.clear();
+  // Candidates that fill no more than one part are found and tested on this
+  // thread, a whole index block at a time: waking the pool would cost more
+  // time on other threads than it saves.
+  if (!keys.empty() && fewest <= kPartRows) {
+    std::vector<TPart> blocks(static_cast<std::size_t>((rows + TRowIndex::kBlockRows - 1) / TRowIndex::kBlockRows));
+    for (std::size_t k = 0; k < blocks.size(); ++k) {
+      const int begin = static_cast<int>(k) * TRowIndex::kBlockRows;
+      IndexedPart(*base, criteria, *index, keys, begin, std::min(rows, begin + TRowIndex::kBlockRows), blocks[k]);
+    }
+    return Join(blocks);
+  }
   std::vector<TPart> parts(static_cast<std::size_t>((rows + kPartRows - 1) / kPartRows));
   auto search = [&](int k) {
     const int begin = k * kPartRows, end = std::min(rows, begin + kPartRows);
@@ -122,15 +133,9 @@ std::optional<SearchResult> SearchRows(const TTelBase* base, const MaskList& cri
     else
       IndexedPart(*base, criteria, *index, keys, begin, end, parts[k]);
   };
-  // Candidates that fill no more than one part are tested on this thread:
-  // waking the pool would cost more time on other threads than it saves.
-  // More are worth the pool: they lie all over the store, and one thread
-  // would wait on each one's memory in turn.
-  if (!keys.empty() && fewest <= kPartRows) {
-    for (int k = 0; k < static_cast<int>(parts.size()); ++k) search(k);
-  } else {
-    TWorkerPool::Shared().Run(static_cast<int>(parts.size()), search);
-  }
+  // More candidates are worth the pool: they lie all over the store, and
+  // one thread would wait on each one's memory in turn.
+  TWorkerPool::Shared().Run(static_cast<int>(parts.size()), search);
   return Join(parts);
 }
 

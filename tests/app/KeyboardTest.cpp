@@ -86,7 +86,7 @@ class KeyboardTest : public DemoWindowTest {
   }
 };
 
-// Alt with the marked letter, or with the Latin letter on the same key,
+// Alt with the marked letter, or with the Latin letter transliterating it,
 // opens its menu from an input line, and a letter in the open menu chooses
 // an item either way. Alt types nothing and starts no search.
 TEST_F(KeyboardTest, MnemonicsOpenMenusInEitherLayoutAndTypeNothing) {
@@ -95,10 +95,10 @@ TEST_F(KeyboardTest, MnemonicsOpenMenusInEitherLayoutAndTypeNothing) {
     int menu;
   } cases[] = {
       {QKeyCombination(Qt::AltModifier, kCyrillicEf), 0},  // "&Файл"
-      {QKeyCombination(Qt::AltModifier, Qt::Key_A), 0},     // Ф lies on A
-      {QKeyCombination(Qt::AltModifier, Qt::Key_D), 1},     // "&Вид": В on D
-      {QKeyCombination(Qt::AltModifier, Qt::Key_C), 2},     // "&Сервис"
-      {QKeyCombination(Qt::AltModifier, Qt::Key_G), 3},     // "&Помощь": П on G
+      {QKeyCombination(Qt::AltModifier, Qt::Key_F), 0},     // Ф is F
+      {QKeyCombination(Qt::AltModifier, Qt::Key_V), 1},     // "&Вид"
+      {QKeyCombination(Qt::AltModifier, Qt::Key_S), 2},     // "&Сервис"
+      {QKeyCombination(Qt::AltModifier, Qt::Key_P), 3},     // "&Помощь"
   };
   TFeditEx* line = Line(0);
   line->setFocus();
@@ -111,15 +111,15 @@ TEST_F(KeyboardTest, MnemonicsOpenMenusInEitherLayoutAndTypeNothing) {
   EXPECT_EQ(Found()->text(), "-");  // no search ran
 
   // A key that is no mark types nothing either.
-  QTest::keyClick(line, Qt::Key_Z, Qt::AltModifier);
-  QTest::keyClick(line, Qt::Key_F, Qt::AltModifier);
+  QTest::keyClick(line, Qt::Key_Q, Qt::AltModifier);
+  QTest::keyClick(line, Qt::Key_A, Qt::AltModifier);
   EXPECT_EQ(line->toPlainText(), "");
   EXPECT_EQ(Found()->text(), "-");
 
-  // "Вид" / "Строка состояния" ("&С"): С lies on C.
+  // "Вид" / "Строка состояния" ("&С"): С is S.
   ASSERT_TRUE(form_->statusBar()->isVisible());
-  OpenedBy(line, QKeyCombination(Qt::AltModifier, Qt::Key_D),
-           [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_C); });
+  OpenedBy(line, QKeyCombination(Qt::AltModifier, Qt::Key_V),
+           [](QMenu* menu) { QTest::keyClick(menu, Qt::Key_S); });
   EXPECT_FALSE(form_->statusBar()->isVisible());
 }
 
@@ -295,15 +295,17 @@ TEST_F(KeyboardTest, EditorListsTakeInsertAndDeleteAndCtrlSSaves) {
   EXPECT_NE(std::filesystem::last_write_time(demo_), before);
 }
 
-// A shown dialog marks every caption with a letter of its own; Alt with the
-// letter, or with the Latin one on its key, gives the control.
+// A shown dialog marks every caption with a key of its own; Alt with the
+// letter, or with the Latin one standing for it, gives the control.
 TEST_F(KeyboardTest, DialogCaptionsCarryMarksThatWorkInEitherLayout) {
   bool shown = false;
   dialogs_.onExec = [&](QDialog& dialog) {
     dialog.show();
     dialog.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    QSet<QChar> marks;
+    // A Cyrillic letter and the Latin one standing for it are one key.
+    const auto KeyOf = [](QChar c) { return LatinTwin(c).isNull() ? c.toUpper() : LatinTwin(c); };
+    QSet<QChar> marks, keys;
     QStringList unmarked;
     QCheckBox* noc = nullptr;
     for (QWidget* part : dialog.findChildren<QWidget*>()) {
@@ -317,13 +319,14 @@ TEST_F(KeyboardTest, DialogCaptionsCarryMarksThatWorkInEitherLayout) {
         unmarked << caption;
         continue;
       }
-      EXPECT_FALSE(marks.contains(caption[at + 1].toUpper())) << caption.toStdString();
+      EXPECT_FALSE(keys.contains(KeyOf(caption[at + 1]))) << caption.toStdString();
+      keys.insert(KeyOf(caption[at + 1]));
       marks.insert(caption[at + 1].toUpper());
       if (QString(caption).remove(u'&').startsWith(U("Не различать"))) noc = qobject_cast<QCheckBox*>(button);
     }
     // A caption goes without a mark only when the others took all its letters.
     for (const QString& caption : unmarked)
-      for (QChar c : caption) EXPECT_TRUE(!c.isLetter() || marks.contains(c.toUpper())) << caption.toStdString();
+      for (QChar c : caption) EXPECT_TRUE(!c.isLetter() || keys.contains(KeyOf(c))) << caption.toStdString();
     ASSERT_NE(noc, nullptr);
     const QChar mark = noc->text()[noc->text().indexOf(u'&') + 1].toUpper();
     const QChar latin = LatinTwin(mark);
@@ -387,8 +390,8 @@ TEST_F(KeyboardTest, TheReadmeWalkNeedsNoMouse) {
   // Alt+С (Сервис), Д ("Добавить данные..."): the editor, its row list
   // focused; Insert adds a row.
   const int rows = db_->Rows()->RowCount();
-  QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_L); });  // Д lies on L
-  QTest::keyClick(focus(), Qt::Key_C, Qt::AltModifier);
+  QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_D); });  // Д is D
+  QTest::keyClick(focus(), Qt::Key_S, Qt::AltModifier);
   auto* editor = form_->findChild<TEditor*>();
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowActive(editor));

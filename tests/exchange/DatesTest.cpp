@@ -8,6 +8,7 @@ TEST(Dates, ReadsTheCommonFormsAsIso8601) {
   const std::pair<const char*, std::optional<std::string>> cases[] = {
       {"12.05.1980", "1980-05-12"}, {"7.5.1840", "1840-05-07"}, {"1980-05-12", "1980-05-12"},
       {"20/01/1991", "1991-01-20"}, {"--12-31", "--12-31"},    {"29.02.2000", "2000-02-29"},
+      {"19800512", "1980-05-12"},   {"--0415", "--04-15"},     {"--0230", std::nullopt},
       {"29.02.1900", std::nullopt}, {"31.04.1990", std::nullopt}, {"13/13/1990", std::nullopt},
       {"1980-5-12", std::nullopt},  {"весной", std::nullopt},      {"12.05.80", std::nullopt},
       {"", std::nullopt},

@@ -108,6 +108,7 @@ TEST_F(ImportRowsTest, ExportThenImportKeepsTypesWhoseNamesMislead) {
       {"x-dorvanel-30 старое"_cp, false, "Q"},
       {"@", false, "Q"},
       {"112", false, "Q"},
+      {"=Итог"_cp, false, "Q"},  // a header a spreadsheet would run
       {"Note", true, "0Q"},
       {"Title", true, "8Q"},
       {"Email", true, ",Q"},

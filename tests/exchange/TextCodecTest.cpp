@@ -57,7 +57,4 @@ TEST(TextCodec, WritesWhatWindows1251LacksInLatinBeforeQuestionMarks) {
     EXPECT_EQ(changes.marksDropped, c.marks) << c.utf8;
     EXPECT_EQ(changes.Replaced(), c.replaced) << c.utf8;
   }
-  Cp1251Changes changes;
-  std::string out;
-  EXPECT_FALSE(encoder.Append(std::string("a\x1F", 2), out, changes));  // rows cannot store it
 }

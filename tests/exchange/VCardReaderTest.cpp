@@ -97,3 +97,41 @@ TEST(VCardReader, TheProgramsOwnPropertyNamesATypeCode) {
   for (const char* key : {"X-DORVANEL-2", "X-DORVANEL-2G", "X-OTHER-2C", "TEL"})
     EXPECT_EQ(CodeOfDorvanelProperty(key), 0) << key;
 }
+
+// A large file is read in runs of whole cards side by side: the same records,
+// columns and counts as one reading, also when a cut would fall inside a card.
+TEST(VCardReader, ALargeFileReadsAsOneReadingWould) {
+  constexpr int kCards = 60000;  // about 6 MB: more than one run
+  std::string file;
+  Records expected;
+  for (int i = 0; i < kCards; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 1000 == 7) {
+      file += "BEGIN:VCARD\r\nVERSION:2.1\r\nNOTE;CHARSET=x-none:z\r\nTEL;CELL:" + n + "\r\nEND:VCARD\r\n";
+      expected.push_back({"TEL.CELL=" + n});
+    } else {
+      file += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Family " + n + ";Given;;;\r\nEMAIL:user" + n +
+              "@example.org\r\nX-SKIP:1\r\nNOTE:a line of text so that the cards take some room\\, " + n + "\r\nEND:VCARD\r\n";
+      expected.push_back({"N.FAMILY=Family " + n, "N.GIVEN=Given", "EMAIL=user" + n + "@example.org",
+                          "NOTE=a line of text so that the cards take some room, " + n});
+    }
+  }
+  ExchangeTable table = ReadVCards(file + "BEGIN:VCARD\r\nFN:last\r\n");
+  expected.push_back({"FN=last"});
+  EXPECT_EQ(Cells(table), expected);
+  EXPECT_EQ(table.columns, (std::vector<std::string>{"N.FAMILY", "N.GIVEN", "EMAIL", "NOTE", "TEL.CELL", "FN"}));
+  EXPECT_EQ(table.skippedProperties.at("X-SKIP"), static_cast<std::size_t>(kCards - kCards / 1000));
+  EXPECT_EQ(table.changes.unknownCharsets.at("X-NONE"), static_cast<std::size_t>(kCards / 1000));
+  EXPECT_EQ(table.changes.unterminatedCards, 1u);
+  EXPECT_TRUE(table.structuredNames);
+
+  // One card holding many cards: every cut in it falls inside the outer card.
+  std::string nested = "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:outer\r\n";
+  constexpr int kInner = 100000;  // about 6 MB
+  for (int i = 0; i < kInner; ++i)
+    nested += "BEGIN:VCARD\r\nFN:an inner card with a longer name, " + std::to_string(i) + "\r\nEND:VCARD\r\n";
+  ExchangeTable outer = ReadVCards(nested + "END:VCARD\r\n");
+  EXPECT_EQ(Cells(outer), (Records{{"FN=outer"}}));
+  EXPECT_EQ(outer.changes.innerCards, static_cast<std::size_t>(kInner));
+  EXPECT_EQ(outer.changes.unterminatedCards, 0u);
+}

@@ -1,6 +1,8 @@
 // Arbitrary bytes as a database file: opening it either works or fails with
 // EInOutError, never reading outside its buffers; what it opened is saved and
-// opened again with the same rows.
+// opened again with the same rows, unless the save is refused with
+// EInOutError (an archive damaged past the entries it read), which leaves
+// the file as it was.
 #include "OpenDatabase.h"
 #include "ExeFolder.h"
 #include "ListVar.h"
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -57,7 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!base.LoadedRows()) std::abort();
   const std::string rows = RowsOf(*base.Rows());
   base.ListEntries("*");
-  base.SaveRows();
+  try {
+    base.SaveRows();
+  } catch (const EInOutError&) {
+    base.Close();
+    std::ifstream in(gPath, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (kept != std::string(reinterpret_cast<const char*>(data), size)) std::abort();
+    return 0;
+  }
   base.Close();
   base.Open(gPath);
   if (!base.Rows() || RowsOf(*base.Rows()) != rows) std::abort();
