@@ -1,5 +1,6 @@
 #include "comm/AboutBox.h"
 
+#include "ProgramVersion.h"
 #include "QtText.h"
 
 #include <QApplication>
@@ -21,7 +22,7 @@ constexpr int kLeastWidth = 360;
 
 }  // namespace
 
-QString TAboutBox::Version() { return QString::fromLatin1(DORVANEL_VERSION); }
+QString TAboutBox::Version() { return QString::fromLatin1(kProgramVersion); }
 
 TAboutBox::TAboutBox(const QString& databaseName, QWidget* parent) : QDialog(parent), text_(new QLabel) {
   setObjectName("About");

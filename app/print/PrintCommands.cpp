@@ -157,14 +157,18 @@ void TPrintCommands::nPrintClick() {
   QPrintDialog dialog(&Printer(), &window_);
   bool preview = false;
   // The preview shows the pages on the printer and settings the dialog has
-  // chosen, so its button confirms the dialog first.
-  if (auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+  // chosen, so its button confirms the dialog first, through the dialog's
+  // own print button: its checks run, the question before overwriting a
+  // file among them, and a "no" there keeps the dialog open.
+  auto* buttons = dialog.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+  QPushButton* print = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+  if (print) {
     QPushButton* button = buttons->addButton(QString::fromUtf8(kPreviewCaption), QDialogButtonBox::ActionRole);
     button->setAccessibleName(button->text());
     button->setIcon(ThemeIcon("document-print-preview"));
     QObject::connect(button, &QPushButton::clicked, &dialog, [&] {
-      preview = true;
-      dialog.accept();
+      print->click();
+      preview = dialog.result() == QDialog::Accepted;
     });
   }
   if (dialogs_.Exec(dialog) != QDialog::Accepted) return;

@@ -9,7 +9,10 @@
 #include "QtText.h"
 #include "TelBase.h"
 
+#include <fstream>
+
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -313,6 +316,44 @@ TEST_F(PrintCommandsTest, PrintDialogComesFirstAndItsChoicesHold) {
   Trigger("nPrint");
   EXPECT_EQ(execs_, QStringList{"QPrintDialog"});
   EXPECT_FALSE(std::filesystem::exists(Pdf("empty.pdf")));
+}
+
+// The real print dialog: its preview button asks, as its print button does,
+// before a file is overwritten; "no" keeps the dialog open and shows no
+// preview.
+TEST_F(PrintCommandsTest, ThePreviewButtonAsksBeforeOverwritingAFile) {
+  Open(Numbered(3));
+  std::ofstream(Pdf("old.pdf")) << "old";
+  PrintInto(Pdf("old.pdf"));
+  bool asked = false, stillOpen = false, previewShown = false;
+  dialogs_.execAnswer = QDialog::Rejected;
+  dialogs_.onExec = [&](QDialog& dialog) {
+    if (!qobject_cast<QPrintDialog*>(&dialog)) {
+      previewShown = true;
+      return;
+    }
+    QTimer::singleShot(0, &dialog, [&] {
+      QTimer::singleShot(0, &dialog, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+          asked = true;
+          ASSERT_NE(box->button(QMessageBox::No), nullptr) << box->text().toStdString();
+          box->button(QMessageBox::No)->click();
+        }
+        QTimer::singleShot(0, &dialog, [&] {
+          stillOpen = dialog.isVisible();
+          dialog.reject();
+        });
+      });
+      for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == U("Просмотр...")) b->click();
+    });
+    dialog.exec();
+  };
+  Trigger("nPrint");
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_FALSE(previewShown);
+  EXPECT_EQ(ReadFile(Pdf("old.pdf")), "old");
 }
 
 TEST_F(PrintCommandsTest, PrintDialogOffersAPreviewOfThePagesThePrinterGets) {

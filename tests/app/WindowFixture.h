@@ -63,9 +63,10 @@ class TestDialogs : public TDialogs {
     return choice;
   }
   void Error(QWidget*, const QString& text) override { errors << text; }
+  int execAnswer = QDialog::Accepted;  // what every dialog shown answers
   int Exec(QDialog& dialog) override {
     if (onExec) onExec(dialog);
-    return QDialog::Accepted;
+    return execAnswer;
   }
   bool InputQuery(QWidget*, const QString& caption, const QString& prompt, QString& text) override {
     prompts << caption + "|" + prompt + "|" + text;
