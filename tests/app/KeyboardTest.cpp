@@ -17,10 +17,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSet>
@@ -34,6 +36,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace dorvanel::test {
 namespace {
@@ -71,18 +75,41 @@ class KeyboardTest : public DemoWindowTest {
       QTest::sendKeyEvent(QTest::Click, widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
   }
 
+  // Hands `act` the pop-up that is open once it is another than `before`
+  // (null after 3 s without one). A menu runs its own event loop, so what
+  // happens in it must be set up before the key that opens it.
+  static void OnPopup(std::function<void(QWidget*)> act, QWidget* before = nullptr) {
+    auto* poll = new QTimer;
+    QElapsedTimer waited;
+    waited.start();
+    auto seen = std::make_shared<QPointer<QWidget>>();
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, before, seen, act = std::move(act)] {
+      QWidget* popup = QApplication::activePopupWidget();
+      // A pop-up counts once it is still open at the next look: one that is
+      // just opening does not take keys yet.
+      const bool settled = popup && popup != before && popup == *seen;
+      *seen = popup;
+      if (!settled && !waited.hasExpired(3000)) return;
+      poll->stop();
+      poll->deleteLater();
+      act(settled ? popup : nullptr);
+    });
+    poll->start(10);
+  }
+
   // Presses `keys` on `widget`; the pop-up menu that they open (null for
   // none) is handed to `inMenu` and then closed.
   QMenu* OpenedBy(QWidget* widget, QKeyCombination keys, const std::function<void(QMenu*)>& inMenu = {}) {
-    QMenu* opened = nullptr;
-    QTimer::singleShot(50, [&] {
-      opened = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (opened && inMenu) inMenu(opened);
+    auto opened = std::make_shared<std::optional<QMenu*>>();
+    OnPopup([opened, inMenu](QWidget* popup) {
+      auto* menu = qobject_cast<QMenu*>(popup);
+      if (menu && inMenu) inMenu(menu);
       if (QWidget* still = QApplication::activePopupWidget()) still->close();
+      *opened = menu;
     });
     Press(widget, keys);
-    QTest::qWait(100);
-    return opened;
+    EXPECT_TRUE(WaitUntil([&] { return opened->has_value() && !QApplication::activePopupWidget(); }));
+    return opened->value_or(nullptr);
   }
 };
 
@@ -148,22 +175,21 @@ TEST_F(KeyboardTest, F10OpensTheFirstMenuWithItsFirstItemChosen) {
 // Left and Right go from one open main menu to the one beside it.
 TEST_F(KeyboardTest, LeftAndRightGoFromMenuToMenu) {
   QList<QWidget*> opened;
-  QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right); });
-  QTimer::singleShot(150, [&] {
-    opened << QApplication::activePopupWidget();
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Left);
-  });
-  QTimer::singleShot(250, [&] {
-    opened << QApplication::activePopupWidget();
-    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Left);
-  });
-  QTimer::singleShot(350, [&] {
-    opened << QApplication::activePopupWidget();
-    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-  });
+  // Each menu is noted once open, then left by `key`; the last one closed.
+  std::function<void(QWidget*)> next = [&](QWidget* popup) {
+    if (!popup) return;
+    opened << popup;
+    if (opened.size() == 4) {
+      popup->close();
+      return;
+    }
+    QTest::keyClick(popup, opened.size() == 1 ? Qt::Key_Right : Qt::Key_Left);
+    OnPopup(next, popup);
+  };
+  OnPopup(next);
   QTest::keyClick(form_->lb1(), Qt::Key_F10);
-  ASSERT_TRUE(WaitUntil([&] { return opened.size() == 3 && !QApplication::activePopupWidget(); }));
-  EXPECT_EQ(opened, (QList<QWidget*>{form_->Menu(1), form_->Menu(0), form_->Menu(3)}));
+  ASSERT_TRUE(WaitUntil([&] { return opened.size() == 4 && !QApplication::activePopupWidget(); }));
+  EXPECT_EQ(opened, (QList<QWidget*>{form_->Menu(0), form_->Menu(1), form_->Menu(0), form_->Menu(3)}));
 }
 
 // The standard keys are shown in the menus and work from any control of
@@ -390,7 +416,7 @@ TEST_F(KeyboardTest, TheReadmeWalkNeedsNoMouse) {
   // Alt+С (Сервис), Д ("Добавить данные..."): the editor, its row list
   // focused; Insert adds a row.
   const int rows = db_->Rows()->RowCount();
-  QTimer::singleShot(50, [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_D); });  // Д is D
+  OnPopup([](QWidget* popup) { QTest::keyClick(popup, Qt::Key_D); });  // Д is D
   QTest::keyClick(focus(), Qt::Key_S, Qt::AltModifier);
   auto* editor = form_->findChild<TEditor*>();
   ASSERT_NE(editor, nullptr);
