@@ -1,6 +1,7 @@
 #include "comm/FileAssociation.h"
 
 #include "Errors.h"
+#include "MimePackage.h"
 #include "ProgramIcon.h"
 #include "QtText.h"
 
@@ -25,24 +26,6 @@ void WriteFile(const QString& path, const QByteArray& content) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
     Fail(U("Не удалось записать файл ") + path + ": " + file.errorString());
-}
-
-QString XmlEscaped(const QString& text) { return text.toHtmlEscaped(); }
-
-QByteArray MimePackage(const QString& iconName) {
-  // The weight puts this type before other programs' types for "*.alz".
-  return QString(
-             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-             "  <mime-type type=\"%1\">\n"
-             "    <comment>%2</comment>\n"
-             "    <sub-class-of type=\"application/zip\"/>\n"
-             "    <icon name=\"%3\"/>\n"
-             "    <glob pattern=\"*.alz\" weight=\"60\"/>\n"
-             "  </mime-type>\n"
-             "</mime-info>\n")
-      .arg(kAlzMimeType, XmlEscaped(U("Файл Базы Данных KVELT")), iconName)
-      .toUtf8();
 }
 
 // A desktop file's string value: backslashes and line breaks escaped.
@@ -119,7 +102,7 @@ void RegisterAlzAssociation(const QString& program) {
   const QString data = UserDataFolder();
   const QString iconName = QString(kAlzMimeType).replace(u'/', u'-');
   const QString iconPath = data + "/icons/hicolor/16x16/mimetypes/" + iconName + ".png";
-  WriteFile(data + "/mime/packages/dorvanel-alz.xml", MimePackage(iconName));
+  WriteFile(data + "/mime/packages/dorvanel-alz.xml", QByteArray(kMimePackage));
   WriteFile(iconPath, IconPng());
   WriteFile(data + "/applications/" + kAlzDesktopFile, DesktopEntry(program, iconPath));
   RunTool("update-mime-database", {data + "/mime"});

@@ -60,10 +60,9 @@ TEST_F(FileAssociationTest, WritesTheTypeTheProgramAndTheIconThenUpdatesTheDeskt
   for (const char* tool : {"update-mime-database", "update-desktop-database", "xdg-mime", "gio"}) StandIn(tool);
   RegisterAlzAssociation("/opt/my programs/dorvanel");
 
-  const std::string mime = Read(data_ / "mime/packages/dorvanel-alz.xml");
-  EXPECT_NE(mime.find("<mime-type type=\"application/x-dorvanel-alz\">"), std::string::npos) << mime;
-  EXPECT_NE(mime.find("<comment>Файл Базы Данных KVELT</comment>"), std::string::npos) << mime;
-  EXPECT_NE(mime.find("<glob pattern=\"*.alz\""), std::string::npos) << mime;
+  // The type the installation declares, content rule and all, so that a
+  // database is told from an ALZip archive the same way.
+  EXPECT_EQ(Read(data_ / "mime/packages/dorvanel-alz.xml"), Read(DORVANEL_MIME_PACKAGE_FILE));
 
   const std::string desktop = Read(data_ / "applications/dorvanel-alz.desktop");
   const std::string icon = (data_ / "icons/hicolor/16x16/mimetypes/application-x-dorvanel-alz.png").string();

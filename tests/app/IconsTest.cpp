@@ -33,8 +33,9 @@ TEST_F(IconsTest, EveryButtonShowsItsOwnPictureWhereTheThemeHasNone) {
   for (const Picture& p : kPictures) {
     const QImage shown = Image(form_->Command(p.command)->icon());
     ASSERT_FALSE(shown.isNull()) << p.command;
-    if (!QIcon::hasThemeIcon(p.name))
+    if (!QIcon::hasThemeIcon(p.name)) {
       EXPECT_EQ(shown, Image(QIcon(QString(":/icons/") + p.name + ".svg"))) << p.command;
+    }
     EXPECT_FALSE(seen.contains(shown)) << p.command << ": the same picture as another command";
     seen << shown;
   }

@@ -216,8 +216,9 @@ TEST_F(fmParamTest, NoButtonIsSquashed) {
     dialog->show();
     QCoreApplication::processEvents();
     for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-      if (button->isVisible())
+      if (button->isVisible()) {
         EXPECT_GE(button->height(), button->minimumSizeHint().height()) << button->text().toStdString();
+      }
   }
   form_->Scins1()->SetEditMode(false);
 }
