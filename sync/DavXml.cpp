@@ -204,4 +204,14 @@ std::string MultigetBody(const std::vector<std::string>& hrefs) {
   return writer.Text();
 }
 
+std::string MakeAddressBookBody(const std::string& displayName) {
+  TBodyWriter writer({kDavNs, "mkcol"});
+  xmlNode* prop = writer.Add(writer.Add(writer.Root(), {kDavNs, "set"}), {kDavNs, "prop"});
+  xmlNode* type = writer.Add(prop, {kDavNs, "resourcetype"});
+  writer.Add(type, {kDavNs, "collection"});
+  writer.Add(type, {kCardDavNs, "addressbook"});
+  writer.Add(prop, {kDavNs, "displayname"}, displayName);
+  return writer.Text();
+}
+
 }  // namespace dorvanel::sync

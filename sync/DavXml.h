@@ -54,5 +54,7 @@ std::string HrefIn(const TXmlElement* element);
 std::string PropfindBody(const std::vector<TXmlName>& props);
 std::string SyncCollectionBody(const std::string& token);
 std::string MultigetBody(const std::vector<std::string>& hrefs);
+// An extended MKCOL (RFC 5689) that makes an address book of that name.
+std::string MakeAddressBookBody(const std::string& displayName);
 
 }  // namespace dorvanel::sync

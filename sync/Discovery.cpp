@@ -22,6 +22,9 @@ std::string LastSegment(const std::string& url) {
   return path.substr(path.rfind('/') + 1);
 }
 
+constexpr const char* kNewBookSegment = "contacts/";
+constexpr const char* kNewBookName = "Контакты";
+
 class TDiscovery {
  public:
   TDiscovery(const TAccount& server, THttpLimits limits) : http_(server, std::move(limits)) {}
@@ -33,8 +36,7 @@ class TDiscovery {
     std::vector<TAddressBookInfo> books;
     for (const TDavResponse& r : Propfind(home, "1", {kResourceType, kDisplayName}))
       if (IsAddressBook(r)) books.push_back(Book(ResolveUrl(home, r.href), r));
-    if (books.empty()) throw ESyncError("На сервере не найдено ни одной адресной книги (" + home + ")");
-    return books;
+    return books.empty() ? std::vector<TAddressBookInfo>{MakeBook(home)} : books;
   }
 
  private:
@@ -75,6 +77,17 @@ class TDiscovery {
     if (response.status == 401) ThrowHttpError(request, response);
     if (response.status != 207) return {};
     return ParseMultiStatus(response.body).responses;
+  }
+
+  // A user without any address book gets one, as phone clients make it: a
+  // new account on Radicale has none.
+  TAddressBookInfo MakeBook(const std::string& home) {
+    const std::string url = ResolveUrl(home, kNewBookSegment);
+    const THttpRequest request{"MKCOL", url, MakeAddressBookBody(kNewBookName),
+                               {"Content-Type: application/xml; charset=utf-8"}};
+    const THttpResponse response = http_.Send(request);
+    if (response.status != 201) ThrowHttpError(request, response);
+    return {url, kNewBookName};
   }
 
   static TAddressBookInfo Book(const std::string& url, const TDavResponse& r) {

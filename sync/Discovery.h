@@ -17,8 +17,10 @@ struct TAddressBookInfo {
   std::string displayName;  // the last segment of the URL when the server names none
 };
 
-// `server.url` is what the user typed: a host with or without a path.
-// Throws ESyncError when no address book is found.
+// `server.url` is what the user typed: a host with or without a path. A
+// user whose home holds no address book gets one, "contacts/" named
+// "Контакты". Throws ESyncError when no home is found or the book cannot be
+// made.
 std::vector<TAddressBookInfo> DiscoverAddressBooks(const TAccount& server, THttpLimits limits = {});
 
 }  // namespace dorvanel::sync

@@ -61,6 +61,27 @@ TEST(CardDavDiscovery, ListsEveryBookOfTheUserWithItsName) {
   EXPECT_EQ(books[1].displayName, "Работа");
 }
 
+// A new account has no address book yet: discovery makes one, once, and
+// cards can be written into it.
+TEST(CardDavDiscovery, MakesABookForAUserWithoutOne) {
+  TDavServer server({.withBook = false});
+  TAccount root = server.Account();
+  root.url = server.RootUrl();
+  const std::vector<TAddressBookInfo> made = DiscoverAddressBooks(root);
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(made[0].url, server.BookUrl());
+  EXPECT_EQ(made[0].displayName, "Контакты");
+  const std::vector<TAddressBookInfo> again = DiscoverAddressBooks(root);
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].url, made[0].url);
+  EXPECT_EQ(again[0].displayName, "Контакты");
+
+  TAccount book = server.Account();
+  book.url = made[0].url;
+  TCardDavStore store(book);
+  EXPECT_EQ(store.Create("a.vcf", SampleCard("a", "Анна")).result, TWriteResult::Stored);
+}
+
 TEST_P(CardDavStoreTest, ListsEveryCardThenTheChangesSinceTheToken) {
   const TPhoneAnswer a = phone_.Put("a.vcf", SampleCard("a", "Анна Петрова"));
   const TPhoneAnswer b = phone_.Put("b.vcf", SampleCard("b", "Борис"));

@@ -92,7 +92,7 @@ TDavServer::TDavServer(const TDavServerOptions& options) : options_(options), fo
     fs::remove_all(folder_);
     throw std::runtime_error(std::string(Name()) + " did not start:\n" + log);
   }
-  if (options_.kind == TServerKind::Radicale) AddBook("contacts", BookName());
+  if (options_.kind == TServerKind::Radicale && options_.withBook) AddBook("contacts", BookName());
 }
 
 TDavServer::~TDavServer() {

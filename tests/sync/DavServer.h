@@ -21,6 +21,7 @@ struct TDavServerOptions {
   bool https = false;  // Radicale only: a self-signed certificate made here
   std::string user = "anna";
   std::string password = "секрет";
+  bool withBook = true;  // Radicale only: false starts it as a new account, without one
 };
 
 class TDavServer {
