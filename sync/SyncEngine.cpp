@@ -139,6 +139,7 @@ class TSyncRun {
     state_.url = options_.url;
     state_.user = options_.user;
     state_.certificate = options_.certificate;
+    state_.policy = options_.policy;
     cards_.Take(std::move(state_.cards));
     state_.cards.clear();
     for (int row = 0; row < rows_.RowCount(); ++row)

@@ -15,7 +15,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace dorvanel {
@@ -30,6 +32,11 @@ enum class TConflictPolicy {
   Local,     // the local version is uploaded
   Remote,    // the server's version is taken
 };
+
+// The words of the policies ("keep-both", "local", "remote"), as the
+// command line and the stored state write them; nullopt for another word.
+const char* PolicyWord(TConflictPolicy policy);
+std::optional<TConflictPolicy> PolicyOfWord(std::string_view word);
 
 struct TSyncSummary {
   std::size_t received = 0;   // rows added or changed from the server
@@ -80,6 +87,7 @@ struct TSyncState {
   // The generation of the rows as last synchronised is no use across
   // processes, so the rows changed since are told by the fingerprints.
   std::vector<TCardState> cards;
+  TConflictPolicy policy = TConflictPolicy::KeepBoth;  // the last sync's: the next one's default
 };
 
 // The stored form of the state (the entry SYNC) and back; a damaged entry

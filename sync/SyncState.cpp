@@ -69,15 +69,36 @@ void ReadKey(TSyncState& state, std::string_view key, const std::string& value) 
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), state.lastSync);
     if (error != std::errc() || end != value.data() + value.size()) Damaged();
   }
+  else if (key == "policy") {
+    const std::optional<TConflictPolicy> policy = PolicyOfWord(value);
+    if (!policy) Damaged();
+    state.policy = *policy;
+  }
   // Keys of a later version are skipped: its state stays readable.
 }
 
 }  // namespace
 
+const char* PolicyWord(TConflictPolicy policy) {
+  switch (policy) {
+    case TConflictPolicy::Local: return "local";
+    case TConflictPolicy::Remote: return "remote";
+    case TConflictPolicy::KeepBoth: break;
+  }
+  return "keep-both";
+}
+
+std::optional<TConflictPolicy> PolicyOfWord(std::string_view word) {
+  for (TConflictPolicy policy : {TConflictPolicy::KeepBoth, TConflictPolicy::Local, TConflictPolicy::Remote})
+    if (word == PolicyWord(policy)) return policy;
+  return std::nullopt;
+}
+
 std::string StoredSyncState(const TSyncState& state) {
   std::string out = "url=" + Escaped(state.url) + "\nuser=" + Escaped(state.user) +
                     "\ncertificate=" + Escaped(state.certificate) + "\ntoken=" +
-                    Escaped(state.token) + "\nlast=" + std::to_string(state.lastSync) + "\n";
+                    Escaped(state.token) + "\nlast=" + std::to_string(state.lastSync) +
+                    "\npolicy=" + PolicyWord(state.policy) + "\n";
   for (const TCardState& card : state.cards) AppendStoredCard(out, card);
   return out;
 }

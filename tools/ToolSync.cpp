@@ -24,15 +24,13 @@ using namespace dorvanel::sync;
 struct TSyncCommand {
   std::string path;
   std::optional<std::string> url, user, passwordFile, certificate;
-  TConflictPolicy policy = TConflictPolicy::KeepBoth;
+  std::optional<TConflictPolicy> policy;  // none: the last sync's
   bool status = false;
   bool allowHttp = false;
 };
 
 TConflictPolicy PolicyOf(const std::string& word) {
-  if (word == "keep-both") return TConflictPolicy::KeepBoth;
-  if (word == "local") return TConflictPolicy::Local;
-  if (word == "remote") return TConflictPolicy::Remote;
+  if (const std::optional<TConflictPolicy> policy = PolicyOfWord(word)) return *policy;
   throw ToolUsageError("--conflict: ожидается keep-both, local или remote, а не «" + word + "»");
 }
 
@@ -81,7 +79,7 @@ int Status(TOpenDatabase& db) {
     return 0;
   }
   WriteOut("Сервер: " + state.url + "\nПользователь: " + state.user + "\nПоследняя синхронизация: " +
-           TimeText(state.lastSync) + "\nИзменено строк с тех пор: " +
+           TimeText(state.lastSync) + "\nПри конфликте: " + PolicyWord(state.policy) + "\nИзменено строк с тех пор: " +
            std::to_string(RowsChangedSince(db, state)) + "\n");
   return 0;
 }
@@ -109,7 +107,8 @@ int Synchronise(TOpenDatabase& db, const TSyncCommand& command) {
   account.url = BookUrl(account, state);
   TCardDavStore store(account);
   const TSyncSummary summary =
-      sync::Synchronise(db, store, {command.policy, account.url, account.user, account.fingerprint, {}});
+      sync::Synchronise(db, store, {command.policy.value_or(state.policy), account.url, account.user,
+                                    account.fingerprint, {}});
   WriteOut(SummaryLine(summary) + "\n");
   return 0;
 }

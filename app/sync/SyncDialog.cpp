@@ -106,6 +106,7 @@ void TSyncDialog::ShowRemembered() {
   fingerprint_ = state.certificate;
   edServer_->setText(QString::fromStdString(state.url));
   edUser_->setText(QString::fromStdString(state.user));
+  cbPolicy_->setCurrentIndex(cbPolicy_->findData(static_cast<int>(state.policy)));
   if (!state.url.empty()) cbBook_->addItem(QString::fromStdString(state.url), QString::fromStdString(state.url));
   const TSecretStore::TSecret secret = secrets_.Read(TSecretStore::Key(edUser_->text(), edServer_->text()));
   edPassword_->setText(secret.password);

@@ -10,12 +10,14 @@ TEST(SyncState, StoredFormReadsBackWithEveryAwkwardByte) {
   state.cards.push_back({"uid\n1", "/book/a%20b.vcf", "\"e1\"", "2c00", "2200"});
   state.cards.push_back({"", "/book/new.vcf", "", "", ""});
   state.cards.push_back({"u3", "/book/u3.vcf", "\"e3\"", "2c01", "2c01"});
+  state.policy = TConflictPolicy::Remote;
   const TSyncState back = ParseSyncState(StoredSyncState(state));
   EXPECT_EQ(back.url, state.url);
   EXPECT_EQ(back.user, state.user);
   EXPECT_EQ(back.certificate, state.certificate);
   EXPECT_EQ(back.token, state.token);
   EXPECT_EQ(back.lastSync, state.lastSync);
+  EXPECT_EQ(back.policy, state.policy);
   ASSERT_EQ(back.cards.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(back.cards[i].uid, state.cards[i].uid);
@@ -27,7 +29,8 @@ TEST(SyncState, StoredFormReadsBackWithEveryAwkwardByte) {
 }
 
 TEST(SyncState, DamagedFormIsRefused) {
-  for (const char* stored : {"url", "last=12x\n", "card\tonly\ttwo\n", "card\ta\tb\tc\td\n", "token=%4\n", "token=%zz\n"})
+  for (const char* stored : {"url", "last=12x\n", "card\tonly\ttwo\n", "card\ta\tb\tc\td\n", "token=%4\n", "token=%zz\n",
+                             "policy=mine\n"})
     EXPECT_THROW(ParseSyncState(stored), ESyncError) << stored;
 }
 

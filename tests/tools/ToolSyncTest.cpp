@@ -70,6 +70,7 @@ TEST_P(ToolSyncTest, RemembersTheBookAndTellsTheRowsChangedSince) {
   EXPECT_NE(status.out.find("Сервер: " + server_.BookUrl() + "\n"), std::string::npos) << status.out;
   EXPECT_NE(status.out.find("Пользователь: " + server_.Account().user + "\n"), std::string::npos) << status.out;
   EXPECT_NE(status.out.find("Последняя синхронизация: 20"), std::string::npos) << status.out;
+  EXPECT_NE(status.out.find("При конфликте: keep-both\n"), std::string::npos) << status.out;
   EXPECT_NE(status.out.find("Изменено строк с тех пор: 0\n"), std::string::npos) << status.out;
 
   // Dumped and loaded again, one row edited and one deleted: the others
@@ -91,6 +92,11 @@ TEST_P(ToolSyncTest, RemembersTheBookAndTellsTheRowsChangedSince) {
   EXPECT_EQ(again.out, "Получено: 0, отправлено: 1, удалено: 1, конфликтов: 0\n");
   EXPECT_EQ(CardCount(), 2u);
   EXPECT_EQ(Sync(base).out, kSummaryNothing);
+
+  // The policy is remembered too, until another is given.
+  ASSERT_EQ(Sync(base, {"--conflict", "remote"}).exit, 0);
+  EXPECT_EQ(Sync(base).exit, 0);
+  EXPECT_NE(Run({"sync", base, "--status"}).out.find("При конфликте: remote\n"), std::string::npos);
 }
 
 TEST_P(ToolSyncTest, FindsTheOneBookFromTheServersRoot) {
