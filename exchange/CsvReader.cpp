@@ -152,7 +152,7 @@ struct CsvText {
 CsvText Decoded(std::string_view bytes, TextEncoding encoding) {
   CsvText out;
   if (encoding == TextEncoding::Utf8) {
-    out.text = bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes;
+    out.text = WithoutUtf8Mark(bytes);
   } else {
     out.decoded = DecodeText(bytes, encoding);
     out.text = out.decoded;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iconv.h>
+#include <stdexcept>
 
 namespace dorvanel::exchange {
 namespace {
@@ -42,17 +43,37 @@ long CodePoint(std::string_view text, std::size_t i, std::size_t n) {
   return cp;
 }
 
-const char* IconvName(TextEncoding e) {
-  switch (e) {
-    case TextEncoding::Utf16Le: return "UTF-16LE";
-    case TextEncoding::Utf16Be: return "UTF-16BE";
-    case TextEncoding::Utf32Le: return "UTF-32LE";
-    case TextEncoding::Utf32Be: return "UTF-32BE";
-    default: return "UTF-8";
-  }
+// The wide encodings: iconv's name, the bytes of a unit and their order.
+// UTF-32 comes first, since its little-endian mark starts as UTF-16's does.
+struct TWideForm {
+  TextEncoding encoding;
+  const char* iconvName;
+  std::size_t unit;
+  bool littleEndian;
+};
+constexpr TWideForm kWideForms[] = {
+    {TextEncoding::Utf32Le, "UTF-32LE", 4, true},
+    {TextEncoding::Utf32Be, "UTF-32BE", 4, false},
+    {TextEncoding::Utf16Le, "UTF-16LE", 2, true},
+    {TextEncoding::Utf16Be, "UTF-16BE", 2, false},
+};
+
+const TWideForm& WideForm(TextEncoding e) {
+  for (const TWideForm& form : kWideForms)
+    if (form.encoding == e) return form;
+  throw std::logic_error("no wide encoding");
 }
 
-std::size_t BomLength(TextEncoding e) { return e == TextEncoding::Utf32Le || e == TextEncoding::Utf32Be ? 4 : 2; }
+// The byte-order mark, U+FEFF, as `form` writes it.
+std::string MarkOf(const TWideForm& form) {
+  constexpr std::uint32_t kMark = 0xFEFF;
+  std::string bytes;
+  for (std::size_t i = 0; i < form.unit; ++i) {
+    const std::size_t shift = 8 * (form.littleEndian ? i : form.unit - 1 - i);
+    bytes += static_cast<char>((kMark >> shift) & 0xFF);
+  }
+  return bytes;
+}
 
 // The whole of `bytes` through `cd`; what it cannot convert becomes U+FFFD
 // and the converter steps over `unit` bytes.
@@ -71,7 +92,7 @@ std::string Convert(iconv_t cd, std::string_view bytes, std::size_t unit) {
       out.resize(out.size() * 2);
     } else {  // EILSEQ, or EINVAL at a cut-off end
       if (out.size() - done < 3) out.resize(out.size() * 2);
-      std::memcpy(out.data() + done, "\xEF\xBF\xBD", 3);
+      std::memcpy(out.data() + done, "\uFFFD", 3);  // as UTF-8
       done += 3;
       const std::size_t step = std::min(unit, inLeft);
       in += step;
@@ -161,11 +182,14 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+std::string_view WithoutUtf8Mark(std::string_view text) {
+  constexpr std::string_view kMark = "\uFEFF";  // as UTF-8
+  return text.starts_with(kMark) ? text.substr(kMark.size()) : text;
+}
+
 TextEncoding DetectEncoding(std::string_view bytes) {
-  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4))) return TextEncoding::Utf32Le;
-  if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return TextEncoding::Utf32Be;
-  if (bytes.starts_with("\xFF\xFE")) return TextEncoding::Utf16Le;
-  if (bytes.starts_with("\xFE\xFF")) return TextEncoding::Utf16Be;
+  for (const TWideForm& form : kWideForms)
+    if (bytes.starts_with(MarkOf(form))) return form.encoding;
   if (std::optional<TextEncoding> wide = ZeroBytePattern(bytes)) return *wide;
   return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Cp1251;
 }
@@ -174,14 +198,11 @@ bool IsWide(TextEncoding e) { return e != TextEncoding::Utf8 && e != TextEncodin
 
 std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
   if (encoding == TextEncoding::Cp1251) return Cp1251ToUtf8(bytes);
-  if (encoding == TextEncoding::Utf8) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    return std::string(bytes);
-  }
-  const TIconv cd(IconvName(encoding));
-  std::string text = Convert(cd.Get(), bytes, BomLength(encoding));
-  if (std::string_view(text).starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-  return text;
+  if (encoding == TextEncoding::Utf8) return std::string(WithoutUtf8Mark(bytes));
+  const TWideForm& form = WideForm(encoding);
+  const TIconv cd(form.iconvName);
+  const std::string text = Convert(cd.Get(), bytes, form.unit);
+  return std::string(WithoutUtf8Mark(text));
 }
 
 std::string WideToUtf8(std::string_view bytes) {
@@ -286,7 +307,7 @@ void TCp1251Encoder::Append(std::string_view utf8, std::string& out, Cp1251Chang
     const long cp = CodePoint(utf8, i, n);
     if (cp < 0) {  // a malformed byte stands alone
       out += '?';
-      ++changes.replaced["\xEF\xBF\xBD"];
+      ++changes.replaced["\uFFFD"];
       ++i;
       previous = -1;
       continue;

@@ -20,6 +20,9 @@ enum class TextEncoding { Utf8, Cp1251, Utf16Le, Utf16Be, Utf32Le, Utf32Be };
 
 bool IsValidUtf8(std::string_view bytes);
 
+// UTF-8 text without the byte-order mark it may start with.
+std::string_view WithoutUtf8Mark(std::string_view text);
+
 // A byte-order mark of UTF-32 or UTF-16 decides; else UTF-16 when every
 // second byte of the start is zero (Latin text written by Windows without a
 // mark); else UTF-8 when the bytes are valid UTF-8 (pure ASCII included),

@@ -313,7 +313,7 @@ bool NextProperty(const std::vector<std::string_view>& lines, std::size_t& i, bo
 bool LooksLikeVCard(std::string_view bytes) {
   const std::string head = WideToUtf8(bytes.substr(0, 256));
   bytes = head;
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes = WithoutUtf8Mark(bytes);
   const std::size_t start = bytes.find_first_not_of(" \t\r\n");
   if (start == std::string_view::npos) return false;
   return AsciiUpper(bytes.substr(start, 11)) == "BEGIN:VCARD";
@@ -442,7 +442,7 @@ ExchangeTable JoinedTables(std::vector<ExchangeTable>& parts) {
 ExchangeTable ReadVCards(std::string_view bytes) {
   const std::string wide = IsWide(DetectEncoding(bytes.substr(0, 4096))) ? WideToUtf8(bytes) : std::string();
   if (!wide.empty()) bytes = wide;
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  bytes = WithoutUtf8Mark(bytes);
   constexpr std::size_t kRunBytes = std::size_t{4} << 20, kMostRuns = 8;
   const std::size_t wanted = std::min<std::size_t>({bytes.size() / kRunBytes + 1, kMostRuns,
                                                      std::max(1u, std::thread::hardware_concurrency())});

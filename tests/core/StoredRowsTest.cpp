@@ -207,7 +207,7 @@ struct Handed {
     return {bytes.data(), bytes.size(), [this](std::size_t from, std::size_t to) {
               std::lock_guard lock(mutex);
               ranges.emplace_back(from, to);
-            }};
+            }, {}};
   }
   // Sorted, the ranges follow one another from 0 to `end`.
   bool Cover(std::size_t end) {
@@ -228,7 +228,7 @@ struct Handed {
 // handed back once.
 TEST_F(StoredRowsTest, PartsOfAnySizeGiveTheSameRows) {
   const std::string stored = CutFixture();
-  const std::size_t rowsEnd = stored.rfind('\xFF') + 1;
+  const std::size_t rowsEnd = stored.rfind(kStoredRowEnd) + 1;
   for (const bool merge : {false, true}) {
     TTelBase whole;
     whole.SetMergeLetters(merge);
@@ -277,7 +277,7 @@ TEST_F(StoredRowsTest, ManyPartsOnSeveralThreadsKeepTheRowOrder) {
     ASSERT_EQ(whole.RowCount(), c.rows);
     std::string bytes = stored(c.plain);
     TTelBase store;
-    store.LoadStored([&] { return TTelBase::StoredBytes{bytes.data(), bytes.size(), {}}; }, 7);
+    store.LoadStored([&] { return TTelBase::StoredBytes{bytes.data(), bytes.size(), {}, {}}; }, 7);
     EXPECT_EQ(Fields(store), Fields(whole));
   }
 }

@@ -7,10 +7,10 @@
 #include "FieldMapping.h"
 #include "ImportRows.h"
 #include "ListVar.h"
+#include "../TextBytes.h"
 
 #include <gtest/gtest.h>
 
-#include <iconv.h>
 
 using namespace dorvanel;
 using namespace dorvanel::exchange;
@@ -18,20 +18,25 @@ using namespace dorvanel::test;
 
 namespace {
 
-// UTF-8 text in another character set, through iconv.
-std::string Encoded(const char* charset, std::string_view utf8) {
-  iconv_t cd = iconv_open(charset, "UTF-8");
-  std::string out(utf8.size() * 4 + 8, '\0');
-  char* in = const_cast<char*>(utf8.data());
-  char* to = out.data();
-  std::size_t inLeft = utf8.size(), outLeft = out.size();
-  iconv(cd, &in, &inLeft, &to, &outLeft);
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
+std::string Utf16LeWithMark(std::string_view utf8) { return Encoded("UTF-16LE", "\uFEFF" + std::string(utf8)); }
+
+// Quoted-printable as vCard 2.1 writes it: every byte past ASCII, and "=",
+// as "=XX".
+std::string QuotedPrintable(std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80 && c != '=') {
+      out += c;
+    } else {
+      out += '=';
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    }
+  }
   return out;
 }
-
-std::string Utf16LeWithMark(std::string_view utf8) { return "\xFF\xFE" + Encoded("UTF-16LE", utf8); }
 
 // A row as "<code>value" fields joined by " | ", in UTF-8.
 std::string Shown(const ImportRow& row) {
@@ -99,8 +104,10 @@ TEST_F(ProgramFilesTest, VCardsAsThePhonesAndAddressBooksWriteThem) {
        "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=Windows-1251:" + std::string("Сидоров;Иван"_cp) +
            "\r\nFN;CHARSET=Windows-1251:" + "Иван Сидоров"_cp +
            "\r\nTEL;WORK;VOICE:(495) 123-45-67\r\nTEL;WORK;FAX:(495) 123-45-68\r\n"
-           "ADR;WORK;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1251:;;=CF=F0=EE=F1=EF=E5=EA=F2 =CC=E8=F0=E0, 5;=CC=EE=F1=EA=E2=E0;;129090\r\n"
-           "LABEL;WORK;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1251:=CF=F0=EE=F1=EF=E5=EA=F2 =CC=E8=F0=E0, 5\r\n"
+           "ADR;WORK;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1251:;;" +
+           QuotedPrintable("Проспект Мира, 5;Москва"_cp) + ";;129090\r\n"
+           "LABEL;WORK;ENCODING=QUOTED-PRINTABLE;CHARSET=Windows-1251:" +
+           QuotedPrintable("Проспект Мира, 5"_cp) + "\r\n"
            "EMAIL;PREF;INTERNET:sidorov@example.ru\r\nREV:20070315T101500Z\r\nEND:VCARD\r\n",
        {"\"Сидоров | *Иван | 1(495) 123-45-67 | !(495) 123-45-68 | 6Проспект Мира, 5, 129090 | 5Москва | "
         ",sidorov@example.ru"},

@@ -1,11 +1,13 @@
 #include "TextCodec.h"
 
 #include "Cp1251Literal.h"
+#include "../TextBytes.h"
 
 #include <gtest/gtest.h>
 
 using namespace dorvanel::literals;
 using namespace dorvanel::exchange;
+using namespace dorvanel::test;
 
 TEST(TextCodec, TellsTheEncodingOfAFile) {
   struct Case {
@@ -13,10 +15,10 @@ TEST(TextCodec, TellsTheEncodingOfAFile) {
     std::string bytes;
     TextEncoding encoding;
   } cases[] = {
-      {"UTF-32LE by its mark", std::string("\xFF\xFE\0\0a\0\0\0", 8), TextEncoding::Utf32Le},
-      {"UTF-32BE by its mark", std::string("\0\0\xFE\xFF\0\0\0a", 8), TextEncoding::Utf32Be},
-      {"UTF-16LE by its mark", std::string("\xFF\xFE" "a\0", 4), TextEncoding::Utf16Le},
-      {"UTF-16BE by its mark", std::string("\xFE\xFF\0a", 4), TextEncoding::Utf16Be},
+      {"UTF-32LE by its mark", Utf32Le(U"\uFEFFa"), TextEncoding::Utf32Le},
+      {"UTF-32BE by its mark", Utf32Be(U"\uFEFFa"), TextEncoding::Utf32Be},
+      {"UTF-16LE by its mark", Utf16Le(u"\uFEFFa"), TextEncoding::Utf16Le},
+      {"UTF-16BE by its mark", Utf16Be(u"\uFEFFa"), TextEncoding::Utf16Be},
       {"UTF-16LE without a mark", std::string("N\0a\0m\0e\0", 8), TextEncoding::Utf16Le},
       {"UTF-16BE without a mark", std::string("\0N\0a\0m\0e", 8), TextEncoding::Utf16Be},
       {"UTF-8 with Cyrillic", "Имя", TextEncoding::Utf8},
@@ -24,14 +26,15 @@ TEST(TextCodec, TellsTheEncodingOfAFile) {
       {"a stray zero byte is no UTF-16", std::string("abc\0def", 7), TextEncoding::Utf8},
   };
   for (const Case& c : cases) EXPECT_EQ(DetectEncoding(c.bytes), c.encoding) << c.what;
-  EXPECT_EQ(DecodeText(std::string("\xFF\xFE\x18\x04\x3C\x04", 6), TextEncoding::Utf16Le), "Им");
-  EXPECT_EQ(DecodeText(std::string("a\0\0\xD8", 4), TextEncoding::Utf16Le), "a\uFFFD");  // a lone surrogate
+  EXPECT_EQ(DecodeText(Utf16Le(u"\uFEFFИм"), TextEncoding::Utf16Le), "Им");
+  const char16_t loneSurrogate[] = {u'a', 0xD800};
+  EXPECT_EQ(DecodeText(Utf16Le({loneSurrogate, 2}), TextEncoding::Utf16Le), "a\uFFFD");
 }
 
 TEST(TextCodec, DecodesEveryCharsetIconvKnows) {
   TCharsetDecoder decoder;
-  EXPECT_EQ(decoder.Decode("\xF0\xD2\xC9\xD7\xC5\xD4", "KOI8-R"), "Привет");
-  EXPECT_EQ(decoder.Decode("\xE4", "windows-1252"), "ä");
+  EXPECT_EQ(decoder.Decode(Encoded("KOI8-R", "Привет"), "KOI8-R"), "Привет");
+  EXPECT_EQ(decoder.Decode(Encoded("WINDOWS-1252", "ä"), "windows-1252"), "ä");
   EXPECT_EQ(decoder.Decode("Имя"_cp, ""), "Имя");  // no name: Windows-1251 when it is no UTF-8
   EXPECT_EQ(decoder.Decode("Имя", ""), "Имя");
   EXPECT_EQ(decoder.Decode("x", "NO-SUCH-CHARSET"), std::nullopt);

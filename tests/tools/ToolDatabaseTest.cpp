@@ -8,6 +8,7 @@
 #include "Startup.h"
 #include "Trust.h"
 #include "../TempFolder.h"
+#include "TelBase.h"
 #include "TestCatalog.h"
 
 #include <gtest/gtest.h>
@@ -117,7 +118,7 @@ TEST_F(DatabaseToolTest, BadInputIsRefusedWithItsLineAndWritesNothing) {
     std::string line2;
     const char* message;
   } cases[] = {
-      {"malformed UTF-8", "A\xC3(", "строка 2: текст не в UTF-8"},
+      {"malformed UTF-8", "AГ("_cp, "строка 2: текст не в UTF-8"},  // Г in Windows-1251 starts a UTF-8 pair
       {"no Windows-1251 letter", "A😀", "строка 2: текст не в UTF-8"},
       {"unit separator in a value", "Aa\x1F" "b", "строка 2: в значении байт 0x1F"},
       {"zero byte in a value", std::string("Aa\0b", 4), "строка 2: в значении байт 0x00"},
@@ -381,7 +382,7 @@ TEST_F(DatabaseToolTest, RowsPastTheLimitsOfTheSettingsAreRefused) {
     zip.Add("Base", stored);
     zip.Close();
   };
-  const std::string rows1000(1000, '\xFF');
+  const std::string rows1000(1000, kStoredRowEnd);
   struct Case {
     const std::string* stored;
     const char* setting;  // in section "параметры" of KVELT.ini
@@ -396,7 +397,7 @@ TEST_F(DatabaseToolTest, RowsPastTheLimitsOfTheSettingsAreRefused) {
       {nullptr, "", "", "more than 50000000 rows (setting MaxBaseRows of KVELT.ini)"},
       {nullptr, "MaxBaseRows=100000", kMemoryCap, "more than 100000 rows (setting MaxBaseRows"},
   };
-  const std::string emptyRows(std::size_t{100} << 20, '\xFF');
+  const std::string emptyRows(std::size_t{100} << 20, kStoredRowEnd);
   const std::string* written = nullptr;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);

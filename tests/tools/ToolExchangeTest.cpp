@@ -5,6 +5,8 @@
 #include "SettingsFile.h"
 #include "Trust.h"
 
+#include "../TextBytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace dorvanel;
@@ -73,11 +75,7 @@ TEST_F(ToolExchangeTest, TheMappingCanBeChangedPerColumn) {
 // A file Windows writes in UTF-16 is read as such, and what Windows-1251
 // lacks is written in Latin letters and counted.
 TEST_F(ToolExchangeTest, AUtf16FileIsReadAndEveryChangeCounted) {
-  std::string utf16 = "\xFF\xFE";
-  for (char16_t c : std::u16string(u"Last Name,City\r\nStraße,Łódź\r\n")) {
-    utf16 += static_cast<char>(c & 0xFF);
-    utf16 += static_cast<char>(c >> 8);
-  }
+  const std::string utf16 = Utf16Le(u"\uFEFFLast Name,City\r\nStraße,Łódź\r\n");
   Write("list.csv", utf16);
   ToolRun run = Run({"import", Path("a.alz"), Path("list.csv")});
   ASSERT_EQ(run.exit, 0) << run.err;

@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -144,8 +145,10 @@ TEST_P(ToolSyncTest, FailuresExitWithOneAndLeaveTheDatabaseAsItWas) {
     EXPECT_EQ(run.exit, c.exit) << c.what << ": " << run.err;
     EXPECT_TRUE(run.out.empty()) << c.what;
     EXPECT_NE(run.err.find("dorvanel-tool sync: "), std::string::npos) << c.what;
-    // The messages are Russian: a Cyrillic letter is two UTF-8 bytes from 0xD0.
-    EXPECT_NE(run.err.find('\xD0'), std::string::npos) << c.what << ": " << run.err;
+    // The messages are Russian: Cyrillic letters, whose UTF-8 starts 0xD0 or 0xD1.
+    EXPECT_TRUE(std::any_of(run.err.begin(), run.err.end(),
+                            [](char b) { return static_cast<unsigned char>(b) == 0xD0 || static_cast<unsigned char>(b) == 0xD1; }))
+        << c.what << ": " << run.err;
     EXPECT_EQ(ReadFile(base), before) << c.what;
   }
   EXPECT_EQ(CardCount(), 0u);

@@ -12,6 +12,8 @@
 #include "Startup.h"
 #include "TelBase.h"
 
+#include "TextBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -107,11 +109,7 @@ TEST_F(MortakWizardTest, ASemicolonCsvInWindows1251BecomesANewDatabase) {
 // page counts every value that did not come in as written.
 TEST_F(MortakWizardTest, TheLastPageCountsEveryChangeByItsReason) {
   const std::string csv = folder_.Path("list.csv");
-  std::string utf16 = "\xFF\xFE";
-  for (char16_t c : std::u16string(u"Last Name\tCity\tBirthday\r\nWeiß\tTver\t0.0.00\r\n")) {
-    utf16 += static_cast<char>(c & 0xFF);
-    utf16 += static_cast<char>(c >> 8);
-  }
+  const std::string utf16 = Utf16Le(u"\uFEFFLast Name\tCity\tBirthday\r\nWeiß\tTver\t0.0.00\r\n");
   WriteFile(csv, utf16);
   TMortakWizard wizard(settings_, "");
   wizard.show();
